@@ -1,0 +1,32 @@
+#pragma once
+// Firmware analysis: menus found by their open records, the four known key tables, and the
+// resource map written from the trees.
+
+#include <functional>
+#include <string>
+
+#include "core/Firmware.h"
+#include "core/Host.h"
+#include "menus/Model.h"
+
+namespace tirvol {
+
+using SetLineFn = std::function<void(float)>;
+
+// Chooses the opcode pair, searches every open record candidate and walks accepted ones
+// into tMenu (under "f", or in place for known "m" nodes).
+void findMenus(const Firmware &fw, Model &model, const SetLineFn &setLine);
+// Walks the menu whose first record after the open record lies at offset into node n.
+void scan(const Firmware &fw, Model &model, Node &n, std::int64_t offset);
+// The four key tables; false (after the message) when the first pattern is missing.
+bool findKeyTables(const Firmware &fw, Model &model, Host &host);
+
+// The map text (Windows-1251, CR LF) of the current trees and variables.
+[[nodiscard]] std::string mapText(const Firmware &fw, const Model &model);
+// Chooses the file (version name in the program directory, or asks), asks before
+// overwriting, writes. targetOverride, when not empty, is the path to write instead.
+// Returns the path written, or "" when nothing was written.
+std::string writeMap(Firmware &fw, Model &model, Host &host,
+                     const std::string &targetOverride = {});
+
+} // namespace tirvol

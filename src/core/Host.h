@@ -1,0 +1,34 @@
+#pragma once
+// Everything the platform does for the editor: file dialogs, message boxes, questions,
+// repainting and yielding to the event loop. The Qt window implements it with real dialogs,
+// `tirvol` answers from its options, tests answer from a script.
+//
+// All strings passing through Host are UTF-8 (the window's own Russian texts, paths).
+
+#include <string>
+
+namespace tirvol {
+
+enum class Icon { None, Information, Question, Warning, Critical };
+
+class Host {
+public:
+  virtual ~Host() = default;
+
+  // filter: description and pattern pairs joined by "|", e.g. "Прошивки|*.bin|Все файлы|*.*".
+  // defaultExt: added to a name typed without extension ("" for none). openMode: open or save
+  // dialog. Returns the chosen path, or "" when cancelled. The save dialog never asks before
+  // overwriting: the caller does.
+  virtual std::string fileDialog(const std::string &filter, const std::string &defaultExt,
+                                 bool openMode) = 0;
+  // A message box with one OK button. An empty caption shows the application's title.
+  virtual void message(const std::string &text, const std::string &caption, Icon icon) = 0;
+  // A Yes/No question with the question icon; true for Yes.
+  virtual bool ask(const std::string &text, const std::string &caption) = 0;
+  // Repaint the window from the editor's state.
+  virtual void redraw() {}
+  // Let the event loop run once (repaint included). Handlers may run from here.
+  virtual void yieldEvents() {}
+};
+
+} // namespace tirvol

@@ -1,0 +1,130 @@
+#include "core/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tirvol {
+
+namespace fs = std::filesystem;
+
+bool fileExists(const std::string &path) {
+  if (path.empty())
+    return false;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::uint64_t> fileSize(const std::string &path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
+                                                       std::uint64_t maxSize) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > maxSize) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return data;
+}
+
+WriteResult writeFileAtomic(const std::string &path, ByteView data) {
+  WriteResult result;
+  // A read-only target is the user's protection of that file: it is not replaced.
+  if (fileExists(path) && ::access(path.c_str(), W_OK) != 0) {
+    result.error = "файл только для чтения: " + path;
+    return result;
+  }
+  const fs::path target(path);
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) {
+    result.error = "не удалось создать временный файл в " + dir.string() + ": " +
+                   std::strerror(errno);
+    return result;
+  }
+  auto fail = [&](const char *what) {
+    result.error = std::string(what) + " " + tmpl + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return result;
+  };
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return fail("ошибка записи");
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0)
+    return fail("ошибка записи");
+  // The new file gets ordinary permissions (mkstemp makes it private).
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  if (::close(fd) != 0) {
+    result.error = "ошибка записи " + tmpl + ": " + std::strerror(errno);
+    ::unlink(tmpl.c_str());
+    return result;
+  }
+  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    result.error = "не удалось записать " + path + ": " + std::strerror(errno);
+    ::unlink(tmpl.c_str());
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+bool removeFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }
+
+std::string programDirectory() {
+  std::error_code ec;
+  const auto exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec)
+    return fs::current_path(ec).string();
+  return exe.parent_path().string();
+}
+
+std::string fileNameOf(const std::string &path) {
+  const auto pos = path.find_last_of("/\\");
+  return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string joinPath(const std::string &dir, const std::string &name) {
+  if (dir.empty())
+    return name;
+  if (dir.back() == '/' || dir.back() == '\\')
+    return dir + name;
+  return dir + "/" + name;
+}
+
+} // namespace tirvol

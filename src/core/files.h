@@ -1,0 +1,37 @@
+#pragma once
+// File access for the editor. Every file is opened, read or written and closed within one
+// call. Writes are safe: the data go to a temporary file in the target's folder, are flushed,
+// and the temporary file is renamed over the target, so an existing file is never lost to a
+// write that fails half-way.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/bytes.h"
+
+namespace tirvol {
+
+[[nodiscard]] bool fileExists(const std::string &path);
+// The whole file; nothing when it cannot be opened or read, or is larger than maxSize.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>>
+readFileBytes(const std::string &path, std::uint64_t maxSize = UINT64_MAX);
+[[nodiscard]] std::optional<std::uint64_t> fileSize(const std::string &path);
+
+struct WriteResult {
+  bool ok = false;
+  std::string error; // what failed, for the user (UTF-8)
+};
+
+// Writes data to path through a temporary file and a rename. On failure the target is left
+// as it was and error says why.
+[[nodiscard]] WriteResult writeFileAtomic(const std::string &path, ByteView data);
+bool removeFile(const std::string &path);
+
+// Directory of the running executable (no trailing separator).
+[[nodiscard]] std::string programDirectory();
+// Folder part / file part of a path; both "/" and "\" separate.
+[[nodiscard]] std::string fileNameOf(const std::string &path);
+[[nodiscard]] std::string joinPath(const std::string &dir, const std::string &name);
+
+} // namespace tirvol

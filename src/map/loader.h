@@ -1,0 +1,51 @@
+#pragma once
+// Loading a resource map (*.mnu) into the model, and the map's file-insertion pass.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Firmware.h"
+#include "core/Host.h"
+#include "menus/Model.h"
+
+namespace tirvol {
+
+// Largest image that [addbin] entries may grow the image to.
+inline constexpr std::int64_t kMaxImageSize = 64 * 1024 * 1024;
+
+// A map line that the reader or the load passed over.
+struct SkippedLine {
+  int line = 0;       // 1-based
+  std::string text;   // the line as read (Windows-1251)
+  std::string reason; // why, for the user (UTF-8, Russian)
+};
+
+struct MapLoadReport {
+  bool fileRead = false;            // a map file was found and read
+  std::vector<SkippedLine> skipped; // lines skipped by this pass
+};
+
+// index 0: the full load (roots of tMenu, [keys] [menu] [add] [command] [freetext]
+// [freemem], then the key-menu refill); other index: the [addbin] pass only. lods false:
+// no map is read, only the refill runs (index 0). Derives model.mapPath on first use.
+MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, std::int32_t index, bool lods);
+
+// The lookup of the map for this image: version name in the program directory, else the
+// image path up to its first "." plus "mnu", else that file name in the program directory,
+// else the open dialog. The result is the candidate even when no file exists there.
+[[nodiscard]] std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host);
+
+// Refills every key node's menu from its slot in the image.
+void refillKeyMenus(const Firmware &fw, Model &model);
+
+// Asks for a file and inserts it at offset (growing the image with zeros as needed, never
+// beyond kMaxImageSize); records it in addBinPos/addBinPath. False when nothing was inserted.
+bool addBinFile(Firmware &fw, Host &host, std::int64_t offset);
+
+// Reads map content as the full load would, into scratch trees, and lists every line that
+// is skipped and why (the map author's lint).
+[[nodiscard]] std::vector<SkippedLine> checkMap(std::string_view content, std::int32_t textCount);
+
+} // namespace tirvol

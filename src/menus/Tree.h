@@ -1,0 +1,110 @@
+#pragma once
+// An ordered tree of keyed nodes, independent of any view: the key tree `lmenu` and the
+// resource tree `tMenu` are two of these. A node's key is unique within its tree and is
+// found through a hash index; children keep their order, which is the order of menu items on
+// the phone and of lines in the map. Observers hear of every change, so a view can follow
+// without rebuilding.
+//
+// Keys and texts are Windows-1251, like the rest of the model.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace tirvol {
+
+// A node's tag: nothing, a 32-bit number (a key slot's offset, an item's target) or a text
+// (a patch list).
+using Tag = std::variant<std::monostate, std::int32_t, std::string>;
+
+[[nodiscard]] inline bool tagIsEmpty(const Tag &t) { return std::holds_alternative<std::monostate>(t); }
+[[nodiscard]] inline const std::int32_t *tagNumber(const Tag &t) { return std::get_if<std::int32_t>(&t); }
+[[nodiscard]] inline const std::string *tagText(const Tag &t) { return std::get_if<std::string>(&t); }
+
+struct Node {
+  std::string key;
+  std::string text;
+  Tag tag;
+  Node *parent = nullptr;
+  std::vector<Node *> children;
+};
+
+// Notifications around every structural change. `parent` is nullptr for the root level;
+// rows are positions among the parent's children (or among the roots).
+class TreeObserver {
+public:
+  virtual ~TreeObserver() = default;
+  virtual void aboutToInsert(const Node * /*parent*/, int /*row*/) {}
+  virtual void inserted(const Node * /*node*/) {}
+  virtual void aboutToRemove(const Node * /*node*/) {}
+  virtual void removed(const Node * /*parent*/, int /*row*/) {}
+  virtual void aboutToMove(const Node * /*node*/, const Node * /*newParent*/, int /*newRow*/) {}
+  virtual void moved(const Node * /*node*/) {}
+  virtual void changed(const Node * /*node*/) {}
+  virtual void selectionChanged(const Node * /*node*/) {}
+  virtual void aboutToReset() {}
+  virtual void reset() {}
+};
+
+class Tree {
+public:
+  Tree() = default;
+  Tree(const Tree &) = delete;
+  Tree &operator=(const Tree &) = delete;
+
+  // Each add fails (nullptr, tree unchanged) on a duplicate key or a missing relative.
+  Node *addRoot(std::string key, std::string text, Tag tag = {});
+  Node *addChild(std::string_view parentKey, std::string key, std::string text, Tag tag = {});
+  Node *addBefore(std::string_view siblingKey, std::string key, std::string text, Tag tag = {});
+  Node *addAfter(std::string_view siblingKey, std::string key, std::string text, Tag tag = {});
+
+  [[nodiscard]] Node *find(std::string_view key);
+  [[nodiscard]] const Node *find(std::string_view key) const;
+  [[nodiscard]] bool contains(std::string_view key) const { return find(key) != nullptr; }
+
+  // Removes the node and its subtree. False when there is no such node.
+  bool remove(std::string_view key);
+  // Moves the node with its subtree to be the last child of newParentKey. Refused (false)
+  // when either is missing or newParent is the node itself or lies inside its subtree.
+  bool moveToLastChild(std::string_view key, std::string_view newParentKey);
+
+  void setText(Node &node, std::string text);
+  void setTag(Node &node, Tag tag);
+
+  [[nodiscard]] const std::vector<Node *> &roots() const { return roots_; }
+  [[nodiscard]] const std::vector<Node *> &siblingsOf(const Node &node) const;
+  [[nodiscard]] int rowOf(const Node &node) const;
+  [[nodiscard]] Node *previousSibling(const Node &node) const;
+  [[nodiscard]] Node *nextSibling(const Node &node) const;
+  [[nodiscard]] std::size_t size() const { return index_.size(); }
+  [[nodiscard]] bool empty() const { return index_.empty(); }
+  [[nodiscard]] bool isInSubtree(const Node &node, const Node &top) const;
+
+  [[nodiscard]] Node *selected() const { return selected_; }
+  void select(Node *node);
+
+  void clear();
+
+  void addObserver(TreeObserver *observer);
+  void removeObserver(TreeObserver *observer);
+
+private:
+  Node *insertAt(Node *parent, std::size_t row, std::string key, std::string text, Tag tag);
+  std::vector<Node *> &childList(Node *parent) { return parent ? parent->children : roots_; }
+  void unindex(Node &node);
+
+  std::unordered_map<std::string, std::unique_ptr<Node>> index_;
+  std::vector<Node *> roots_;
+  Node *selected_ = nullptr;
+  std::vector<TreeObserver *> observers_;
+};
+
+// The address a node stands for: the decimal number behind the first character of its key
+// (reading stops at the first non-digit; a key of one character gives 0).
+[[nodiscard]] std::int64_t keyAddress(std::string_view key);
+
+} // namespace tirvol

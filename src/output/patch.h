@@ -1,0 +1,54 @@
+#pragma once
+// The *.dif patch format and writing the edited image out.
+//
+// A patch: 32-byte header ("SPFDSGHAPanelVoyagerX100", 0, block count), then blocks
+// "FBLKNORD", length of data + 4, offset, data — numbers little-endian. The undo patch
+// ("_cancel.dif") has the same blocks with the bytes of the file on disk.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Firmware.h"
+#include "core/Host.h"
+
+namespace tirvol {
+
+struct DifBlock {
+  std::uint32_t offset = 0;
+  Bytes data;
+};
+
+// Differences of edited against original in 16-byte groups (the last group may be short when
+// the original's length is not a multiple of 16), plus a growth block for bytes beyond it.
+struct DiffResult {
+  std::vector<DifBlock> patch; // data from edited
+  std::vector<DifBlock> undo;  // data from original (zeros beyond its end)
+};
+[[nodiscard]] DiffResult diffImages(ByteView original, ByteView edited);
+
+[[nodiscard]] Bytes buildDif(const std::vector<DifBlock> &blocks);
+struct DifParse {
+  std::optional<std::vector<DifBlock>> blocks;
+  std::string error; // UTF-8, when blocks is empty
+};
+[[nodiscard]] DifParse parseDif(ByteView file);
+
+// P's undo patch name: P up to its first ".dif" (exact case) + "_cancel.dif".
+[[nodiscard]] std::string undoPathFor(const std::string &patchPath);
+// The name of part i (0-based) of a whole image split at inserted files.
+[[nodiscard]] std::string partPathFor(const std::string &path, std::size_t i);
+
+struct SaveOutcome {
+  std::vector<std::string> written; // paths written
+  std::size_t blocks = 0;           // patch blocks written
+  bool nothingChanged = false;
+  bool cancelled = false;           // dialog cancelled, overwrite declined, no image
+  std::string error;                // a write that failed (already shown through host)
+};
+
+// Asks for the target and writes a patch and its undo patch, or the whole image.
+SaveOutcome saveDif(Firmware &fw, Host &host);
+
+} // namespace tirvol

@@ -1,0 +1,82 @@
+#include "ImageBuilder.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace tirvol::test {
+
+void ImageBuilder::grow(std::size_t end) {
+  if (bytes_.size() < end)
+    bytes_.resize(end, 0);
+}
+
+ImageBuilder &ImageBuilder::bytes(std::size_t offset, std::initializer_list<int> values) {
+  grow(offset + values.size());
+  for (int v : values)
+    bytes_[offset++] = static_cast<std::uint8_t>(v);
+  return *this;
+}
+
+ImageBuilder &ImageBuilder::text(std::size_t offset, std::string_view s, bool terminate) {
+  grow(offset + s.size() + (terminate ? 1 : 0));
+  for (char c : s)
+    bytes_[offset++] = static_cast<std::uint8_t>(c);
+  if (terminate)
+    bytes_[offset] = 0;
+  return *this;
+}
+
+ImageBuilder &ImageBuilder::be32(std::size_t offset, std::uint32_t value) {
+  return bytes(offset, {static_cast<int>(value >> 24), static_cast<int>((value >> 16) & 0xFF),
+                        static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF)});
+}
+
+ImageBuilder &ImageBuilder::be16(std::size_t offset, std::uint16_t value) {
+  return bytes(offset, {value >> 8, value & 0xFF});
+}
+
+ImageBuilder &ImageBuilder::fill(std::size_t offset, std::size_t count, std::uint8_t value) {
+  grow(offset + count);
+  for (std::size_t i = 0; i < count; ++i)
+    bytes_[offset + i] = value;
+  return *this;
+}
+
+ImageBuilder &ImageBuilder::record(std::size_t offset, std::initializer_list<int> values) {
+  fill(offset, 16, 0);
+  std::size_t i = offset;
+  for (int v : values)
+    bytes_[i++] = static_cast<std::uint8_t>(v);
+  return *this;
+}
+
+void writeFile(const std::string &path, const std::vector<std::uint8_t> &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeFile(const std::string &path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string tempDir(const std::string &name) {
+  static std::atomic<int> counter{0};
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("tirvol-test-" + std::to_string(::getpid()) + "-" + name + "-" +
+                    std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+} // namespace tirvol::test

@@ -1,0 +1,35 @@
+#include "ScriptedHost.h"
+
+namespace tirvol::test {
+
+std::string ScriptedHost::fileDialog(const std::string &filter, const std::string &defaultExt,
+                                     bool openMode) {
+  dialogs.push_back({filter, defaultExt, openMode});
+  if (dialogAnswers.empty())
+    return {};
+  std::string answer = dialogAnswers.front();
+  dialogAnswers.pop_front();
+  return answer;
+}
+
+void ScriptedHost::message(const std::string &text, const std::string &caption, Icon icon) {
+  messages.push_back({text, caption, icon});
+}
+
+bool ScriptedHost::ask(const std::string &text, const std::string &caption) {
+  questions.push_back(text + "|" + caption);
+  if (askAnswers.empty())
+    return false;
+  const bool answer = askAnswers.front();
+  askAnswers.pop_front();
+  return answer;
+}
+
+std::vector<std::string> ScriptedHost::texts() const {
+  std::vector<std::string> out;
+  for (const auto &m : messages)
+    out.push_back(m.text);
+  return out;
+}
+
+} // namespace tirvol::test

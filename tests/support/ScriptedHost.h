@@ -1,0 +1,45 @@
+#pragma once
+// A Host for tests: dialogs and questions answer from queues, messages are recorded.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/Host.h"
+
+namespace tirvol::test {
+
+struct DialogCall {
+  std::string filter;
+  std::string defaultExt;
+  bool openMode = true;
+};
+
+struct MessageCall {
+  std::string text;
+  std::string caption;
+  Icon icon = Icon::None;
+};
+
+class ScriptedHost : public Host {
+public:
+  std::deque<std::string> dialogAnswers; // "" = cancel; an empty queue cancels too
+  std::deque<bool> askAnswers;           // an empty queue answers No
+  std::vector<DialogCall> dialogs;
+  std::vector<MessageCall> messages;
+  std::vector<std::string> questions;
+  int redraws = 0;
+  int yields = 0;
+
+  std::string fileDialog(const std::string &filter, const std::string &defaultExt,
+                         bool openMode) override;
+  void message(const std::string &text, const std::string &caption, Icon icon) override;
+  bool ask(const std::string &text, const std::string &caption) override;
+  void redraw() override { ++redraws; }
+  void yieldEvents() override { ++yields; }
+
+  // Message texts in order.
+  [[nodiscard]] std::vector<std::string> texts() const;
+};
+
+} // namespace tirvol::test
