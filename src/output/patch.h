@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Firmware.h"
+#include "core/bytes.h"
 #include "core/Host.h"
 
 namespace tirvol {

@@ -1,0 +1,29 @@
+# make run  — installs what is missing, builds Release, writes the sample image, opens it.
+# make test — installs what is missing, builds Debug with ASan+UBSan, runs every test.
+
+RELEASE := build/release
+DEBUG := build/debug
+SAMPLE := $(RELEASE)/sample/x100demo.bin
+JOBS ?= $(shell nproc)
+
+.PHONY: deps run test build-release build-debug bench fuzz clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build-release: deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE) -j $(JOBS)
+
+build-debug: deps
+	cmake -S . -B $(DEBUG) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIRVOL_SANITIZE=ON
+	cmake --build $(DEBUG) -j $(JOBS)
+
+run: build-release
+	@bash scripts/run-sample.sh $(RELEASE)
+
+test: build-debug
+	ctest --test-dir $(DEBUG) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,124 @@
+#pragma once
+// The editor's window logic without a window: the form state the window shows, and the
+// sequences behind its events (start-up, opening an image, choosing a language, the analysis,
+// saving, the editing commands). The Qt window renders `form` and the trees and forwards its
+// events here; `tirvol` drives the same calls from its options.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Firmware.h"
+#include "core/Host.h"
+#include "map/loader.h"
+#include "menus/Model.h"
+#include "output/patch.h"
+
+namespace tirvol {
+
+// One entry of the languages list: key "b" + position, the language's name, and the offset of
+// its text pointer table.
+struct LanguageEntry {
+  std::string key;  // "b0", "b1", ...
+  std::string text; // Windows-1251
+  std::int32_t tag = 0;
+};
+
+// What the window shows besides the trees. Texts are UTF-8.
+struct FormState {
+  std::string caption = "Моё меню";
+  std::string label = "Ресурсы";
+  std::vector<LanguageEntry> languages;
+  int selectedLanguage = -1; // index into languages, -1 for none
+  bool languagesVisible = true;
+  bool languagesEnabled = true;
+  bool tMenuVisible = false;
+  std::string command2Caption = "Анализ";
+  bool command1Enabled = true;
+  bool image2Visible = false; // the added-block indicator
+  std::array<std::string, 2> status{"Комментарий", ""};
+  bool pbVisible = false;
+  int pbValue = 0; // 0..100
+};
+
+inline constexpr int kProgressMax = 100;
+
+class Editor {
+public:
+  Editor(Host &host, std::string programDir);
+  Editor(const Editor &) = delete;
+  Editor &operator=(const Editor &) = delete;
+
+  Firmware fw;
+  Model model;
+  FormState form;
+
+  // Start-up: opcode defaults, a first repaint and yield, then openFirmware. `path` answers
+  // the open dialog when given (the window's command line, `tirvol`).
+  void startUp(const std::optional<std::string> &path = std::nullopt);
+  // Asks for an image (or takes path), reads it, identifies it, runs the map's insertion
+  // pass and lists the languages. False when nothing was opened.
+  bool openFirmware(const std::optional<std::string> &path = std::nullopt);
+  [[nodiscard]] bool imageOpen() const { return !fw.binPath.empty(); }
+
+  // The languages list: a click chooses, a double-click confirms (once per run).
+  void lstLengv_ItemClick(const std::string &key);
+  void lstLengv_DblClick();
+  [[nodiscard]] bool languageConfirmed() const { return languageConfirmed_; }
+
+  // "Анализ" / "Сохранить mnu". targetOverride names the map file to write instead of the
+  // writer's own choice (used by `tirvol analyse -o`).
+  void Command2_Click(const std::string &targetOverride = {});
+  [[nodiscard]] bool analysing() const { return analysing_; }
+  // The path the last "Сохранить mnu" wrote ("" when nothing was written).
+  [[nodiscard]] const std::string &lastMapWritten() const { return lastMapWritten_; }
+  // "Сохранить".
+  void Command1_Click();
+  [[nodiscard]] const SaveOutcome &lastSave() const { return lastSave_; }
+
+  // The progress bar: fraction done, then one turn of the event loop.
+  void SetLine(float i);
+
+  // Editing commands on the key tree (selection in model.lmenu / model.tMenu).
+  void lmenu_KeyUp(int keyCode);
+  void mnuDel_Click();
+  void mnuUp_Click();
+  void mnuDown_Click();
+  // Right button released over node: true when the popup is to be shown; for a key node the
+  // title edit starts and titleEditText() is what the in-place editor shows.
+  bool lmenu_MouseUp(Node *node);
+  [[nodiscard]] const std::string &titleEditText() const { return titleEditText_; }
+  void lmenu_AfterLabelEdit(const std::string &newText);
+  bool tMenu_DblClick();
+
+  // Hints of the status bar's second panel.
+  void hintCheck1();
+  void hintCommand1();
+  void hintImage2();
+  void hintBackground();
+  void hintLmenu();
+  void hintTMenu(const Node *nodeUnderPointer);
+
+  // Lines of the last full load that the map reader skipped.
+  [[nodiscard]] const std::vector<SkippedLine> &mapSkipped() const { return mapSkipped_; }
+
+private:
+  void runAnalysis();
+  void setCaptionFor(const std::string &path);
+
+  Host &host_;
+  bool languageConfirmed_ = false;
+  bool analysing_ = false;
+  bool saving_ = false;
+  std::string titleEditText_;
+  std::vector<SkippedLine> mapSkipped_;
+  std::string lastMapWritten_;
+  SaveOutcome lastSave_;
+};
+
+// "TirvolX100 - " + path, or its short form "[" + first 3 characters + " ... \" + file name
+// + "]" for paths longer than 30 characters (characters, not bytes).
+[[nodiscard]] std::string captionForPath(const std::string &path);
+
+} // namespace tirvol

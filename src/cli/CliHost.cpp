@@ -1,0 +1,39 @@
+#include "cli/CliHost.h"
+
+#include <iostream>
+
+namespace tirvol::cli {
+
+std::string CliHost::fileDialog(const std::string &filter, const std::string & /*defaultExt*/,
+                                bool openMode) {
+  if (!openMode)
+    return output; // the save dialog
+  if (filter.rfind("Прошивки|", 0) == 0) {
+    // Opening the image never asks here (the image is an argument): this is an [addbin]
+    // entry asking for its file. No file left counts as cancelled.
+    if (inserts.empty())
+      return {};
+    std::string next = inserts.front();
+    inserts.pop_front();
+    return next;
+  }
+  if (filter.rfind("Ресурсы|", 0) == 0)
+    return output; // the map writer asking for a name (image without a version)
+  return {};       // the map lookup's dialog: --map answers it before it is asked
+}
+
+void CliHost::message(const std::string &text, const std::string & /*caption*/, Icon /*icon*/) {
+  messages.push_back(text);
+  if (!quiet)
+    std::cerr << text << '\n';
+}
+
+bool CliHost::ask(const std::string &text, const std::string & /*caption*/) {
+  if (!quiet)
+    std::cerr << text << (force ? " Да" : " Нет") << '\n';
+  if (!force)
+    declined = true;
+  return force;
+}
+
+} // namespace tirvol::cli

@@ -1,0 +1,29 @@
+#pragma once
+// The command line's Host: every dialog and question of the window is answered from the
+// options; messages go to standard error, one per line, and work goes on as after OK.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/Host.h"
+
+namespace tirvol::cli {
+
+class CliHost : public Host {
+public:
+  std::deque<std::string> inserts; // answers to the [addbin] open dialogs, in order
+  std::string output;              // answers the save dialog and the map-name dialog
+  bool force = false;              // answers "Файл существует. Переписать?"
+  bool quiet = false;              // keep messages off standard error (still recorded)
+
+  std::vector<std::string> messages;
+  bool declined = false; // an overwrite was refused
+
+  std::string fileDialog(const std::string &filter, const std::string &defaultExt,
+                         bool openMode) override;
+  void message(const std::string &text, const std::string &caption, Icon icon) override;
+  bool ask(const std::string &text, const std::string &caption) override;
+};
+
+} // namespace tirvol::cli

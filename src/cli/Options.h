@@ -1,0 +1,35 @@
+#pragma once
+// What the command line was given.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tirvol::cli {
+
+// Exit statuses.
+inline constexpr int kDone = 0;
+inline constexpr int kRefused = 1;
+inline constexpr int kUsage = 2;
+inline constexpr int kFileError = 3;
+
+struct Options {
+  std::string image;
+  std::string patch;   // apply
+  std::string mapFile; // map-check
+  std::string map;     // --map
+  std::string mapDir;  // --map-dir
+  std::vector<std::string> inserts;
+  std::string lang; // "" default, "none", or a position
+  bool force = false;
+  bool inside = false;
+  bool analyse = false;
+  std::string edits;
+  bool json = false;
+  std::string output; // -o
+  std::uint64_t size = 0;
+  bool noVerify = false;
+};
+
+} // namespace tirvol::cli

@@ -1,0 +1,60 @@
+#include "cli/Session.h"
+
+#include <iostream>
+
+#include "cli/edits.h"
+#include "core/files.h"
+
+namespace tirvol::cli {
+
+Session::Session(const Options &opts) : options(opts) {
+  host.inserts.assign(opts.inserts.begin(), opts.inserts.end());
+  host.output = opts.output;
+  host.force = opts.force;
+  editor = std::make_unique<Editor>(host, opts.mapDir.empty() ? programDirectory() : opts.mapDir);
+  if (!opts.map.empty())
+    editor->model.mapPath = opts.map; // no lookup runs
+}
+
+int Session::open() {
+  if (!fileExists(options.image)) {
+    std::cerr << "Файл не найден: " << options.image << '\n';
+    return kFileError;
+  }
+  editor->startUp(options.image);
+  if (!editor->imageOpen())
+    return kFileError;
+  return kDone;
+}
+
+int Session::confirm() {
+  if (options.lang == "none")
+    return kDone;
+  if (!options.lang.empty()) {
+    const auto &list = editor->form.languages;
+    std::size_t pos = 0;
+    bool ok = !options.lang.empty() && options.lang.size() < 6;
+    for (char c : options.lang)
+      ok = ok && c >= '0' && c <= '9';
+    if (ok)
+      pos = std::stoul(options.lang);
+    if (!ok || pos >= list.size()) {
+      std::cerr << "--lang: нет языка в позиции " << options.lang << " (в списке "
+                << list.size() << ")\n";
+      return kUsage;
+    }
+    editor->lstLengv_ItemClick(list[pos].key);
+  }
+  editor->lstLengv_DblClick();
+  return kDone;
+}
+
+int Session::analyseAndEdit() {
+  if (options.analyse)
+    editor->Command2_Click();
+  if (!options.edits.empty())
+    return runEdits(*editor, options.edits);
+  return kDone;
+}
+
+} // namespace tirvol::cli

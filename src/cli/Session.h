@@ -1,0 +1,29 @@
+#pragma once
+// One run of the editor's core for a command: the host answering from the options, the
+// editor, and the steps every command shares (open, confirm a language, analyse, edit).
+
+#include <memory>
+
+#include "app/Editor.h"
+#include "cli/CliHost.h"
+#include "cli/Options.h"
+
+namespace tirvol::cli {
+
+class Session {
+public:
+  explicit Session(const Options &options);
+
+  // Opens the image; status kFileError when it cannot be read.
+  int open();
+  // Confirms the language of --lang (or the default); kUsage for a position not in the list.
+  int confirm();
+  // --analyse, then --edits.
+  int analyseAndEdit();
+
+  CliHost host;
+  std::unique_ptr<Editor> editor;
+  const Options &options;
+};
+
+} // namespace tirvol::cli

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/Options.h"
+
+namespace tirvol::cli {
+
+int cmdInfo(const Options &o);
+int cmdTexts(const Options &o);
+int cmdTree(const Options &o);
+int cmdAnalyse(const Options &o);
+int cmdSave(const Options &o);
+int cmdApply(const Options &o);
+int cmdMapCheck(const Options &o);
+int cmdSample(const Options &o);
+
+} // namespace tirvol::cli

@@ -1,0 +1,32 @@
+#pragma once
+// Applying a *.dif patch to an image, and checking first that the image is the one the patch
+// was made from (it must hold the undo patch's bytes).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output/patch.h"
+
+namespace tirvol {
+
+// Largest image a patch may grow the image to.
+inline constexpr std::uint64_t kMaxPatchedSize = 64ull * 1024 * 1024;
+
+// The first offset inside image at which it does not hold the undo blocks' bytes; nothing
+// when every block matches within the image's length.
+[[nodiscard]] std::optional<std::uint64_t> firstUndoMismatch(ByteView image,
+                                                             const std::vector<DifBlock> &undo);
+
+struct ApplyResult {
+  bool ok = false;
+  std::size_t applied = 0;
+  std::string error; // UTF-8
+};
+
+// Writes every block into image, growing it with zeros where a block lies beyond its end.
+// Refused, with the image unchanged, when a block would grow it beyond kMaxPatchedSize.
+ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks);
+
+} // namespace tirvol
