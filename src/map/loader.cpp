@@ -1,0 +1,91 @@
+#include "map/loader.h"
+
+#include <string>
+
+#include "core/files.h"
+#include "map/mapread.h"
+#include "text/cp1251.h"
+
+namespace tirvol {
+
+namespace {
+
+// A map is a few hundred lines; a file this large is not a map and is not read.
+constexpr std::uint64_t kMaxMapSize = 64 * 1024 * 1024;
+
+constexpr const char *kMapFilter = "Файл ресурсов (*.mnu)|*.mnu|Все файлы|*.*";
+
+void addTMenuRoots(Model &model) {
+  model.tMenu.addRoot("m", w1251("Меню и их пункты"));
+  model.tMenu.addRoot("p", w1251("Прочие комманды"));
+}
+
+// The map named after the image: its path up to and including the first "." (which may lie
+// in a folder name), then "mnu". A path without any dot gets ".mnu" added.
+std::string mapPathFromImage(const std::string &binPath) {
+  if (binPath.empty())
+    return {};
+  const auto dot = binPath.find('.');
+  if (dot == std::string::npos)
+    return binPath + ".mnu";
+  return binPath.substr(0, dot + 1) + "mnu";
+}
+
+} // namespace
+
+std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host) {
+  std::string candidate = fw.binVersion.empty()
+                              ? mapPathFromImage(fw.binPath)
+                              : joinPath(model.programDir, cp1251ToUtf8(fw.binVersion) + ".mnu");
+  if (fileExists(candidate))
+    return candidate;
+  const std::string name = fileNameOf(candidate);
+  if (!name.empty()) {
+    candidate = joinPath(model.programDir, name);
+    if (fileExists(candidate))
+      return candidate;
+  }
+  const std::string chosen = host.fileDialog(kMapFilter, "", true);
+  return chosen.empty() ? candidate : chosen;
+}
+
+MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, std::int32_t index, bool lods) {
+  MapLoadReport report;
+  if (lods) {
+    const bool fullLoad = index == 0;
+    if (fullLoad) {
+      addTMenuRoots(model);
+      host.redraw();
+    }
+    if (model.mapPath.empty())
+      model.mapPath = deriveMapPath(fw, model, host);
+    if (!fileExists(model.mapPath)) {
+      if (fullLoad)
+        host.message("Файл ресурсов не найден.", "", Icon::None);
+    } else if (const auto bytes = readFileBytes(model.mapPath, kMaxMapSize)) {
+      // A map that cannot be read counts as an empty one.
+      report.fileRead = true;
+      const std::string_view content(reinterpret_cast<const char *>(bytes->data()), bytes->size());
+      SkipList skipped;
+      readMapContent(content, fullLoad ? MapPass::FullLoad : MapPass::Insertion, fw, model, &host,
+                     skipped);
+      report.skipped = skipped.finish();
+    }
+  }
+  if (index != 0)
+    return report;
+  refillKeyMenus(fw, model);
+  return report;
+}
+
+std::vector<SkippedLine> checkMap(std::string_view content, std::int32_t textCount) {
+  Firmware fw;
+  fw.textCount = textCount;
+  Model model;
+  addTMenuRoots(model);
+  SkipList skipped;
+  readMapContent(content, MapPass::Check, fw, model, nullptr, skipped);
+  return skipped.finish();
+}
+
+} // namespace tirvol

@@ -1,0 +1,104 @@
+#include "map/mapread.h"
+
+#include <string>
+
+#include "map/numbers.h"
+
+namespace tirvol {
+
+void SkipList::add(const MapLine &line, const char *reason) {
+  if (lines_.size() < kMaxListedSkips) {
+    lines_.push_back({line.number, std::string(line.text), reason});
+    return;
+  }
+  if (unlisted_++ == 0)
+    firstUnlisted_ = line.number;
+}
+
+std::vector<SkippedLine> SkipList::finish() {
+  if (unlisted_ > 0) {
+    lines_.push_back({firstUnlisted_, std::string(),
+                      "и ещё " + std::to_string(unlisted_) +
+                          " пропущенных строк с этой и дальше (не перечислены)"});
+    unlisted_ = 0;
+  }
+  return std::move(lines_);
+}
+
+namespace {
+
+// An [addbin] entry: label "=" offset in bare hex. The label is the writer's note of the
+// file that was inserted; the user picks the file again.
+const char *parseAddBinEntry(std::string_view text, std::int32_t &offset) {
+  const auto eq = text.find('=');
+  if (eq == std::string_view::npos)
+    return skip::kNoEquals;
+  const MapNumber n = readBareHex(text.substr(eq + 1));
+  if (!n.fits)
+    return skip::kTooLong;
+  offset = n.value;
+  return nullptr;
+}
+
+} // namespace
+
+void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model &model, Host *host,
+                    SkipList &skipped) {
+  const bool loading = pass != MapPass::Insertion;
+  MenuNesting nesting;
+  MapReader reader(content);
+  MapLine line;
+  while (reader.next(line)) {
+    if (line.kind == MapLineKind::Skipped) {
+      if (loading)
+        skipped.add(line, line.reason);
+      continue;
+    }
+    if (line.kind != MapLineKind::Entry)
+      continue;
+    const char *reason = nullptr;
+    switch (line.section) {
+    case MapSection::AddBin:
+      if (pass != MapPass::FullLoad) {
+        std::int32_t offset = 0;
+        reason = parseAddBinEntry(line.text, offset);
+        if (!reason && pass == MapPass::Insertion && host)
+          addBinFile(fw, *host, offset);
+        else if (!reason && pass == MapPass::Check && (offset < 0 || offset >= kMaxImageSize))
+          reason = skip::kOffsetRange;
+      }
+      break;
+    case MapSection::Keys:
+      if (loading)
+        reason = applyKeysEntry(line.text, model);
+      break;
+    case MapSection::Menu:
+      if (loading)
+        reason = applyMenuEntry(line.text, model, nesting);
+      break;
+    case MapSection::Add:
+      if (loading)
+        reason = applyAddEntry(line.text, model);
+      break;
+    case MapSection::Command:
+      if (loading)
+        reason = applyCommandEntry(line.text, model.marks);
+      break;
+    case MapSection::FreeText:
+      if (loading)
+        reason = applyFreeTextEntry(line.text, fw.textCount, model);
+      break;
+    case MapSection::FreeMem:
+      if (loading)
+        reason = applyFreeMemEntry(line.text, model);
+      break;
+    case MapSection::None:
+    case MapSection::Unknown:
+      break;
+    }
+    if (reason)
+      skipped.add(line, reason);
+  }
+}
+
+} // namespace tirvol
