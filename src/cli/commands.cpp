@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "analysis/analysis.h"
@@ -117,7 +118,12 @@ int cmdMapCheck(const Options &o) {
 }
 
 int cmdSample(const Options &o) {
-  const auto image = makeSampleImage(o.size == 0 ? kSampleDefaultSize : o.size);
+  if (o.size > 256ull * 1024 * 1024) {
+    std::cerr << "--size: не больше 256 МБ\n";
+    return kUsage;
+  }
+  // The firmware's content is the same at every size; a larger size only grows the fill.
+  const auto image = makeSampleImage(std::max<std::uint64_t>(o.size, kSampleDefaultSize));
   const auto imageWrite = writeFileAtomic(o.image, image);
   if (!imageWrite.ok) {
     std::cerr << imageWrite.error << '\n';

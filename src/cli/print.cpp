@@ -162,7 +162,8 @@ std::string treeText(const Editor &e) {
   for (const Node *r : e.model.tMenu.roots())
     treeLines(out, *r, 0);
   out << "[vars]\n";
-  for (const auto &[name, value] : varsJson(e).items())
+  const json vars = varsJson(e);
+  for (const auto &[name, value] : vars.items())
     out << name << '=' << (value.is_string() ? value.get<std::string>() : value.dump()) << '\n';
   return out.str();
 }

@@ -55,8 +55,11 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
 
 WriteResult writeFileAtomic(const std::string &path, ByteView data) {
   WriteResult result;
-  // A read-only target is the user's protection of that file: it is not replaced.
-  if (fileExists(path) && ::access(path.c_str(), W_OK) != 0) {
+  // A read-only target is the user's protection of that file: it is not replaced. The
+  // permission bits are read, since the access test lets the superuser through.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)) {
     result.error = "файл только для чтения: " + path;
     return result;
   }

@@ -20,10 +20,12 @@ void lmenu_KeyUp(Model &model, Host &host, int keyCode);
 // Popup "Удалить".
 void deleteItem(Model &model, Host &host);
 // Right mouse button released over node (nullptr: empty space). Returns true when the popup
-// menu is to be shown (an item node); for a key node the title edit was prepared and the
-// caller starts the in-place editor, which shows titleEditText(model).
+// menu is to be shown (an item node); for a key node, the node is selected and the title edit
+// prepared (beginTitleEdit), and the caller starts the in-place editor on it.
 bool lmenu_RightClick(Model &model, Node *node);
-// The text the in-place editor shows when a title edit starts on the selected key node.
+// Starts a title edit of keyNode: sets keyNameEdit and returns the title, the text the
+// in-place editor shows. The node keeps (or gets back) its full text; running it twice in a
+// row gives the same result.
 [[nodiscard]] std::string beginTitleEdit(Model &model, Node &keyNode);
 // The view's in-place edit of the selected node ended with text.
 void endLabelEdit(Model &model, const std::string &text);

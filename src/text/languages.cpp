@@ -80,10 +80,11 @@ bool findStrings(Firmware &fw) {
 }
 
 std::int64_t languageTextCount(const Firmware &fw, std::size_t i) {
-  if (i >= fw.langPtr.size())
+  // The list's terminating entry has no entry after it: nothing to load.
+  if (i + 1 >= fw.langPtr.size())
     return -1;
   const std::int64_t start = fw.langPtr[i];
-  const std::int64_t next = i + 1 < fw.langPtr.size() ? fw.langPtr[i + 1] : 0;
+  const std::int64_t next = fw.langPtr[i + 1];
   return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(next - start) / 4.0));
 }
 

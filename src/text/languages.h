@@ -19,7 +19,8 @@ bool findLanguages(Firmware &fw);
 // leads outside the image (the lists stay empty then).
 bool findStrings(Firmware &fw);
 // Number of texts of the language at list position i: the distance to the next language's
-// table in pointers, rounded half to even; negative when i is the list's last entry.
+// table in pointers, rounded half to even; negative for the last language (the entry after
+// it is the list's terminator, tag 0) and for the terminator itself.
 [[nodiscard]] std::int64_t languageTextCount(const Firmware &fw, std::size_t i);
 // Reads n texts from the pointer table at start into texts/textPtr (n + 1 entries each, the
 // last text empty). n < 0 loads nothing; a table running past the image is cut at its end.

@@ -1,0 +1,168 @@
+#include <algorithm>
+#include <cstring>
+
+#include "output/patch.h"
+
+namespace tirvol {
+
+namespace {
+
+constexpr char kDifMagic[] = "SPFDSGHAPanelVoyagerX100"; // 24 characters
+constexpr char kBlockMagic[] = "FBLKNORD";               // 8 characters
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kBlockHeaderSize = 16;
+constexpr std::size_t kGroup = 16;
+constexpr std::size_t kChunk = 0x10000;
+constexpr std::uint64_t kMaxOffset = 0x80000000u; // images stay well below 2 GiB
+
+void putLE32(Bytes &out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint32_t getLE32(ByteView in, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | in[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+bool equalRange(ByteView a, ByteView b, std::size_t from, std::size_t to) {
+  return to <= from || std::memcmp(a.data() + from, b.data() + from, to - from) == 0;
+}
+
+// The undo data of a run: the original's bytes, zeros where the run passes its end.
+Bytes originalBytes(ByteView original, std::size_t from, std::size_t to) {
+  Bytes out(to - from, 0);
+  if (from < original.size())
+    std::memcpy(out.data(), original.data() + from, std::min(to, original.size()) - from);
+  return out;
+}
+
+} // namespace
+
+DiffResult diffImages(ByteView original, ByteView edited) {
+  DiffResult result;
+  const std::size_t nf = original.size();
+  const std::size_t ne = edited.size();
+  // Only what both hold can be compared; a patch cannot shorten the file.
+  const std::size_t common = std::min(nf, ne);
+
+  auto emit = [&](std::size_t from, std::size_t to) {
+    result.patch.push_back({static_cast<std::uint32_t>(from),
+                            Bytes(edited.begin() + static_cast<std::ptrdiff_t>(from),
+                                  edited.begin() + static_cast<std::ptrdiff_t>(to))});
+    result.undo.push_back({static_cast<std::uint32_t>(from), originalBytes(original, from, to)});
+  };
+
+  bool open = false;
+  std::size_t runStart = 0;
+  std::size_t pos = 0;
+  while (pos < common) {
+    // Whole 64 KiB chunks that are equal are passed over at once; the result is the same as
+    // walking their groups, since no run is open and none can start inside them.
+    if (!open && pos % kChunk == 0 && pos + kChunk <= common &&
+        equalRange(original, edited, pos, pos + kChunk)) {
+      pos += kChunk;
+      continue;
+    }
+    // A group is compared up to the file's end; when the edited image goes on past the end
+    // within the last group, those bytes are new and the group counts as changed.
+    const std::size_t groupEnd = std::min(pos + kGroup, nf);
+    const std::size_t compared = std::min(groupEnd, ne);
+    const bool differs = !equalRange(original, edited, pos, compared) ||
+                         (groupEnd == nf && nf % kGroup != 0 && ne > nf);
+    if (differs && !open) {
+      open = true;
+      runStart = pos;
+    } else if (!differs && open) {
+      open = false;
+      emit(runStart, pos);
+    }
+    pos += kGroup;
+  }
+  // A run at the end carries the whole last group of the edited image.
+  if (open)
+    emit(runStart, std::min(pos, ne));
+
+  // Bytes beyond the file (rounded up to a group) form one block; undo holds zeros for them.
+  const std::size_t a = (nf + kGroup - 1) / kGroup * kGroup;
+  if (ne > a)
+    emit(a, ne);
+  return result;
+}
+
+Bytes buildDif(const std::vector<DifBlock> &blocks) {
+  Bytes out(kDifMagic, kDifMagic + 24);
+  putLE32(out, 0);
+  putLE32(out, static_cast<std::uint32_t>(blocks.size()));
+  for (const auto &block : blocks) {
+    out.insert(out.end(), kBlockMagic, kBlockMagic + 8);
+    putLE32(out, static_cast<std::uint32_t>(block.data.size() + 4));
+    putLE32(out, block.offset);
+    out.insert(out.end(), block.data.begin(), block.data.end());
+  }
+  return out;
+}
+
+DifParse parseDif(ByteView file) {
+  DifParse result;
+  if (file.size() < kHeaderSize || std::memcmp(file.data(), kDifMagic, 24) != 0) {
+    result.error = "это не файл патча: нет заголовка SPFDSGHAPanelVoyagerX100";
+    return result;
+  }
+  const std::uint32_t count = getLE32(file, 28);
+  std::vector<DifBlock> blocks;
+  // The count is checked against the bytes that are there, not trusted for the allocation.
+  blocks.reserve(std::min<std::size_t>(count, (file.size() - kHeaderSize) / kBlockHeaderSize));
+  std::size_t at = kHeaderSize;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::string which = "блок " + std::to_string(i + 1) + " из " + std::to_string(count);
+    if (file.size() - at < kBlockHeaderSize) {
+      result.error = which + ": файл кончается раньше";
+      return result;
+    }
+    if (std::memcmp(file.data() + at, kBlockMagic, 8) != 0) {
+      result.error = which + ": нет метки FBLKNORD (смещение в файле " + std::to_string(at) + ")";
+      return result;
+    }
+    const std::uint32_t length = getLE32(file, at + 8);
+    const std::uint32_t offset = getLE32(file, at + 12);
+    if (length < 4) {
+      result.error = which + ": длина " + std::to_string(length) + " меньше 4";
+      return result;
+    }
+    const std::size_t dataSize = length - 4u;
+    if (file.size() - at - kBlockHeaderSize < dataSize) {
+      result.error = which + ": длина " + std::to_string(length) + " выходит за конец файла";
+      return result;
+    }
+    if (std::uint64_t{offset} + dataSize > kMaxOffset) {
+      result.error = which + ": смещение " + std::to_string(offset) + " за пределами 2 ГиБ";
+      return result;
+    }
+    const auto *data = file.data() + at + kBlockHeaderSize;
+    blocks.push_back({offset, Bytes(data, data + dataSize)});
+    at += kBlockHeaderSize + dataSize;
+  }
+  if (at != file.size()) {
+    result.error = "после " + std::to_string(count) + " блоков в файле остаются лишние байты";
+    return result;
+  }
+  result.blocks = std::move(blocks);
+  return result;
+}
+
+std::string undoPathFor(const std::string &patchPath) {
+  const auto dot = patchPath.find(".dif");
+  return (dot == std::string::npos ? patchPath : patchPath.substr(0, dot)) + "_cancel.dif";
+}
+
+std::string partPathFor(const std::string &path, std::size_t i) {
+  if (i == 0)
+    return path;
+  const std::string stem = path.size() >= 4 ? path.substr(0, path.size() - 4) : std::string();
+  return stem + "_" + std::to_string(i + 1) + ".bin";
+}
+
+} // namespace tirvol

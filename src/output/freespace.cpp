@@ -1,0 +1,126 @@
+#include "output/freespace.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "core/bytes.h"
+
+namespace tirvol {
+
+namespace {
+
+// "MBLK" and the high byte of the block length, which is zero for any block below 16 MiB.
+constexpr std::uint8_t kMarker[] = {0x4D, 0x42, 0x4C, 0x4B, 0x00};
+
+// Yields to the window now and then while a scan walks down through megabytes of filler:
+// the clock is looked at every few thousand steps, the event loop runs at most every 20 ms.
+class Pacer {
+public:
+  static constexpr std::int64_t kStepsPerCheck = 4096;
+
+  explicit Pacer(Host *host) : host_(host), last_(Clock::now()) {}
+  // Called after every kStepsPerCheck steps of a scan.
+  void check() {
+    if (host_ == nullptr)
+      return;
+    const auto now = Clock::now();
+    if (now - last_ < std::chrono::milliseconds(20))
+      return;
+    host_->yieldEvents();
+    last_ = Clock::now();
+  }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  Host *host_;
+  Clock::time_point last_;
+};
+
+// Walks down from start in 4-byte steps while the group there is all `value`; returns the
+// start of the group that stopped the walk, or a negative offset when it ran off the image.
+// The walk goes in batches between looks at the clock; the buffer is looked up again after
+// every batch, since a yield may run handlers.
+std::int64_t scanDown(const Firmware &fw, std::int64_t start, std::uint8_t value, Pacer &pacer) {
+  std::uint32_t filler = 0;
+  std::memset(&filler, value, sizeof filler);
+  std::int64_t pos = start;
+  while (pos >= 0) {
+    if (!inRange(fw.bin.size(), pos, 4))
+      return pos;
+    const std::uint8_t *base = fw.bin.data();
+    const std::int64_t stop = std::max<std::int64_t>(pos - 4 * Pacer::kStepsPerCheck, -1);
+    for (; pos > stop; pos -= 4) {
+      std::uint32_t group = 0;
+      std::memcpy(&group, base + pos, sizeof group);
+      if (group != filler)
+        return pos;
+    }
+    pacer.check();
+  }
+  return pos;
+}
+
+// The offset just above the highest byte of the group at pos that differs from `filler`.
+std::int64_t usedEnd(const Bytes &bin, std::int64_t pos, std::uint8_t filler) {
+  for (std::int64_t i = 3; i >= 0; --i)
+    if (const auto b = byteAt(bin, pos + i); b && *b != filler)
+      return pos + i + 1;
+  return pos;
+}
+
+// Position p, moved up to the next 16-byte boundary when it would lie inside the used bytes
+// of the group that stopped a scan (data that do not end on the scan's 4-byte word).
+std::int64_t clearOfData(std::int64_t p, std::int64_t dataEnd) {
+  if (p >= dataEnd)
+    return p;
+  return ((dataEnd + 15) / 16) * 16;
+}
+
+std::int32_t toOffset(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, INT32_MAX));
+}
+
+} // namespace
+
+std::int32_t findFreeSpace(Firmware &fw, Host *host) {
+  Pacer pacer(host);
+  const ByteView marker(kMarker, sizeof kMarker);
+
+  if (const auto first = findBytes(fw.bin, marker)) {
+    const auto m = static_cast<std::int64_t>(*first);
+    fw.mblkPos = toOffset(m);
+    // Zero filling between the image's data and the first block counts as free.
+    const std::int64_t g = scanDown(fw, std::min<std::int64_t>(m - 5, kScanLimit), 0x00, pacer);
+    if (g < 0) {
+      fw.freeMem[1] = 0; // nothing but zeros (or nothing at all) below the first block
+    } else {
+      const std::int64_t aligned = ((g + 1) / 16 + 1) * 16;
+      fw.freeMem[1] = toOffset(clearOfData(aligned, usedEnd(fw.bin, g, 0x00)));
+    }
+    std::size_t last = *first;
+    while (const auto next = findBytes(fw.bin, marker, last + 1))
+      last = *next;
+    // The length field's high byte is the marker's zero, so it is below 16 MiB; a header cut
+    // short by the end of the image counts as length 0.
+    const std::int64_t length = readBE32(fw.bin, static_cast<std::int64_t>(last) + 4).value_or(0);
+    fw.freeMem[0] = toOffset(static_cast<std::int64_t>(last) + 32 + (length / 16) * 16);
+  }
+
+  const auto n = static_cast<std::int64_t>(fw.bin.size());
+  std::int64_t r = 0;
+  if (n < 5) {
+    // Too short for a single group to be examined: take all of it as used.
+    r = n;
+  } else {
+    const std::int64_t e = scanDown(fw, std::min<std::int64_t>(n - 5, kScanLimit), 0xFF, pacer);
+    // All 0xFF below the limit: the data end at offset 0.
+    r = e < 0 ? 0 : clearOfData(e + 1, usedEnd(fw.bin, e, 0xFF));
+  }
+  const std::int32_t result = toOffset(r);
+  if (fw.mblkPos == 0)
+    fw.freeMem[1] = result;
+  return result;
+}
+
+} // namespace tirvol

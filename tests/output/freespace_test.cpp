@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "ImageBuilder.h"
+#include "ScriptedHost.h"
+#include "output/freespace.h"
+
+using namespace tirvol;
+using tirvol::test::ImageBuilder;
+
+namespace {
+
+// "MBLK", then a big-endian length whose high byte is zero.
+void marker(ImageBuilder &b, std::size_t at, std::uint32_t length) {
+  b.text(at, "MBLK", false).be32(at + 4, length);
+}
+
+struct Found {
+  std::int32_t result, mblkPos, freeMem0, freeMem1;
+};
+
+Found scan(const ImageBuilder &b) {
+  Firmware fw;
+  fw.bin = b.build();
+  const std::int32_t r = findFreeSpace(fw);
+  EXPECT_EQ(fw.bin, b.data()); // the image is only read
+  return {r, fw.mblkPos, fw.freeMem[0], fw.freeMem[1]};
+}
+
+TEST(FindFreeSpace, DataEndBelowTheFillerAndTheScanLimit) {
+  struct Case {
+    const char *name;
+    ImageBuilder image;
+    std::int32_t result;
+  };
+  const Case cases[] = {
+      // 16 MiB, 0xFF from 0x7A4000: the scan starts at 0xDFFFFF and stops at 0x7A3FFF.
+      {"top of a 16 MiB image",
+       ImageBuilder(0x1000000, 0x00)
+           .fill(0x7A4000, 0x1000000 - 0x7A4000, 0xFF)
+           .bytes(0x7A3FFF, {1}),
+       0x7A4000},
+      // Bytes above 0xE00002 never count.
+      {"data above the limit ignored",
+       ImageBuilder(0x1000000, 0xFF).fill(0, 0x100, 0x11).bytes(0xE00003, {1}).bytes(0xF00000, {2}),
+       0x100},
+      // N - 5 is the first group: the last byte of a short image is never looked at.
+      {"last byte not examined", ImageBuilder(64, 0xFF).fill(0, 32, 0x11).bytes(63, {0x22}), 32},
+      // Data ending inside the stopping group: moved up to the next 16-byte boundary.
+      {"data not ending on the word", ImageBuilder(0x100, 0xFF).fill(0, 0x82, 0x11), 0x90},
+      {"all 0xFF below the limit", ImageBuilder(0x100, 0xFF), 0},
+      {"shorter than one group", ImageBuilder(4, 0x11), 4},
+      {"empty image", ImageBuilder(0), 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Found f = scan(c.image);
+    EXPECT_EQ(f.result, c.result);
+    EXPECT_EQ(f.freeMem1, c.result); // no marker: the end of the data
+    EXPECT_EQ(f.mblkPos, 0);
+    EXPECT_EQ(f.freeMem0, 0);
+  }
+}
+
+TEST(FindFreeSpace, BoundsOfEarlierBlocks) {
+  struct Case {
+    const char *name;
+    ImageBuilder image;
+    Found expected;
+  };
+  auto image = [](std::size_t size) { return ImageBuilder(size, 0xFF); };
+  ImageBuilder oneBlock = image(0x800000).fill(0, 0x7A4000, 0x11);
+  oneBlock.fill(0x7A3FFB, 5, 0).bytes(0x7A3FFD, {7});
+  marker(oneBlock, 0x7A4000, 0x60);
+  oneBlock.fill(0x7A4010, 0x60, 0x22);
+
+  ImageBuilder twoBlocks = image(0x800000).fill(0, 0x7A4000, 0x11);
+  marker(twoBlocks, 0x7A4000, 0x0C);
+  twoBlocks.fill(0x7A4010, 0x10, 0x22);
+  marker(twoBlocks, 0x7A4100, 0x60);
+  twoBlocks.fill(0x7A4110, 0x60, 0x22);
+
+  // Zero filling between the data (ending at 0x1003) and the first block at 0x1100.
+  ImageBuilder zeros = image(0x2000).fill(0, 0x1100, 0).fill(0, 0x1003, 0x11);
+  marker(zeros, 0x1100, 0x20);
+  zeros.fill(0x1110, 0x20, 0x22);
+
+  // Both scans stop at groups whose used bytes go past the word: below the marker the group
+  // 0x1ED..0x1F0 (last used byte 0x1F0, so 0x1F0 itself would be inside the data), above
+  // it the group 0x207..0x20A (the header's length ends at 0x209).
+  ImageBuilder inside = image(0x400).fill(0, 0x202, 0).fill(0, 0x1F1, 0x11);
+  marker(inside, 0x202, 0x10);
+
+  // A marker in the first bytes: the scan below it would start before offset 0.
+  ImageBuilder early = image(0x100);
+  marker(early, 2, 0x10);
+
+  const Case cases[] = {
+      {"one block", oneBlock, {0x7A4070, 0x7A4000, 0x7A4000 + 32 + 0x60, 0x7A4000}},
+      {"last block sets the end", twoBlocks, {0x7A4170, 0x7A4000, 0x7A4180, 0x7A4000}},
+      {"zeros below the first block", zeros, {0x1130, 0x1100, 0x1100 + 32 + 0x20, 0x1010}},
+      {"bounds clear of data", inside, {0x210, 0x202, 0x202 + 32 + 0x10, 0x200}},
+      {"marker near offset 0", early, {0x10, 2, 2 + 32 + 0x10, 0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Found f = scan(c.image);
+    EXPECT_EQ(f.result, c.expected.result);
+    EXPECT_EQ(f.mblkPos, c.expected.mblkPos);
+    EXPECT_EQ(f.freeMem0, c.expected.freeMem0);
+    EXPECT_EQ(f.freeMem1, c.expected.freeMem1);
+  }
+}
+
+TEST(FindFreeSpace, AHeaderCutShortByTheImageEndCountsAsLengthZero) {
+  Firmware fw;
+  fw.bin = ImageBuilder(0xFF, 0xFF).fill(0, 0x80, 0x11).text(0xFB, "MBLK", false).build();
+  fw.bin.push_back(0); // "MBLK" 0 as the image's last five bytes
+  findFreeSpace(fw);
+  EXPECT_EQ(fw.mblkPos, 0xFB);
+  EXPECT_EQ(fw.freeMem[0], 0xFB + 32);
+}
+
+TEST(FindFreeSpace, YieldsNowAndThenNotAtEveryStep) {
+  // 14 MiB of filler: 3.5 million steps, with the event loop run every 20 ms or so.
+  Firmware fw;
+  fw.bin = ImageBuilder(0xE00004, 0xFF).fill(0, 16, 0x11).build();
+  test::ScriptedHost host;
+  EXPECT_EQ(findFreeSpace(fw, &host), 16);
+  EXPECT_LT(host.yields, 3'500'000 / 1000);
+}
+
+} // namespace
