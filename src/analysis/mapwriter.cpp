@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "map/loader.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "text/cp1251.h"
@@ -170,7 +171,7 @@ std::string chooseTarget(Firmware &fw, Model &model, Host &host,
   const std::string version = cp1251ToUtf8(fw.binVersion);
   if (!model.mapPath.empty() && version == model.mapPath)
     return model.mapPath;
-  return joinPath(model.programDir, version + ".mnu");
+  return joinPath(model.programDir, mapFileNameFor(fw.binVersion));
 }
 
 } // namespace

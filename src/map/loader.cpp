@@ -33,10 +33,18 @@ std::string mapPathFromImage(const std::string &binPath) {
 
 } // namespace
 
+std::string mapFileNameFor(const std::string &binVersion) {
+  std::string name = cp1251ToUtf8(binVersion);
+  for (char &c : name)
+    if (c == '/' || c == '\\' || (static_cast<unsigned char>(c) < 0x20))
+      c = '_';
+  return name + ".mnu";
+}
+
 std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host) {
   std::string candidate = fw.binVersion.empty()
                               ? mapPathFromImage(fw.binPath)
-                              : joinPath(model.programDir, cp1251ToUtf8(fw.binVersion) + ".mnu");
+                              : joinPath(model.programDir, mapFileNameFor(fw.binVersion));
   if (fileExists(candidate))
     return candidate;
   const std::string name = fileNameOf(candidate);

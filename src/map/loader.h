@@ -37,6 +37,11 @@ MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, std::int32_t in
 // else the open dialog. The result is the candidate even when no file exists there.
 [[nodiscard]] std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host);
 
+// The map's file name for a version text: the version (Windows-1251, shown as UTF-8) plus
+// ".mnu". The version comes from the image, so path separators in it are replaced and it can
+// only ever name a file in the program directory.
+[[nodiscard]] std::string mapFileNameFor(const std::string &binVersion);
+
 // Refills every key node's menu from its slot in the image.
 void refillKeyMenus(const Firmware &fw, Model &model);
 

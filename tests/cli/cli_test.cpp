@@ -1,0 +1,189 @@
+// tirvol end to end: the exit statuses, outputs and files that scripts rely on.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "ImageBuilder.h"
+#include "text/cp1251.h"
+
+using namespace tirvol::test;
+
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out; // standard output
+  std::string err; // standard error
+};
+
+CliRun runTirvol(const std::string &args) {
+  static int n = 0;
+  const std::string errFile = std::filesystem::temp_directory_path() /
+                              ("tirvol-cli-err-" + std::to_string(::getpid()) + "-" +
+                               std::to_string(n++));
+  const std::string cmd = std::string(TIRVOL_CLI_PATH) + " " + args + " 2>" + errFile;
+  CliRun r;
+  FILE *p = ::popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf{};
+  std::size_t got = 0;
+  while ((got = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+    r.out.append(buf.data(), got);
+  const int raw = ::pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const auto err = readFile(errFile);
+  r.err.assign(err.begin(), err.end());
+  std::filesystem::remove(errFile);
+  return r;
+}
+
+// The sample image and its map in a fresh folder, which serves as the map directory.
+struct SampleDir {
+  SampleDir() : dir(tempDir("cli")) {
+    const CliRun r = runTirvol("sample " + image());
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  [[nodiscard]] std::string image() const { return dir + "/s.bin"; }
+  [[nodiscard]] std::string path(const std::string &name) const { return dir + "/" + name; }
+  [[nodiscard]] std::string mapDir() const { return " --map-dir " + dir; }
+  std::string dir;
+};
+
+const char *kEdits = "# a little of everything\n"
+                     "rename m231904 Напомнить\n"
+                     "title kc Мои напоминания\n"
+                     "up m232064\n"
+                     "delete m232032\n"
+                     "add kвверх p232352\n";
+
+} // namespace
+
+// Guards: wrong usage must be told apart from a refusal and from a file error.
+TEST(Cli, ExitStatuses) {
+  EXPECT_EQ(runTirvol("").status, 2);
+  EXPECT_EQ(runTirvol("frobnicate x").status, 2);
+  EXPECT_EQ(runTirvol("info").status, 2);
+  EXPECT_EQ(runTirvol("info /nonexistent/fw.bin").status, 3);
+  EXPECT_EQ(runTirvol("--help").status, 0);
+  EXPECT_EQ(runTirvol("save --help").status, 0);
+}
+
+// Guards: the opening default (b3 for more than three entries) and the Russian texts.
+TEST(Cli, InfoAndTexts) {
+  SampleDir s;
+  const CliRun info = runTirvol("info " + s.image() + " --json" + s.mapDir());
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("\"selected\": \"b3\""), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("\"version\": \"X100_DEMO_0521\""), std::string::npos);
+  EXPECT_NE(info.out.find("\"name\": \"Русский\""), std::string::npos);
+  const CliRun texts = runTirvol("texts " + s.image() + " --lang 3" + s.mapDir());
+  ASSERT_EQ(texts.status, 0) << texts.err;
+  EXPECT_NE(texts.out.find("\tМеню\n"), std::string::npos);
+  EXPECT_EQ(runTirvol("texts " + s.image() + " --lang 99").status, 2);
+}
+
+// Guards: the patch, its undo patch and the whole image must agree byte for byte.
+TEST(Cli, SaveApplyAndUndo) {
+  SampleDir s;
+  writeFile(s.path("edits.txt"), std::string(kEdits));
+  const std::string common = " " + s.image() + s.mapDir() + " --edits " + s.path("edits.txt");
+  const CliRun save = runTirvol("save" + common + " -o " + s.path("p.dif"));
+  ASSERT_EQ(save.status, 0) << save.err;
+  EXPECT_TRUE(std::filesystem::exists(s.path("p_cancel.dif")));
+  ASSERT_EQ(runTirvol("save" + common + " -o " + s.path("whole.bin")).status, 0);
+  ASSERT_EQ(runTirvol("apply " + s.image() + " " + s.path("p.dif") + " -o " + s.path("a.bin")).status,
+            0);
+  EXPECT_EQ(readFile(s.path("a.bin")), readFile(s.path("whole.bin")));
+  ASSERT_EQ(runTirvol("apply " + s.path("a.bin") + " " + s.path("p_cancel.dif") + " -o " +
+                   s.path("back.bin"))
+                .status,
+            0);
+  EXPECT_EQ(readFile(s.path("back.bin")), readFile(s.image()));
+  // The patched image shows the edits.
+  const CliRun tree = runTirvol("tree " + s.path("a.bin") + s.mapDir());
+  EXPECT_NE(tree.out.find("c > Мои напоминания"), std::string::npos) << tree.out;
+  EXPECT_NE(tree.out.find("Напомнить"), std::string::npos);
+  EXPECT_EQ(tree.out.find("m232032"), std::string::npos);
+  // The patch does not belong to the patched image: refused, the offset named.
+  const CliRun again = runTirvol("apply " + s.path("a.bin") + " " + s.path("p.dif") + " -o " +
+                           s.path("twice.bin"));
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("смещение 0x"), std::string::npos) << again.err;
+  EXPECT_EQ(runTirvol("apply " + s.path("a.bin") + " " + s.path("p.dif") + " --no-verify -o " +
+                   s.path("twice.bin"))
+                .status,
+            0);
+}
+
+// Guards: an existing file is never replaced without the user's Yes.
+TEST(Cli, OverwriteNeedsForce) {
+  SampleDir s;
+  writeFile(s.path("p.dif"), std::string("keep me"));
+  const CliRun refused = runTirvol("save " + s.image() + s.mapDir() + " -o " + s.path("p.dif"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Файл существует. Переписать?"), std::string::npos);
+  const auto kept = readFile(s.path("p.dif"));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");
+  EXPECT_EQ(runTirvol("save " + s.image() + s.mapDir() + " --force -o " + s.path("p.dif")).status, 0);
+}
+
+// Guards: a save with nothing to write says so and writes nothing.
+TEST(Cli, NothingToSave) {
+  SampleDir s;
+  const CliRun r = runTirvol("save " + s.image() + s.mapDir() + " --lang none -o " + s.path("n.dif"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Изменений бина нет. Сохранение отменено"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(s.path("n.dif")));
+}
+
+// Guards: a script line that names no node stops with the line number.
+TEST(Cli, EditScriptErrors) {
+  SampleDir s;
+  writeFile(s.path("bad.txt"), std::string("up m232064\n\ndelete m999\n"));
+  const CliRun r = runTirvol("tree " + s.image() + s.mapDir() + " --edits " + s.path("bad.txt"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("строка 3"), std::string::npos) << r.err;
+  // The window's refusal is printed and the script goes on.
+  writeFile(s.path("last.txt"), std::string("delete m231904\ndelete m231936\ndelete m231968\n"));
+  const CliRun last = runTirvol("tree " + s.image() + s.mapDir() + " --edits " + s.path("last.txt"));
+  EXPECT_EQ(last.status, 0);
+  EXPECT_NE(last.err.find("Перед удалением последнего пункта добавьте другой."),
+            std::string::npos);
+  EXPECT_EQ(runTirvol("save " + s.image() + " --map /nonexistent.mnu --inside -o " + s.path("i.dif"))
+                .status,
+            2);
+}
+
+// Guards: the analysis writes the canonical map, the same bytes every time.
+TEST(Cli, AnalyseWritesTheSameMapTwice) {
+  SampleDir s;
+  const std::string args = "analyse " + s.image() + " --map /nonexistent.mnu -o ";
+  ASSERT_EQ(runTirvol(args + s.path("a.mnu")).status, 0);
+  ASSERT_EQ(runTirvol(args + s.path("b.mnu")).status, 0);
+  const auto a = readFile(s.path("a.mnu"));
+  EXPECT_EQ(a, readFile(s.path("b.mnu")));
+  const std::string text(a.begin(), a.end());
+  EXPECT_EQ(text.rfind("[Command]\r\ninit=C8\r\ntitle=A9\r\nmenu=60\r\nfirst=51\r\nnext=52\r\n"
+                       "ends=53\r\nretmenu=4D\r\ncode=A\r\ncodetitle=2\r\ncodemenu=242\r\n\r\n"
+                       "[AddBin]\r\n\r\n",
+                       0),
+            0u);
+  EXPECT_EQ(runTirvol(args + s.path("a.mnu")).status, 1); // exists, no --force
+  EXPECT_EQ(runTirvol(args + s.path("a.mnu") + " --force").status, 0);
+}
+
+// Guards: a map author sees every line the reader passes over, with its number.
+TEST(Cli, MapCheck) {
+  SampleDir s;
+  EXPECT_EQ(runTirvol("map-check " + s.path("X100_DEMO_0521.mnu")).status, 0);
+  writeFile(s.path("bad.mnu"),
+            tirvol::w1251("[keys]\r\nвверх 0x10\r\nc=0\r\n[menu]\r\n Меню=0x100\r\n[frobs]\r\nx=1\r\n"));
+  const CliRun r = runTirvol("map-check " + s.path("bad.mnu"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("2: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3: "), std::string::npos);
+  EXPECT_NE(r.out.find("5: "), std::string::npos);
+  EXPECT_EQ(runTirvol("map-check /nonexistent.mnu").status, 3);
+}
