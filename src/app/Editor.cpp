@@ -1,6 +1,7 @@
 #include "app/Editor.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "analysis/analysis.h"
 #include "core/bytes.h"
@@ -36,6 +37,29 @@ std::string captionForPath(const std::string &path) {
 
 Editor::Editor(Host &host, std::string programDir) : host_(host) {
   model.programDir = std::move(programDir);
+}
+
+template <typename Edit> auto Editor::recordEdit(Edit &&edit) {
+  EditCommand command;
+  const Node *before = model.lmenu.selected();
+  command.selectedBefore = before ? before->key : std::string();
+  model.lmenu.setJournal(&command.ops);
+  struct Detach {
+    Tree &tree;
+    ~Detach() { tree.setJournal(nullptr); }
+  } detach{model.lmenu};
+  if constexpr (std::is_void_v<decltype(edit())>) {
+    edit();
+    const Node *after = model.lmenu.selected();
+    command.selectedAfter = after ? after->key : std::string();
+    undoStack_.push(std::move(command));
+  } else {
+    auto result = edit();
+    const Node *after = model.lmenu.selected();
+    command.selectedAfter = after ? after->key : std::string();
+    undoStack_.push(std::move(command));
+    return result;
+  }
 }
 
 void Editor::startUp(const std::optional<std::string> &path) {
@@ -159,8 +183,11 @@ void Editor::runAnalysis() {
   SetLine(0);
   findMenus(fw, model, [this](float i) { SetLine(i); });
   SetLine(0);
-  if (findKeyTables(fw, model, host_))
-    loadMapBin(fw, model, host_, 0, false);
+  // The key nodes and items the analysis adds to the key tree are one undoable change.
+  recordEdit([&] {
+    if (findKeyTables(fw, model, host_))
+      loadMapBin(fw, model, host_, 0, false);
+  });
   form.command2Caption = "Сохранить mnu";
   form.pbVisible = false;
   analysing_ = false;
@@ -195,10 +222,17 @@ void Editor::Command1_Click() {
   host_.redraw();
 }
 
-void Editor::lmenu_KeyUp(int keyCode) { tirvol::lmenu_KeyUp(model, host_, keyCode); }
-void Editor::mnuDel_Click() { deleteItem(model, host_); }
-void Editor::mnuUp_Click() { tirvol::lmenu_KeyUp(model, host_, VK_ADD); }
-void Editor::mnuDown_Click() { tirvol::lmenu_KeyUp(model, host_, VK_SUBTRACT); }
+void Editor::lmenu_KeyUp(int keyCode) {
+  recordEdit([&] { tirvol::lmenu_KeyUp(model, host_, keyCode); });
+}
+void Editor::mnuDel_Click() {
+  recordEdit([&] { deleteItem(model, host_); });
+}
+void Editor::mnuUp_Click() { lmenu_KeyUp(VK_ADD); }
+void Editor::mnuDown_Click() { lmenu_KeyUp(VK_SUBTRACT); }
+
+bool Editor::undo() { return undoStack_.undo(model.lmenu); }
+bool Editor::redo() { return undoStack_.redo(model.lmenu); }
 
 bool Editor::lmenu_MouseUp(Node *node) {
   if (!node)
@@ -213,8 +247,12 @@ bool Editor::lmenu_MouseUp(Node *node) {
   return true;
 }
 
-void Editor::lmenu_AfterLabelEdit(const std::string &newText) { endLabelEdit(model, newText); }
-bool Editor::tMenu_DblClick() { return tirvol::tMenu_DblClick(model); }
+void Editor::lmenu_AfterLabelEdit(const std::string &newText) {
+  recordEdit([&] { endLabelEdit(model, newText); });
+}
+bool Editor::tMenu_DblClick() {
+  return recordEdit([&] { return tirvol::tMenu_DblClick(model); });
+}
 
 void Editor::hintCheck1() {
   form.status[1] = "Позволяет разместить меню внутри бина, т.е. сделать универсальный патч";

@@ -13,6 +13,7 @@
 #include "core/Host.h"
 #include "map/loader.h"
 #include "menus/Model.h"
+#include "menus/UndoStack.h"
 #include "output/patch.h"
 
 namespace tirvol {
@@ -92,6 +93,13 @@ public:
   void lmenu_AfterLabelEdit(const std::string &newText);
   bool tMenu_DblClick();
 
+  // Ctrl+Z / Ctrl+Shift+Z: take back the last change to the key tree, or do it again. Saving
+  // is not undone (it wrote files), but the edits before it are.
+  bool undo();
+  bool redo();
+  [[nodiscard]] bool canUndo() const { return undoStack_.canUndo(); }
+  [[nodiscard]] bool canRedo() const { return undoStack_.canRedo(); }
+
   // Hints of the status bar's second panel.
   void hintCheck1();
   void hintCommand1();
@@ -105,6 +113,8 @@ public:
 
 private:
   void runAnalysis();
+  // Runs an edit of the key tree and records what it changed as one undoable command.
+  template <typename Edit> auto recordEdit(Edit &&edit);
   void setCaptionFor(const std::string &path);
 
   Host &host_;
@@ -115,6 +125,7 @@ private:
   std::vector<SkippedLine> mapSkipped_;
   std::string lastMapWritten_;
   SaveOutcome lastSave_;
+  UndoStack undoStack_;
 };
 
 // "TirvolX100 - " + path, or its short form "[" + first 3 characters + " ... \" + file name

@@ -54,6 +54,13 @@ int runEditText(Editor &editor, std::string_view script) {
       continue;
     const std::string line = utf8ToCp1251(raw);
     const auto [command, rest] = splitCommand(line);
+    if (command == "undo" || command == "redo") {
+      if (command == "undo")
+        editor.undo();
+      else
+        editor.redo();
+      continue;
+    }
     auto [keyText, text] = keyAndText(rest);
     Node *node = model.lmenu.find(keyText);
     if (!node)

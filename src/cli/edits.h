@@ -1,6 +1,6 @@
 #pragma once
-// Editing scripts: one window action per line (rename, title, delete, key, up, down, add),
-// applied through the editor's own commands.
+// Editing scripts: one window action per line (rename, title, delete, key, up, down, add,
+// undo, redo), applied through the editor's own commands.
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #include "menus/Tree.h"
 
+#include "menus/TreeOps.h"
+
 #include <algorithm>
 
 namespace tirvol {
@@ -42,6 +44,9 @@ Node *Tree::insertAt(Node *parent, std::size_t row, std::string key, std::string
   Node *raw = node.get();
   index_.emplace(std::move(key), std::move(node));
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(row), raw);
+  if (journal_)
+    journal_->push_back(OpInsert{parent ? parent->key : std::string(), static_cast<int>(row),
+                                 NodeData{raw->key, raw->text, raw->tag, {}}});
   for (auto *o : observers_)
     o->inserted(raw);
   return raw;
@@ -124,6 +129,9 @@ bool Tree::remove(std::string_view key) {
   auto &list = childList(parent);
   const auto it = std::find(list.begin(), list.end(), node);
   const int row = static_cast<int>(it - list.begin());
+  if (journal_)
+    journal_->push_back(
+        OpRemove{parent ? parent->key : std::string(), row, captureSubtree(*node)});
   list.erase(it);
   const bool wasSelected = selected_ != nullptr && isInSubtree(*selected_, *node);
   unindex(*node);
@@ -143,23 +151,64 @@ bool Tree::moveToLastChild(std::string_view key, std::string_view newParentKey) 
   auto &from = childList(node->parent);
   if (node->parent == newParent && from.back() == node)
     return true; // already the last child
+  const int row = static_cast<int>(newParent->children.size()) - (node->parent == newParent);
+  return moveTo(key, newParentKey, row);
+}
+
+bool Tree::moveTo(std::string_view key, std::string_view newParentKey, int row) {
+  Node *node = find(key);
+  Node *newParent = newParentKey.empty() ? nullptr : find(newParentKey);
+  if (!node || (!newParentKey.empty() && !newParent) ||
+      (newParent && isInSubtree(*newParent, *node)))
+    return false;
+  auto &from = childList(node->parent);
+  const auto it = std::find(from.begin(), from.end(), node);
+  const int fromRow = static_cast<int>(it - from.begin());
+  auto &to = childList(newParent);
+  const int limit = static_cast<int>(to.size()) - (node->parent == newParent ? 1 : 0);
+  row = std::clamp(row, 0, limit);
+  if (node->parent == newParent && row == fromRow)
+    return true;
+  // Observers are told the destination as a row of the list before the node leaves it.
+  const int destination = node->parent == newParent && row > fromRow ? row + 1 : row;
   for (auto *o : observers_)
-    o->aboutToMove(node, newParent, static_cast<int>(newParent->children.size()));
-  from.erase(std::find(from.begin(), from.end(), node));
-  newParent->children.push_back(node);
+    o->aboutToMove(node, newParent, destination);
+  const std::string fromParentKey = node->parent ? node->parent->key : std::string();
+  from.erase(it);
+  to.insert(to.begin() + row, node);
   node->parent = newParent;
+  if (journal_)
+    journal_->push_back(OpMove{node->key, fromParentKey, fromRow, std::string(newParentKey), row});
   for (auto *o : observers_)
     o->moved(node);
   return true;
 }
 
+Node *Tree::insertSubtree(std::string_view parentKey, int row, const NodeData &data) {
+  Node *parent = parentKey.empty() ? nullptr : find(parentKey);
+  if (!parentKey.empty() && !parent)
+    return nullptr;
+  Node *node = insertAt(parent, static_cast<std::size_t>(std::max(row, 0)), data.key, data.text,
+                        data.tag);
+  if (!node)
+    return nullptr;
+  int childRow = 0;
+  for (const auto &child : data.children)
+    insertSubtree(node->key, childRow++, child);
+  return node;
+}
+
 void Tree::setText(Node &node, std::string text) {
+  if (journal_)
+    journal_->push_back(OpText{node.key, node.text, text});
   node.text = std::move(text);
   for (auto *o : observers_)
     o->changed(&node);
 }
 
 void Tree::setTag(Node &node, Tag tag) {
+  if (journal_)
+    journal_->push_back(OpTag{node.key, node.tag, tag});
   node.tag = std::move(tag);
   for (auto *o : observers_)
     o->changed(&node);

@@ -50,6 +50,43 @@ public:
   virtual void reset() {}
 };
 
+// A node with its subtree, detached from any tree.
+struct NodeData {
+  std::string key;
+  std::string text;
+  Tag tag;
+  std::vector<NodeData> children;
+};
+
+// The changes a Tree records while a journal is attached; each holds what it replaced, so a
+// sequence of them can be undone and redone (TreeOps.h). parentKey "" is the root level.
+struct OpInsert {
+  std::string parentKey;
+  int row = 0;
+  NodeData node;
+};
+struct OpRemove {
+  std::string parentKey;
+  int row = 0;
+  NodeData node;
+};
+struct OpText {
+  std::string key;
+  std::string before, after;
+};
+struct OpTag {
+  std::string key;
+  Tag before, after;
+};
+struct OpMove {
+  std::string key;
+  std::string fromParent;
+  int fromRow = 0;
+  std::string toParent;
+  int toRow = 0; // the row after the move
+};
+using TreeOp = std::variant<OpInsert, OpRemove, OpText, OpTag, OpMove>;
+
 class Tree {
 public:
   Tree() = default;
@@ -89,6 +126,14 @@ public:
 
   void clear();
 
+  // Inserts a detached subtree at row among parent's children (parentKey "" for the roots).
+  Node *insertSubtree(std::string_view parentKey, int row, const NodeData &data);
+  // Moves a node with its subtree to row among newParent's children ("" for the roots).
+  bool moveTo(std::string_view key, std::string_view newParentKey, int row);
+
+  // While a journal is attached every change is appended to it (see TreeOps.h).
+  void setJournal(std::vector<TreeOp> *journal) { journal_ = journal; }
+
   void addObserver(TreeObserver *observer);
   void removeObserver(TreeObserver *observer);
 
@@ -101,6 +146,7 @@ private:
   std::vector<Node *> roots_;
   Node *selected_ = nullptr;
   std::vector<TreeObserver *> observers_;
+  std::vector<TreeOp> *journal_ = nullptr;
 };
 
 // The address a node stands for: the decimal number behind the first character of its key

@@ -1,0 +1,49 @@
+#include "menus/UndoStack.h"
+
+#include "menus/TreeOps.h"
+
+namespace tirvol {
+
+namespace {
+void selectKey(Tree &tree, const std::string &key) {
+  tree.select(key.empty() ? nullptr : tree.find(key));
+}
+} // namespace
+
+void UndoStack::push(EditCommand command) {
+  if (command.ops.empty())
+    return;
+  done_.push_back(std::move(command));
+  undone_.clear();
+}
+
+bool UndoStack::undo(Tree &tree) {
+  if (done_.empty())
+    return false;
+  EditCommand command = std::move(done_.back());
+  done_.pop_back();
+  for (auto it = command.ops.rbegin(); it != command.ops.rend(); ++it)
+    undoOp(tree, *it);
+  selectKey(tree, command.selectedBefore);
+  undone_.push_back(std::move(command));
+  return true;
+}
+
+bool UndoStack::redo(Tree &tree) {
+  if (undone_.empty())
+    return false;
+  EditCommand command = std::move(undone_.back());
+  undone_.pop_back();
+  for (const auto &op : command.ops)
+    redoOp(tree, op);
+  selectKey(tree, command.selectedAfter);
+  done_.push_back(std::move(command));
+  return true;
+}
+
+void UndoStack::clear() {
+  done_.clear();
+  undone_.clear();
+}
+
+} // namespace tirvol

@@ -1,0 +1,34 @@
+#pragma once
+// Undo and redo of the key tree's edits. Every edit is one command holding the changes it
+// made to the tree (each with what it replaced) and the selection around it.
+
+#include <string>
+#include <vector>
+
+#include "menus/Tree.h"
+
+namespace tirvol {
+
+struct EditCommand {
+  std::vector<TreeOp> ops;
+  std::string selectedBefore; // key of the selected node before the edit ("" for none)
+  std::string selectedAfter;
+};
+
+class UndoStack {
+public:
+  // A new edit; what could be redone is dropped.
+  void push(EditCommand command);
+  [[nodiscard]] bool canUndo() const { return !done_.empty(); }
+  [[nodiscard]] bool canRedo() const { return !undone_.empty(); }
+  // Take back the last edit / do the last undone edit again. False when there is none.
+  bool undo(Tree &tree);
+  bool redo(Tree &tree);
+  void clear();
+
+private:
+  std::vector<EditCommand> done_;
+  std::vector<EditCommand> undone_;
+};
+
+} // namespace tirvol
