@@ -24,6 +24,12 @@ run: build-release
 
 test: build-debug
 	ctest --test-dir $(DEBUG) --output-on-failure -j $(JOBS)
+	@bash scripts/install-deps.sh --fuzz
+	bash fuzz/run 30
+
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
+	bash fuzz/run 30
 
 clean:
 	rm -rf build

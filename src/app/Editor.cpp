@@ -206,7 +206,8 @@ void Editor::Command2_Click(const std::string &targetOverride) {
 }
 
 void Editor::Command1_Click() {
-  if (saving_ || !form.command1Enabled)
+  // A save during the analysis would grow the image under the running search.
+  if (saving_ || analysing_ || !form.command1Enabled)
     return;
   saving_ = true;
   form.command1Enabled = false;

@@ -16,7 +16,8 @@ inline constexpr int kFileError = 3;
 
 struct Options {
   std::string image;
-  std::string patch;   // apply
+  std::string patch;   // apply, explain
+  std::vector<std::string> patches; // combine
   std::string mapFile; // map-check
   std::string map;     // --map
   std::string mapDir;  // --map-dir

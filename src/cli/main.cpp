@@ -73,6 +73,16 @@ int main(int argc, char **argv) {
   sample->add_option("OUT", o.image, "Файл образа (*.bin)")->required();
   sample->add_option("--size", o.size, "Размер образа в байтах (не меньше 8 МБ)");
 
+  auto *combine = app.add_subcommand("combine", "Один патч из нескольких, по порядку");
+  combine->add_option("PATCHES", o.patches, "Патчи (*.dif)")->required()->expected(1, -1);
+  combine->add_option("-o", o.output, "Результат (*.dif)")->required();
+
+  auto *explain = app.add_subcommand("explain", "Что делает патч: меню, тексты, кнопки");
+  explain->add_option("IMAGE", o.image, "Образ прошивки (*.bin)")->required();
+  explain->add_option("PATCH", o.patch, "Патч (*.dif)")->required();
+  addMapOptions(explain, o);
+  explain->add_option("--lang", o.lang, "Позиция языка в списке");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp &e) {
@@ -101,6 +111,10 @@ int main(int argc, char **argv) {
       return cmdMapCheck(o);
     if (*sample)
       return cmdSample(o);
+    if (*combine)
+      return cmdCombine(o);
+    if (*explain)
+      return cmdExplain(o);
   } catch (const std::bad_alloc &) {
     std::cerr << "Недостаточно памяти\n";
     return kFileError;

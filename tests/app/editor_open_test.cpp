@@ -79,10 +79,10 @@ TEST(OpenFirmware, DefaultLanguageDependsOnTheListLength) {
   } rows[] = {{{0}, 0}, {{0, 1}, 0}, {{0, 1, 2}, 3}}; // entries: languages + terminator
   for (const auto &row : rows) {
     SCOPED_TRACE(row.list.size());
-    LanguageImageSpec spec;
-    spec.names = {"Deutsch", "English", "Русский", "Polski"};
-    spec.list = row.list;
-    auto o = openBytes(makeLanguageImage(spec).bin);
+    LanguageRecipe recipe;
+    recipe.names = {"Deutsch", "English", "Русский", "Polski"};
+    recipe.list = row.list;
+    auto o = openBytes(makeLanguageImage(recipe).bin);
     const auto &form = o->editor->form;
     // The list holds the languages plus the terminating entry.
     ASSERT_EQ(form.languages.size(), row.list.size() + 1);
@@ -96,10 +96,10 @@ TEST(OpenFirmware, DefaultLanguageDependsOnTheListLength) {
 }
 
 TEST(OpenFirmware, LanguageNumbersAboveFiftyWrapAround) {
-  LanguageImageSpec spec;
-  spec.names = {"Deutsch", "English", "Italiano", "Русский"};
-  spec.list = {53, 1};
-  auto o = openBytes(makeLanguageImage(spec).bin);
+  LanguageRecipe recipe;
+  recipe.names = {"Deutsch", "English", "Italiano", "Русский"};
+  recipe.list = {53, 1};
+  auto o = openBytes(makeLanguageImage(recipe).bin);
   const auto &langs = o->editor->form.languages;
   ASSERT_EQ(langs.size(), 3u);
   EXPECT_EQ(langs[0].text, w1251("Русский"));
@@ -127,8 +127,8 @@ TEST(OpenFirmware, CaptionShowsShortPathsWholeAndLongOnesShortened) {
 }
 
 TEST(OpenFirmware, VersionGoesIntoTheCaption) {
-  LanguageImageSpec spec;
-  auto o = openBytes(withVersion(makeLanguageImage(spec).bin, "V1"), "a.bin");
+  LanguageRecipe recipe;
+  auto o = openBytes(withVersion(makeLanguageImage(recipe).bin, "V1"), "a.bin");
   EXPECT_EQ(o->editor->fw.binVersion, "V1");
   const std::string caption = o->editor->form.caption;
   EXPECT_EQ(caption.substr(caption.size() - 5), " (V1)");
@@ -136,8 +136,8 @@ TEST(OpenFirmware, VersionGoesIntoTheCaption) {
 }
 
 TEST(OpenFirmware, AddedBlockIndicatorNeedsAZeroAfterMBLK) {
-  LanguageImageSpec spec;
-  auto base = makeLanguageImage(spec).bin;
+  LanguageRecipe recipe;
+  auto base = makeLanguageImage(recipe).bin;
   auto with = base;
   const std::vector<std::uint8_t> marker{'M', 'B', 'L', 'K', 0};
   with.insert(with.end(), marker.begin(), marker.end());
@@ -177,11 +177,11 @@ TEST(OpenFirmware, BadImagesOpenWithoutCrashing) {
 }
 
 TEST(ConfirmLanguage, ClickThenDoubleClickLoadsThatLanguage) {
-  LanguageImageSpec spec;
-  spec.names = {"Deutsch", "English", "Русский", "Polski", "Italiano"};
-  spec.list = {0, 1, 2, 3, 4};
-  spec.texts = {{"", "de"}, {"", "en", "en2"}, {"", "ru", "Меню"}, {"", "pl"}, {""}};
-  const auto image = makeLanguageImage(spec).bin;
+  LanguageRecipe recipe;
+  recipe.names = {"Deutsch", "English", "Русский", "Polski", "Italiano"};
+  recipe.list = {0, 1, 2, 3, 4};
+  recipe.texts = {{"", "de"}, {"", "en", "en2"}, {"", "ru", "Меню"}, {"", "pl"}, {""}};
+  const auto image = makeLanguageImage(recipe).bin;
   const struct {
     const char *name;
     std::vector<std::string> clicks;
@@ -207,7 +207,7 @@ TEST(ConfirmLanguage, ClickThenDoubleClickLoadsThatLanguage) {
     EXPECT_FALSE(e.form.pbVisible);
     EXPECT_EQ(e.form.status[0], "Комментарий");
     EXPECT_EQ(e.form.label, "Ресурсы прошивки");
-    const std::size_t n = spec.texts[static_cast<std::size_t>(row.expected)].size();
+    const std::size_t n = recipe.texts[static_cast<std::size_t>(row.expected)].size();
     ASSERT_EQ(e.fw.texts.size(), n + 1);
     EXPECT_EQ(e.fw.texts[n], "");
   }
@@ -222,12 +222,12 @@ TEST(ConfirmLanguage, ClickThenDoubleClickLoadsThatLanguage) {
 }
 
 TEST(ConfirmLanguage, TheTerminatorAndTheLastLanguageLoadNothing) {
-  LanguageImageSpec spec;
-  spec.list = {0, 1};
-  spec.texts = {{"", "a"}, {"", "b"}};
+  LanguageRecipe recipe;
+  recipe.list = {0, 1};
+  recipe.texts = {{"", "a"}, {"", "b"}};
   for (const char *key : {"b1", "b2"}) {
     SCOPED_TRACE(key);
-    auto o = openBytes(makeLanguageImage(spec).bin);
+    auto o = openBytes(makeLanguageImage(recipe).bin);
     o->editor->lstLengv_ItemClick(key);
     o->editor->lstLengv_DblClick();
     EXPECT_TRUE(o->editor->fw.texts.empty());

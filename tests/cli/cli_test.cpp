@@ -187,3 +187,56 @@ TEST(Cli, MapCheck) {
   EXPECT_NE(r.out.find("5: "), std::string::npos);
   EXPECT_EQ(runTirvol("map-check /nonexistent.mnu").status, 3);
 }
+
+// Guards: a patch must read back as menus, and two patches of different keys combine into
+// exactly what applying both gives; conflicting ones are refused with the offset.
+TEST(Cli, ExplainAndCombine) {
+  SampleDir s;
+  writeFile(s.path("c.txt"), std::string("title kc Мои напоминания\n"));
+  // Two keys pointed straight at another command each: every other key is encoded the same
+  // way by both saves, so the patches differ only at their own key slots.
+  writeFile(s.path("up.txt"), std::string("add kвверх p232352\ndelete p229376\n"));
+  writeFile(s.path("i.txt"), std::string("add ki p232384\ndelete p229632\n"));
+  const std::string base = "save " + s.image() + s.mapDir() + " --edits ";
+  for (const char *name : {"c", "up", "i"})
+    ASSERT_EQ(runTirvol(base + s.path(std::string(name) + ".txt") + " -o " +
+                        s.path(std::string(name) + ".dif"))
+                  .status,
+              0);
+  const CliRun explained = runTirvol("explain " + s.image() + " " + s.path("c.dif") + s.mapDir());
+  ASSERT_EQ(explained.status, 0) << explained.err;
+  EXPECT_NE(explained.out.find("Меню кнопки c"), std::string::npos) << explained.out;
+  EXPECT_NE(explained.out.find("Заголовок: «Мои напоминания »"), std::string::npos);
+  EXPECT_NE(explained.out.find("«Новое напоминание »"), std::string::npos);
+  EXPECT_NE(explained.out.find("Меню кнопки л.софт"), std::string::npos);
+  const CliRun direct = runTirvol("explain " + s.image() + " " + s.path("up.dif") + s.mapDir());
+  EXPECT_NE(direct.out.find("Кнопка вверх (слот 0x20000): 0x38000 → 0x38BA0 «Тест дисплея»"),
+            std::string::npos)
+      << direct.out;
+
+  ASSERT_EQ(runTirvol("combine " + s.path("up.dif") + " " + s.path("i.dif") + " -o " +
+                      s.path("both.dif"))
+                .status,
+            0);
+  EXPECT_TRUE(std::filesystem::exists(s.path("both_cancel.dif")));
+  ASSERT_EQ(runTirvol("apply " + s.image() + " " + s.path("both.dif") + " -o " + s.path("b.bin"))
+                .status,
+            0);
+  // Both changes, as one save of both edits gives them (applying the raw patches one after
+  // the other would not: the second carries the first key's group unchanged).
+  writeFile(s.path("both.txt"), std::string("add kвверх p232352\ndelete p229376\n"
+                                            "add ki p232384\ndelete p229632\n"));
+  ASSERT_EQ(runTirvol(base + s.path("both.txt") + " -o " + s.path("2.bin")).status, 0);
+  EXPECT_EQ(readFile(s.path("b.bin")), readFile(s.path("2.bin")));
+  ASSERT_EQ(runTirvol("apply " + s.path("b.bin") + " " + s.path("both_cancel.dif") + " -o " +
+                      s.path("back.bin"))
+                .status,
+            0);
+  EXPECT_EQ(readFile(s.path("back.bin")), readFile(s.image()));
+
+  const CliRun conflict =
+      runTirvol("combine " + s.path("c.dif") + " " + s.path("up.dif") + " -o " + s.path("x.dif"));
+  EXPECT_EQ(conflict.status, 1);
+  EXPECT_NE(conflict.err.find("по смещению 0x"), std::string::npos) << conflict.err;
+  EXPECT_FALSE(std::filesystem::exists(s.path("x.dif")));
+}

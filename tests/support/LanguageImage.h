@@ -9,7 +9,7 @@
 
 namespace tirvol::test {
 
-struct LanguageImageSpec {
+struct LanguageRecipe {
   std::vector<std::string> names{"Deutsch", "English", "Русский"}; // UTF-8
   std::vector<int> list{0, 1, 2};                                  // language numbers
   // Texts per listed language (UTF-8); text 0 is "*ERROR*" when left empty.
@@ -23,6 +23,6 @@ struct LanguageImage {
   std::vector<std::uint32_t> tables;       // text pointer table of each listed language
 };
 
-[[nodiscard]] LanguageImage makeLanguageImage(const LanguageImageSpec &spec);
+[[nodiscard]] LanguageImage makeLanguageImage(const LanguageRecipe &recipe);
 
 } // namespace tirvol::test

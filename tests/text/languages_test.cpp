@@ -15,9 +15,9 @@ void load(Firmware &fw, std::vector<std::uint8_t> bin) { fw.bin = std::move(bin)
 
 TEST(FindLanguages, ReadsNamesFromTheGermanEntry) {
   Firmware fw;
-  LanguageImageSpec spec;
-  spec.names = {"Deutsch", "English", "Русский"};
-  load(fw, makeLanguageImage(spec).bin);
+  LanguageRecipe recipe;
+  recipe.names = {"Deutsch", "English", "Русский"};
+  load(fw, makeLanguageImage(recipe).bin);
   ASSERT_TRUE(findLanguages(fw));
   EXPECT_EQ(fw.langNames[0], "Deutsch");
   EXPECT_EQ(fw.langNames[1], "English");
@@ -67,10 +67,10 @@ TEST(FindLanguages, DefaultNamesWhenThereIsNoTable) {
 
 TEST(FindStrings, FillsListsFromTheHeader) {
   Firmware fw;
-  LanguageImageSpec spec;
-  spec.list = {0, 1, 2};
-  spec.textCount = 77;
-  const auto image = makeLanguageImage(spec);
+  LanguageRecipe recipe;
+  recipe.list = {0, 1, 2};
+  recipe.textCount = 77;
+  const auto image = makeLanguageImage(recipe);
   load(fw, image.bin);
   ASSERT_TRUE(findStrings(fw));
   EXPECT_EQ(fw.textTablePos, static_cast<std::int32_t>(image.header));
@@ -83,9 +83,9 @@ TEST(FindStrings, FillsListsFromTheHeader) {
 
 TEST(FindStrings, SingleLanguageList) {
   Firmware fw;
-  LanguageImageSpec spec;
-  spec.list = {5};
-  const auto image = makeLanguageImage(spec);
+  LanguageRecipe recipe;
+  recipe.list = {5};
+  const auto image = makeLanguageImage(recipe);
   load(fw, image.bin);
   ASSERT_TRUE(findStrings(fw));
   EXPECT_EQ(fw.langList, (std::vector<std::int32_t>{5, 0}));
@@ -146,10 +146,10 @@ TEST(FindStrings, NotFoundCases) {
 
 TEST(LoadLanguage, ReadsTextsUpToTheNextTable) {
   Firmware fw;
-  LanguageImageSpec spec;
-  spec.list = {0, 1, 2};
-  spec.texts = {{"", "Menu", "Меню", ""}, {"", "Menue"}, {""}};
-  const auto image = makeLanguageImage(spec);
+  LanguageRecipe recipe;
+  recipe.list = {0, 1, 2};
+  recipe.texts = {{"", "Menu", "Меню", ""}, {"", "Menue"}, {""}};
+  const auto image = makeLanguageImage(recipe);
   load(fw, image.bin);
   ASSERT_TRUE(findStrings(fw));
   EXPECT_EQ(languageTextCount(fw, 0), 4);

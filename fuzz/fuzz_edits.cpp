@@ -1,0 +1,45 @@
+// An arbitrary edit script on the sample image with its map, then the save's encoding and the
+// patch: the patch, written out and read back, applied to the original gives the edited image;
+// the undo patch applied to that gives the original back.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "FuzzHost.h"
+#include "app/Editor.h"
+#include "cli/edits.h"
+#include "output/encode.h"
+#include "output/patch.h"
+#include "output/patch_apply.h"
+#include "support.h"
+
+using namespace tirvol;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const auto &sample = fuzz::sampleFiles();
+  fuzz::FuzzHost host;
+  Editor editor(host, fuzz::workDir());
+  editor.startUp(sample.imagePath);
+  editor.lstLengv_DblClick();
+  (void)cli::runEditText(editor, std::string_view(reinterpret_cast<const char *>(data), size));
+  SetUpdate(editor.fw, editor.model, host);
+
+  const Bytes &original = sample.image;
+  const Bytes &edited = editor.fw.bin;
+  const DiffResult diff = diffImages(original, edited);
+  const DifParse patch = parseDif(buildDif(diff.patch));
+  const DifParse undo = parseDif(buildDif(diff.undo));
+  if (!patch.blocks || !undo.blocks)
+    fuzz::fail("a patch written by the editor does not read back");
+  Bytes image = original;
+  if (!applyBlocks(image, *patch.blocks).ok || image != edited)
+    fuzz::fail("the patch applied to the original is not the edited image");
+  if (firstUndoMismatch(original, *undo.blocks))
+    fuzz::fail("the original does not hold its own undo patch");
+  if (!applyBlocks(image, *undo.blocks).ok ||
+      !std::equal(original.begin(), original.end(), image.begin()))
+    fuzz::fail("the undo patch does not restore the original");
+  return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The window's Host: Qt file dialogs and message boxes owned by the main window, repaints
+// and event-loop turns of that window. A test (or the unattended run) can hand in another
+// Host that answers the dialogs, messages and questions instead; repainting and yielding
+// always stay real, so the widgets behave as they do for a user.
+
+#include <QString>
+
+#include <string>
+
+#include "core/Host.h"
+
+namespace tirvol {
+
+class frmMain;
+
+// "desc|pattern|desc|pattern" → Qt's "desc (pattern);;desc (pattern)". A pattern list with
+// ";" between patterns gets Qt's spaces; a description that already ends in "(pattern)" is
+// not given the pattern twice; a description without a pattern is left out.
+[[nodiscard]] QString qtFileFilter(const std::string &filter);
+// path with "." + ext appended when its file name has no extension (ext empty: unchanged).
+[[nodiscard]] std::string withDefaultExtension(const std::string &path, const std::string &ext);
+
+// The application's title, used for message boxes given no caption.
+inline constexpr const char *kAppTitle = "TirvolX100";
+
+class QtHost : public Host {
+public:
+  // answers: when given, takes the file dialogs, messages and questions.
+  QtHost(frmMain &window, Host *answers = nullptr) : window_(window), answers_(answers) {}
+
+  std::string fileDialog(const std::string &filter, const std::string &defaultExt,
+                         bool openMode) override;
+  void message(const std::string &text, const std::string &caption, Icon icon) override;
+  bool ask(const std::string &text, const std::string &caption) override;
+  void redraw() override;
+  void yieldEvents() override;
+
+private:
+  frmMain &window_;
+  Host *answers_;
+};
+
+} // namespace tirvol

@@ -1,0 +1,162 @@
+#include "TreeModel.h"
+
+#include "text/cp1251.h"
+
+namespace tirvol {
+
+namespace {
+QString display(const std::string &cp1251) { return QString::fromUtf8(cp1251ToUtf8(cp1251)); }
+} // namespace
+
+TreeModel::TreeModel(Tree &tree, QObject *parent) : QAbstractItemModel(parent), tree_(tree) {
+  tree_.addObserver(this);
+}
+
+TreeModel::~TreeModel() { tree_.removeObserver(this); }
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex &parent) const {
+  if (row < 0 || column != 0 || (parent.isValid() && parent.column() != 0))
+    return {};
+  const Node *p = nodeAt(parent);
+  const auto &list = p ? p->children : tree_.roots();
+  if (static_cast<std::size_t>(row) >= list.size())
+    return {};
+  return createIndex(row, 0, list[static_cast<std::size_t>(row)]);
+}
+
+QModelIndex TreeModel::parent(const QModelIndex &child) const {
+  const Node *n = nodeAt(child);
+  return n ? indexOf(n->parent) : QModelIndex();
+}
+
+int TreeModel::rowCount(const QModelIndex &parent) const {
+  if (parent.isValid() && parent.column() != 0)
+    return 0;
+  const Node *p = nodeAt(parent);
+  return static_cast<int>(p ? p->children.size() : tree_.roots().size());
+}
+
+int TreeModel::columnCount(const QModelIndex &) const { return 1; }
+
+QVariant TreeModel::data(const QModelIndex &index, int role) const {
+  const Node *n = nodeAt(index);
+  if (!n)
+    return {};
+  if (role == Qt::DisplayRole)
+    return display(n->text);
+  if (role == Qt::EditRole)
+    return display(n == editNode_ ? editText_ : n->text);
+  return {};
+}
+
+bool TreeModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+  Node *n = nodeAt(index);
+  if (!n || role != Qt::EditRole || !onEdited_)
+    return false;
+  clearEditText();
+  // The callback changes the tree, which reports dataChanged itself.
+  onEdited_(*n, utf8ToCp1251(value.toString().toUtf8().toStdString()));
+  return true;
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex &index) const {
+  if (!index.isValid())
+    return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (onEdited_)
+    f |= Qt::ItemIsEditable;
+  const Node *n = nodeAt(index);
+  if (n && n->children.empty())
+    f |= Qt::ItemNeverHasChildren;
+  return f;
+}
+
+QModelIndex TreeModel::indexOf(const Node *node) const {
+  if (!node)
+    return {};
+  const int row = tree_.rowOf(*node);
+  return row < 0 ? QModelIndex() : createIndex(row, 0, node);
+}
+
+Node *TreeModel::nodeAt(const QModelIndex &index) {
+  return index.isValid() ? static_cast<Node *>(index.internalPointer()) : nullptr;
+}
+
+void TreeModel::setEditable(EditFn onEdited) { onEdited_ = std::move(onEdited); }
+
+void TreeModel::setEditText(const Node *node, std::string text) {
+  editNode_ = node;
+  editText_ = std::move(text);
+}
+
+void TreeModel::clearEditText() {
+  editNode_ = nullptr;
+  editText_.clear();
+}
+
+void TreeModel::aboutToInsert(const Node *parent, int row) {
+  ++changing_;
+  beginInsertRows(indexOf(parent), row, row);
+}
+
+void TreeModel::inserted(const Node *) {
+  endInsertRows();
+  --changing_;
+}
+
+void TreeModel::aboutToRemove(const Node *node) {
+  ++changing_;
+  if (editNode_ && tree_.isInSubtree(*editNode_, *node))
+    clearEditText();
+  const int row = tree_.rowOf(*node);
+  beginRemoveRows(indexOf(node->parent), row, row);
+}
+
+void TreeModel::removed(const Node *, int) {
+  endRemoveRows();
+  --changing_;
+  emit treeSelectionChanged();
+}
+
+void TreeModel::aboutToMove(const Node *node, const Node *newParent, int newRow) {
+  ++changing_;
+  const int row = tree_.rowOf(*node);
+  const QModelIndex from = indexOf(node->parent);
+  // Qt refuses moves it counts as no-ops or as moves into the node's own subtree; the tree
+  // refuses the latter too, but a refused announcement must still end in a consistent view.
+  moveAsReset_ = !beginMoveRows(from, row, row, indexOf(newParent), newRow);
+  if (moveAsReset_)
+    beginResetModel();
+}
+
+void TreeModel::moved(const Node *) {
+  if (moveAsReset_)
+    endResetModel();
+  else
+    endMoveRows();
+  moveAsReset_ = false;
+  --changing_;
+  emit treeSelectionChanged();
+}
+
+void TreeModel::changed(const Node *node) {
+  const QModelIndex i = indexOf(node);
+  if (i.isValid())
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void TreeModel::selectionChanged(const Node *) { emit treeSelectionChanged(); }
+
+void TreeModel::aboutToReset() {
+  ++changing_;
+  clearEditText();
+  beginResetModel();
+}
+
+void TreeModel::reset() {
+  endResetModel();
+  --changing_;
+  emit treeSelectionChanged();
+}
+
+} // namespace tirvol

@@ -1,0 +1,269 @@
+#include "frmMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "Indicator.h"
+#include "SelectionSync.h"
+#include "TreeModel.h"
+#include "text/cp1251.h"
+
+namespace tirvol {
+
+namespace {
+
+QString ui(const char *utf8) { return QString::fromUtf8(utf8); }
+QString ui(const std::string &utf8) { return QString::fromStdString(utf8); }
+
+bool sameLanguages(const std::vector<LanguageEntry> &a, const std::vector<LanguageEntry> &b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].key != b[i].key || a[i].text != b[i].text || a[i].tag != b[i].tag)
+      return false;
+  return true;
+}
+
+template <class W> W *named(W *widget, const char *name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+} // namespace
+
+frmMain::frmMain(std::string programDir, Host *answers, QWidget *parent)
+    : QWidget(parent), host_(*this, answers), editor_(host_, std::move(programDir)),
+      lmenuModel_(std::make_unique<TreeModel>(editor_.model.lmenu)),
+      tMenuModel_(std::make_unique<TreeModel>(editor_.model.tMenu)) {
+  setObjectName(QStringLiteral("frmMain"));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  setMouseTracking(true);
+
+  createControls();
+  createTrees();
+  createPopup();
+  connectControls();
+
+  resize(twipsX(6705), twipsY(4920));
+  refresh();
+}
+
+frmMain::~frmMain() {
+  // The child widgets outlive this object's members; nothing they emit while they are torn
+  // down may reach the Editor or the models any more.
+  delete lmenuSync_;
+  delete tMenuSync_;
+  for (QObject *child : findChildren<QObject *>())
+    child->disconnect(this);
+}
+
+void frmMain::createControls() {
+  Label2 = named(new QLabel(ui("Ресурсы"), this), "Label2");
+  QFont labelFont(QStringLiteral("Arial"));
+  labelFont.setPointSizeF(9.75);
+  labelFont.setBold(true);
+  Label2->setFont(labelFont);
+  Label2->setGeometry(twipsX(30), twipsY(30), twipsX(4215), twipsY(225));
+
+  lstLengv = named(new QTreeWidget(this), "lstLengv");
+  lstLengv->setColumnCount(1);
+  lstLengv->setHeaderLabels({ui("Доступные языки")});
+  lstLengv->setRootIsDecorated(false);
+  lstLengv->setUniformRowHeights(true);
+  lstLengv->header()->setStretchLastSection(false);
+  lstLengv->setGeometry(twipsX(60), twipsY(300), twipsX(6645), twipsY(2355));
+
+  Command2 = named(new QPushButton(ui("Анализ"), this), "Command2");
+  Command2->setGeometry(twipsX(90), twipsY(4230), twipsX(1815), twipsY(345));
+
+  Check1 = named(new QCheckBox(ui("Размещать меню внутри"), this), "Check1");
+  // The design width fits the caption in the design font; a wider font keeps it whole.
+  Check1->setGeometry(twipsX(2010), twipsY(4290),
+                      std::max(twipsX(2535), Check1->sizeHint().width()), twipsY(225));
+  Check1->setEnabled(false);
+
+  Command1 = named(new QPushButton(ui("Сохранить"), this), "Command1");
+  Command1->setGeometry(twipsX(5400), twipsY(4230), twipsX(1215), twipsY(345));
+
+  Image2 = named(new QLabel(this), "Image2");
+  Image2->setGeometry(twipsX(6420), 0, twipsX(300), twipsY(270));
+  Image2->setScaledContents(true);
+  Image2->setPixmap(addedBlockIndicator(Image2->size() * 2));
+  Image2->hide();
+
+  st = named(new QStatusBar(this), "st");
+  st->setSizeGripEnabled(false);
+  stPanel1 = named(new QLabel(ui("Комментарий"), st), "stPanel1");
+  stPanel2 = named(new QLabel(st), "stPanel2");
+  stPanel1->setMinimumWidth(twipsX(1100));
+  st->addWidget(stPanel1);
+  st->addWidget(stPanel2, 1);
+  st->setFixedHeight(std::max(twipsY(255), st->sizeHint().height()));
+
+  pb = named(new QProgressBar(this), "pb");
+  pb->setRange(0, kProgressMax);
+  pb->setValue(0);
+  pb->setGeometry(twipsX(1200), twipsY(4650), twipsX(5235), twipsY(285));
+  pb->hide();
+
+  for (QWidget *w : {static_cast<QWidget *>(Check1), static_cast<QWidget *>(Command1),
+                     static_cast<QWidget *>(Image2)})
+    trackMouse(w);
+  lstLengv->viewport()->installEventFilter(this);
+  lstLengv->installEventFilter(this);
+}
+
+void frmMain::createTrees() {
+  tMenu = named(new QTreeView(this), "tMenu");
+  tMenu->setModel(tMenuModel_.get());
+  tMenu->setHeaderHidden(true);
+  tMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tMenu->setGeometry(0, twipsY(300), twipsX(3645), twipsY(3825));
+  tMenu->hide();
+  trackMouse(tMenu->viewport());
+  tMenuSync_ = new SelectionSync(*tMenu, *tMenuModel_);
+
+  lmenu = named(new QTreeView(this), "lmenu");
+  lmenu->setModel(lmenuModel_.get());
+  lmenu->setHeaderHidden(true);
+  // In-place edits start only from the rename command and the title edit, which prepare
+  // what the editor shows; Qt's own triggers would open a key node's full text.
+  lmenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lmenu->setContextMenuPolicy(Qt::PreventContextMenu);
+  lmenu->setGeometry(twipsX(3660), twipsY(300), twipsX(3045), twipsY(3825));
+  lmenu->installEventFilter(this);
+  trackMouse(lmenu->viewport());
+  lmenuSync_ = new SelectionSync(*lmenu, *lmenuModel_);
+  lmenuModel_->setEditable(
+      [this](Node &node, const std::string &text) { lmenu_AfterLabelEdit(node, text); });
+}
+
+void frmMain::createPopup() {
+  mnuUpr = named(new QMenu(this), "mnuUpr");
+  mnurename = named(mnuUpr->addAction(ui("Переименовать")), "mnurename");
+  mnudel = named(mnuUpr->addAction(ui("Удалить")), "mnudel");
+  mnuUpr->addSeparator();
+  mnuUp = named(mnuUpr->addAction(ui("Переместить вверх")), "mnuUp");
+  mnuDown = named(mnuUpr->addAction(ui("Переместить вниз")), "mnuDown");
+  // F2 renames in the tree too, as in any tree that edits labels.
+  mnurename->setShortcut(QKeySequence(Qt::Key_F2));
+  mnurename->setShortcutContext(Qt::WidgetShortcut);
+  lmenu->addAction(mnurename);
+
+  // Undo and redo of the key tree's edits, anywhere in the window.
+  auto *undo = named(new QAction(this), "undo");
+  undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  auto *redo = named(new QAction(this), "redo");
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  for (QAction *a : {undo, redo}) {
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+  }
+  connect(undo, &QAction::triggered, this, [this] { Edit_Undo(); });
+  connect(redo, &QAction::triggered, this, [this] { Edit_Redo(); });
+}
+
+void frmMain::connectControls() {
+  connect(lstLengv, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem *item) { lstLengv_ItemClick(item); });
+  // Arrow keys choose as a click does, so the highlighted entry is the one confirmed.
+  connect(lstLengv, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+    if (!rendering_ && item)
+      lstLengv_ItemClick(item);
+  });
+  connect(tMenu, &QTreeView::doubleClicked, this,
+          [this](const QModelIndex &index) { tMenu_DblClick(index); });
+  connect(lmenu->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+    labelEditOpen_ = false;
+    lmenuModel_->clearEditText();
+  });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Check1, &QCheckBox::clicked, this, [this](bool checked) { Check1_Click(checked); });
+  connect(mnurename, &QAction::triggered, this, [this] { mnurename_Click(); });
+  connect(mnudel, &QAction::triggered, this, [this] { mnudel_Click(); });
+  connect(mnuUp, &QAction::triggered, this, [this] { mnuUp_Click(); });
+  connect(mnuDown, &QAction::triggered, this, [this] { mnuDown_Click(); });
+}
+
+void frmMain::trackMouse(QWidget *widget) {
+  widget->setMouseTracking(true);
+  widget->installEventFilter(this);
+}
+
+void frmMain::startUp(const std::optional<std::string> &path) {
+  lstLengv->setColumnWidth(0, std::max(0, lstLengv->width() - twipsX(30)));
+  editor_.startUp(path);
+  refresh();
+}
+
+void frmMain::refresh() {
+  const FormState &form = editor_.form;
+  const Model &model = editor_.model;
+  rendering_ = true;
+
+  setWindowTitle(ui(form.caption));
+  Label2->setText(ui(form.label));
+  refreshLanguages();
+  lstLengv->setEnabled(form.languagesEnabled);
+  if (!form.languagesVisible && lstLengv->isVisible()) {
+    // Withdrawn for the rest of the run: hidden and moved out of view.
+    lstLengv->hide();
+    lstLengv->move(width(), lstLengv->y());
+  }
+  tMenu->setVisible(form.tMenuVisible);
+  tMenu->setEnabled(form.tMenuVisible);
+
+  Command2->setText(ui(form.command2Caption));
+  // Saving while the analysis runs would grow the image under the scan.
+  Command1->setEnabled(form.command1Enabled && !editor_.analysing());
+  Check1->setEnabled(model.insideEnabled);
+  Check1->setChecked(model.insideChecked);
+  Image2->setVisible(form.image2Visible);
+
+  stPanel1->setText(ui(form.status[0]));
+  stPanel2->setText(ui(form.status[1]));
+  pb->setValue(form.pbValue);
+  if (form.pbVisible) {
+    placeProgressBar();
+    pb->show();
+    pb->raise();
+  } else {
+    pb->hide();
+  }
+  rendering_ = false;
+}
+
+void frmMain::refreshLanguages() {
+  const FormState &form = editor_.form;
+  if (!sameLanguages(shownLanguages_, form.languages)) {
+    lstLengv->clear();
+    for (const LanguageEntry &entry : form.languages) {
+      auto *item = new QTreeWidgetItem(lstLengv, {ui(cp1251ToUtf8(entry.text))});
+      item->setData(0, Qt::UserRole, ui(entry.key));
+    }
+    shownLanguages_ = form.languages;
+  }
+  const int row = form.selectedLanguage;
+  QTreeWidgetItem *wanted =
+      row >= 0 && row < lstLengv->topLevelItemCount() ? lstLengv->topLevelItem(row) : nullptr;
+  if (lstLengv->currentItem() != wanted) {
+    if (wanted)
+      lstLengv->setCurrentItem(wanted);
+    else
+      lstLengv->setCurrentItem(nullptr);
+  }
+}
+
+} // namespace tirvol

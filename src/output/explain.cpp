@@ -1,0 +1,242 @@
+#include "output/explain.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "core/bytes.h"
+#include "menus/records.h"
+#include "text/codec.h"
+#include "text/cp1251.h"
+
+namespace tirvol {
+
+namespace {
+
+const std::uint8_t kMblk[] = {'M', 'B', 'L', 'K'};
+
+struct Reader {
+  const Firmware &fw;
+  const Model &model;
+  ByteView patched;
+  std::vector<bool> covered; // changed bytes that an explanation accounts for
+
+  [[nodiscard]] std::uint8_t before(std::size_t i) const {
+    return i < fw.bin.size() ? fw.bin[i] : 0;
+  }
+  [[nodiscard]] bool changed(std::size_t i) const { return patched[i] != before(i); }
+  void cover(std::int64_t from, std::int64_t to) {
+    for (std::int64_t i = std::max<std::int64_t>(from, 0);
+         i < to && i < static_cast<std::int64_t>(covered.size()); ++i)
+      covered[static_cast<std::size_t>(i)] = true;
+  }
+
+  // Text number whose pointer is at slot in the edited language's table.
+  [[nodiscard]] std::int64_t textNumberOf(std::uint32_t slot) const {
+    const auto lang = static_cast<std::size_t>(fw.langIndex);
+    if (lang >= fw.langPtr.size() || fw.langPtr[lang] <= 0)
+      return -1;
+    const std::int64_t d = std::int64_t{slot} - fw.langPtr[lang];
+    return d >= 0 && d % 4 == 0 ? d / 4 : -1;
+  }
+
+  // The text a number names in the patched image (the phone's view of it).
+  [[nodiscard]] std::string patchedText(std::int64_t number) const {
+    const auto lang = static_cast<std::size_t>(fw.langIndex);
+    if (number < 0 || lang >= fw.langPtr.size())
+      return {};
+    const auto ptr = readBE32(patched, std::int64_t{fw.langPtr[lang]} + 4 * number);
+    if (!ptr || *ptr < 0)
+      return {};
+    const std::uint8_t zero = 0;
+    const auto end = findBytes(patched, ByteView(&zero, 1), static_cast<std::size_t>(*ptr));
+    if (!end)
+      return {};
+    return fromUtf8(patched.subspan(static_cast<std::size_t>(*ptr),
+                                    *end - static_cast<std::size_t>(*ptr)));
+  }
+
+  [[nodiscard]] std::string keyForSlot(std::uint32_t slot) const {
+    for (const Node *k : model.lmenu.roots())
+      if (const auto *n = tagNumber(k->tag); n && static_cast<std::uint32_t>(*n) == slot)
+        return k->key.size() > 1 ? k->key.substr(1) : k->key;
+    return {};
+  }
+
+  [[nodiscard]] std::string resourceName(std::uint32_t target) const {
+    for (const char *prefix : {"m", "p"})
+      if (const Node *n = model.tMenu.find(prefix + std::to_string(target)))
+        return n->text;
+    return {};
+  }
+};
+
+} // namespace
+
+Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patched) {
+  Explanation out;
+  Reader r{fw, model, patched, std::vector<bool>(patched.size(), false)};
+  const std::size_t n = patched.size();
+
+  // Added blocks: every "MBLK" whose header the patch wrote.
+  for (std::size_t from = 0; from + 16 <= n;) {
+    const auto h = findBytes(patched, ByteView(kMblk, 4), from);
+    if (!h || *h + 16 > n)
+      break;
+    from = *h + 1;
+    bool written = false;
+    for (std::size_t i = *h; i < *h + 16; ++i)
+      written = written || r.changed(i);
+    if (!written)
+      continue;
+    const auto length = static_cast<std::uint32_t>(*readBE32(patched, *h + 4));
+    const auto slot = static_cast<std::uint32_t>(*readBE32(patched, *h + 8));
+    const auto old = static_cast<std::uint32_t>(*readBE32(patched, *h + 12));
+    const std::size_t content = *h + 16;
+    std::int32_t running = 0;
+    const auto menu = length % 16 == 0 && content + length <= n
+                          ? decodeMenu(patched, static_cast<std::int64_t>(content), model.marks,
+                                       running)
+                          : DecodedMenu{};
+    if (menu.isMenu) {
+      ExplainedMenu m{static_cast<std::uint32_t>(*h), slot, old, r.keyForSlot(slot), {}, {}, {}};
+      if (menu.title) {
+        m.titleNumber = *menu.title;
+        m.title = r.patchedText(*menu.title);
+      }
+      for (const auto &item : menu.items)
+        m.items.push_back({item.target, item.textNumber, r.patchedText(item.textNumber),
+                           r.resourceName(item.target)});
+      out.menus.push_back(std::move(m));
+      r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content + length));
+    } else {
+      const std::uint8_t zero = 0;
+      const auto end = findBytes(patched, ByteView(&zero, 1), content);
+      const std::size_t textEnd = end ? *end : n;
+      ExplainedText t;
+      t.block = static_cast<std::uint32_t>(*h);
+      t.slot = slot;
+      t.number = r.textNumberOf(slot);
+      t.text = fromUtf8(patched.subspan(content, textEnd - content));
+      if (t.number >= 0 && static_cast<std::size_t>(t.number) + 1 < fw.texts.size())
+        t.oldText = fw.texts[static_cast<std::size_t>(t.number)];
+      const std::size_t padded = ((textEnd - content) / 16 + 1) * 16;
+      r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content + padded));
+      out.texts.push_back(std::move(t));
+    }
+    r.cover(slot, std::int64_t{slot} + 4);
+  }
+
+  // Key slots changed without a block: a key pointed straight at a menu or command.
+  for (const Node *k : model.lmenu.roots()) {
+    const auto *slotTag = tagNumber(k->tag);
+    if (!slotTag || *slotTag < 0 || !inRange(n, *slotTag, 4))
+      continue;
+    const auto slot = static_cast<std::size_t>(*slotTag);
+    bool changed = false;
+    for (std::size_t i = slot; i < slot + 4; ++i)
+      changed = changed || (r.changed(i) && !r.covered[i]);
+    if (!changed)
+      continue;
+    const auto before = static_cast<std::uint32_t>(readBE32(fw.bin, *slotTag).value_or(0));
+    const auto after = static_cast<std::uint32_t>(*readBE32(patched, *slotTag));
+    out.slots.push_back({static_cast<std::uint32_t>(slot), k->key.substr(1), before, after,
+                         r.resourceName(after)});
+    r.cover(*slotTag, std::int64_t{*slotTag} + 4);
+  }
+
+  // The string resources' text count.
+  if (fw.textTablePos > 4 && inRange(n, fw.textTablePos - 4, 4)) {
+    const auto before = readBE32(fw.bin, fw.textTablePos - 4);
+    const auto after = readBE32(patched, fw.textTablePos - 4);
+    if (before && after && *before != *after) {
+      out.textCount = {{*before, *after}};
+      r.cover(fw.textTablePos - 4, fw.textTablePos);
+    }
+  }
+
+  // Whatever else changed, as plain ranges.
+  for (std::size_t i = 0; i < n;) {
+    if (!r.changed(i) || r.covered[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < n && r.changed(end) && !r.covered[end])
+      ++end;
+    ChangedBytes c;
+    c.offset = static_cast<std::uint32_t>(i);
+    for (std::size_t k = i; k < end; ++k) {
+      c.before.push_back(r.before(k));
+      c.after.push_back(patched[k]);
+    }
+    out.other.push_back(std::move(c));
+    i = end;
+  }
+  return out;
+}
+
+namespace {
+
+std::string hex(std::uint32_t v) { return "0x" + hexUpper(v); }
+std::string quoted(const std::string &cp) { return "«" + cp1251ToUtf8(cp) + "»"; }
+
+std::string bytesHex(const Bytes &b) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  const std::size_t shown = std::min<std::size_t>(b.size(), 32);
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i)
+      out += ' ';
+    out += digits[b[i] >> 4];
+    out += digits[b[i] & 15];
+  }
+  if (b.size() > shown)
+    out += " …";
+  return out;
+}
+
+} // namespace
+
+std::string explanationText(const Explanation &e) {
+  std::ostringstream out;
+  for (const auto &t : e.texts) {
+    out << "Текст ";
+    if (t.number >= 0)
+      out << t.number;
+    else
+      out << "(слот " << hex(t.slot) << ")";
+    out << ": " << quoted(t.text);
+    if (t.oldText)
+      out << " (был " << quoted(*t.oldText) << ")";
+    out << "  [блок " << hex(t.block) << "]\n";
+  }
+  for (const auto &m : e.menus) {
+    out << "Меню кнопки " << (m.key.empty() ? "?" : cp1251ToUtf8(m.key)) << " (слот "
+        << hex(m.slot) << ", было " << hex(m.oldValue) << ")  [блок " << hex(m.block) << "]\n";
+    if (m.titleNumber)
+      out << "  Заголовок: " << quoted(m.title) << " (текст " << *m.titleNumber << ")\n";
+    int k = 1;
+    for (const auto &item : m.items) {
+      out << "  " << k++ << ". " << quoted(item.text) << " (текст " << item.textNumber << ") → "
+          << hex(item.target);
+      if (!item.resource.empty())
+        out << " " << quoted(item.resource);
+      out << '\n';
+    }
+  }
+  for (const auto &s : e.slots) {
+    out << "Кнопка " << cp1251ToUtf8(s.key) << " (слот " << hex(s.slot) << "): "
+        << hex(s.oldTarget) << " → " << hex(s.newTarget);
+    if (!s.resource.empty())
+      out << " " << quoted(s.resource);
+    out << '\n';
+  }
+  if (e.textCount)
+    out << "Число текстов: " << e.textCount->first << " → " << e.textCount->second << '\n';
+  for (const auto &c : e.other)
+    out << "Байты " << hex(c.offset) << " (" << c.after.size() << "): " << bytesHex(c.before)
+        << " → " << bytesHex(c.after) << '\n';
+  return out.str();
+}
+
+} // namespace tirvol

@@ -1,0 +1,69 @@
+#pragma once
+// What a patch does, in the terms of the menus: every block the encoder adds carries a header
+// naming the slot it replaced and that slot's old value, so a patched image can be read back
+// into texts, key menus and direct key changes. What is left over is listed as plain bytes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Firmware.h"
+#include "core/bytes.h"
+#include "menus/Model.h"
+
+namespace tirvol {
+
+struct ExplainedText {
+  std::uint32_t block = 0;
+  std::int64_t number = -1; // -1: the slot lies in no table of the edited language
+  std::uint32_t slot = 0;
+  std::string text;         // Windows-1251, as the phone will show it
+  std::optional<std::string> oldText;
+};
+
+struct ExplainedItem {
+  std::uint32_t target = 0;
+  std::int32_t textNumber = 0;
+  std::string text;     // the item's text
+  std::string resource; // what the map or analysis calls the target ("" when unknown)
+};
+
+struct ExplainedMenu {
+  std::uint32_t block = 0;
+  std::uint32_t slot = 0;
+  std::uint32_t oldValue = 0;
+  std::string key; // the key node's name when the map names the slot
+  std::optional<std::int32_t> titleNumber;
+  std::string title;
+  std::vector<ExplainedItem> items;
+};
+
+struct ExplainedSlot {
+  std::uint32_t slot = 0;
+  std::string key;
+  std::uint32_t oldTarget = 0, newTarget = 0;
+  std::string resource;
+};
+
+struct ChangedBytes {
+  std::uint32_t offset = 0;
+  Bytes before, after;
+};
+
+struct Explanation {
+  std::vector<ExplainedText> texts;
+  std::vector<ExplainedMenu> menus;
+  std::vector<ExplainedSlot> slots;
+  std::optional<std::pair<std::int32_t, std::int32_t>> textCount; // before, after
+  std::vector<ChangedBytes> other;
+};
+
+// fw: the image before the patch, with its language's texts loaded; model: the trees of its
+// map (keys, resources); patched: the image with the patch applied.
+[[nodiscard]] Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patched);
+
+// The explanation as text for people (UTF-8).
+[[nodiscard]] std::string explanationText(const Explanation &e);
+
+} // namespace tirvol

@@ -1,0 +1,69 @@
+// explain and combine: reading patches back in menu terms, and merging them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ImageBuilder.h"
+#include "output/combine.h"
+
+using namespace tirvol;
+using namespace tirvol::test;
+
+namespace {
+
+std::vector<DifBlock> blocks(std::initializer_list<std::pair<std::uint32_t, Bytes>> list) {
+  std::vector<DifBlock> out;
+  for (const auto &[offset, data] : list)
+    out.push_back({offset, data});
+  return out;
+}
+
+} // namespace
+
+TEST(CombinePatches, MergesInOrderAndRefusesDifferentBytesAtOneOffset) {
+  const auto a = blocks({{0x10, {1, 2, 3, 4}}});
+  const auto aUndo = blocks({{0x10, {9, 9, 9, 9}}});
+  const auto b = blocks({{0x12, {3, 4, 5}}, {0x40, {7}}}); // overlaps a with the same bytes
+  const auto bUndo = blocks({{0x12, {3, 4, 8}}, {0x40, {6}}});
+  const auto merged = combinePatches({a, b}, {aUndo, bUndo});
+  ASSERT_FALSE(merged.conflict);
+  ASSERT_EQ(merged.patch.size(), 2u);
+  EXPECT_EQ(merged.patch[0].offset, 0x10u);
+  EXPECT_EQ(merged.patch[0].data, (Bytes{1, 2, 3, 4, 5}));
+  EXPECT_EQ(merged.patch[1].offset, 0x40u);
+  // The undo bytes are those of the first patch writing each offset.
+  ASSERT_EQ(merged.undo.size(), 2u);
+  EXPECT_EQ(merged.undo[0].data, (Bytes{9, 9, 9, 9, 8}));
+  EXPECT_EQ(merged.undo[1].data, (Bytes{6}));
+
+  const auto c = blocks({{0x13, {0xAA}}});
+  const auto conflict = combinePatches({a, b, c}, {aUndo, bUndo, std::nullopt});
+  ASSERT_TRUE(conflict.conflict);
+  EXPECT_EQ(conflict.conflict->offset, 0x13u);
+  EXPECT_EQ(conflict.conflict->first, 0u);
+  EXPECT_EQ(conflict.conflict->second, 2u);
+
+  // Without an undo patch for every input there is no combined undo patch.
+  EXPECT_TRUE(combinePatches({a, b}, {aUndo, std::nullopt}).undo.empty());
+  EXPECT_FALSE(combinePatches({blocks({{0x7FFFFFF0, {1}}})}, {std::nullopt}).error.empty());
+}
+
+TEST(CombinePatches, BytesAPatchLeavesAsTheyWereGiveWayToARealChange) {
+  // Both patches carry the whole group 0x20..0x2F; each changes a different byte of it.
+  Bytes original(16, 0x55);
+  Bytes a = original, b = original;
+  a[2] = 0xA0;
+  b[9] = 0xB0;
+  const auto merged = combinePatches({blocks({{0x20, a}}), blocks({{0x20, b}})},
+                                     {blocks({{0x20, original}}), blocks({{0x20, original}})});
+  ASSERT_FALSE(merged.conflict);
+  ASSERT_EQ(merged.patch.size(), 1u);
+  Bytes both = original;
+  both[2] = 0xA0;
+  both[9] = 0xB0;
+  EXPECT_EQ(merged.patch[0].data, both);
+  EXPECT_EQ(merged.undo[0].data, original);
+  // Without undo patches every carried byte counts as written: a conflict.
+  EXPECT_TRUE(combinePatches({blocks({{0x20, a}}), blocks({{0x20, b}})}, {std::nullopt, std::nullopt})
+                  .conflict);
+}

@@ -1,0 +1,91 @@
+#include "WindowFixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "TreeModel.h"
+#include "core/files.h"
+#include "sample/sample.h"
+#include "text/cp1251.h"
+
+namespace tirvol::test {
+
+std::string cp(const char *utf8) { return utf8ToCp1251(utf8); }
+
+SampleWindow::SampleWindow() {
+  if (!dir_.isValid())
+    return;
+  image_ = path("x100.bin");
+  const auto bin = makeSampleImage();
+  const std::string map = makeSampleMap();
+  written_ =
+      writeFileAtomic(image_, ByteView(bin.data(), bin.size())).ok &&
+      writeFileAtomic(path(sampleVersion() + ".mnu"),
+                      ByteView(reinterpret_cast<const std::uint8_t *>(map.data()), map.size()))
+          .ok;
+  window = std::make_unique<frmMain>(dir(), &host);
+  lmenuTester_ = std::make_unique<QAbstractItemModelTester>(
+      lmenu()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  tMenuTester_ = std::make_unique<QAbstractItemModelTester>(
+      tMenu()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  window->show();
+  (void)QTest::qWaitForWindowExposed(window.get());
+}
+
+std::string SampleWindow::path(const std::string &name) const { return joinPath(dir(), name); }
+
+void SampleWindow::open(const std::string &imagePath) {
+  host.dialogAnswers.push_back(imagePath.empty() ? image_ : imagePath);
+  window->startUp();
+}
+
+void SampleWindow::openAndConfirm(const std::string &imagePath) {
+  open(imagePath);
+  QTreeWidget *list = lstLengv();
+  // Below the last entry: the list confirms wherever it is double-clicked.
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                     QPoint(10, list->viewport()->height() - 5));
+}
+
+QTreeView *SampleWindow::lmenu() const { return widget<QTreeView>("lmenu"); }
+QTreeView *SampleWindow::tMenu() const { return widget<QTreeView>("tMenu"); }
+QTreeWidget *SampleWindow::lstLengv() const { return widget<QTreeWidget>("lstLengv"); }
+
+QPoint SampleWindow::pointOf(QTreeView *view, const std::string &key) const {
+  auto *model = static_cast<TreeModel *>(view->model());
+  const Node *n = model->tree().find(key);
+  if (!n)
+    return {-1, -1};
+  for (const Node *p = n->parent; p; p = p->parent)
+    view->expand(model->indexOf(p));
+  const QModelIndex index = model->indexOf(n);
+  view->scrollTo(index);
+  return view->visualRect(index).center();
+}
+
+Node *SampleWindow::node(const std::string &lmenuKey) const {
+  return window->editor().model.lmenu.find(lmenuKey);
+}
+
+std::vector<std::string> SampleWindow::childKeys(const std::string &lmenuKey) const {
+  std::vector<std::string> keys;
+  if (const Node *n = node(lmenuKey))
+    for (const Node *c : n->children)
+      keys.push_back(c->key);
+  return keys;
+}
+
+bool SampleWindow::editorText(QString &text) const {
+  text.clear();
+  for (QLineEdit *edit : lmenu()->viewport()->findChildren<QLineEdit *>()) {
+    if (edit->isVisible()) {
+      text = edit->text();
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace tirvol::test

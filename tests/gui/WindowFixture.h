@@ -1,0 +1,64 @@
+#pragma once
+// The window on the built-in sample image: a temporary folder holding the image and its map
+// (named after the image's version, so the folder serves as the program directory), a
+// scripted Host answering the dialogs, and item-model testers watching both trees for as
+// long as the window lives.
+
+#include <QAbstractItemModelTester>
+#include <QPoint>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+#include "ScriptedHost.h"
+#include "frmMain.h"
+
+class QTreeView;
+class QTreeWidget;
+
+namespace tirvol::test {
+
+class SampleWindow {
+public:
+  SampleWindow();
+
+  [[nodiscard]] bool ready() const { return dir_.isValid() && written_; }
+  [[nodiscard]] std::string dir() const { return dir_.path().toStdString(); }
+  [[nodiscard]] std::string path(const std::string &name) const;
+  [[nodiscard]] const std::string &image() const { return image_; }
+
+  // Start-up with the open dialog answered by the sample image (or another image).
+  void open(const std::string &imagePath = {});
+  // open(), then a double-click on the languages list (the default entry).
+  void openAndConfirm(const std::string &imagePath = {});
+
+  template <class W> [[nodiscard]] W *widget(const char *name) const {
+    return window->findChild<W *>(QString::fromLatin1(name));
+  }
+  [[nodiscard]] QTreeView *lmenu() const;
+  [[nodiscard]] QTreeView *tMenu() const;
+  [[nodiscard]] QTreeWidget *lstLengv() const;
+  // Where the node with this key is drawn in the tree view (its parents expanded first).
+  [[nodiscard]] QPoint pointOf(QTreeView *view, const std::string &key) const;
+  [[nodiscard]] Node *node(const std::string &lmenuKey) const;
+  // Keys of a lmenu node's children, in order.
+  [[nodiscard]] std::vector<std::string> childKeys(const std::string &lmenuKey) const;
+  // The open in-place editor's text ("" and false when none is open).
+  [[nodiscard]] bool editorText(QString &text) const;
+
+  ScriptedHost host;
+  std::unique_ptr<frmMain> window;
+
+private:
+  QTemporaryDir dir_;
+  std::string image_;
+  bool written_ = false;
+  std::unique_ptr<QAbstractItemModelTester> lmenuTester_;
+  std::unique_ptr<QAbstractItemModelTester> tMenuTester_;
+};
+
+// Windows-1251 form of a UTF-8 literal, for comparing node texts.
+[[nodiscard]] std::string cp(const char *utf8);
+
+} // namespace tirvol::test

@@ -1,0 +1,239 @@
+// The key tree's commands as the user gives them: keys released in lmenu, the right-click
+// title edit, the popup menu and the in-place rename.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTreeView>
+
+#include "TreeModel.h"
+#include "WindowFixture.h"
+
+using namespace tirvol;
+using namespace tirvol::test;
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+// The key c opens a menu of three items.
+const std::string kFirst = "m231904", kSecond = "m231936", kThird = "m231968";
+
+void click(SampleWindow &w, const std::string &key, Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mouseClick(w.lmenu()->viewport(), button, {}, w.pointOf(w.lmenu(), key));
+}
+
+QLineEdit *openEditor(const SampleWindow &w) {
+  for (QLineEdit *edit : w.lmenu()->viewport()->findChildren<QLineEdit *>())
+    if (edit->isVisible())
+      return edit;
+  return nullptr;
+}
+
+std::string selectedKey(const SampleWindow &w) {
+  const Node *s = w.window->editor().model.lmenu.selected();
+  return s ? s->key : std::string();
+}
+
+std::string currentKey(const SampleWindow &w) {
+  const Node *n = TreeModel::nodeAt(w.lmenu()->currentIndex());
+  return n ? n->key : std::string();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Keys)
+
+class LmenuEditing : public QObject {
+  Q_OBJECT
+
+private slots:
+  void keyReleaseOnMiddleItem_data();
+  void keyReleaseOnMiddleItem();
+  void deleteRefusesTheLastItem();
+  void rightClickOnKeyEditsTitle_data();
+  void rightClickOnKeyEditsTitle();
+  void rightClickOnItemShowsPopup();
+  void renameKeepsTypedTextAndIgnoresTreeKeys();
+  void undoAndRedoKeys();
+};
+
+void LmenuEditing::keyReleaseOnMiddleItem_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<Keys>("order");
+  const int keypad = Qt::KeypadModifier;
+  const Keys up{kSecond, kFirst, kThird}, down{kFirst, kThird, kSecond},
+      same{kFirst, kSecond, kThird};
+  QTest::newRow("keypad +") << int(Qt::Key_Plus) << keypad << up;
+  QTest::newRow("= key") << int(Qt::Key_Equal) << 0 << up;
+  QTest::newRow("shifted + key") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << up;
+  QTest::newRow("keypad -") << int(Qt::Key_Minus) << keypad << down;
+  QTest::newRow("- key") << int(Qt::Key_Minus) << 0 << down;
+  QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << Keys{kFirst, kThird};
+  QTest::newRow("other key") << int(Qt::Key_A) << 0 << same;
+}
+
+void LmenuEditing::keyReleaseOnMiddleItem() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(Keys, order);
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  click(w, kSecond);
+  QCOMPARE(selectedKey(w), kSecond);
+  const Node before = *w.node(kSecond);
+
+  QTest::keyClick(w.lmenu(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(w.childKeys("kc"), order);
+  if (key == Qt::Key_Delete) {
+    QCOMPARE(w.node(kSecond), nullptr);
+    QCOMPARE(currentKey(w), std::string());
+    return;
+  }
+  // The moved item keeps its text and tag and stays selected, in the tree and the view.
+  const Node *moved = w.node(kSecond);
+  QVERIFY(moved);
+  QCOMPARE(moved->text, before.text);
+  QVERIFY(moved->tag == before.tag);
+  QCOMPARE(selectedKey(w), kSecond);
+  QCOMPARE(currentKey(w), kSecond);
+}
+
+void LmenuEditing::deleteRefusesTheLastItem() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  for (const std::string &key : {kFirst, kSecond}) {
+    click(w, key);
+    QTest::keyClick(w.lmenu(), Qt::Key_Delete);
+  }
+  QCOMPARE(w.childKeys("kc"), Keys{kThird});
+  QVERIFY(w.host.messages.empty());
+
+  click(w, kThird);
+  QTest::keyClick(w.lmenu(), Qt::Key_Delete);
+  QCOMPARE(w.childKeys("kc"), Keys{kThird});
+  QCOMPARE(w.host.texts(),
+           std::vector<std::string>{"Перед удалением последнего пункта добавьте другой."});
+  QCOMPARE(w.host.messages[0].caption, std::string());
+  QVERIFY(w.host.messages[0].icon == Icon::None);
+}
+
+void LmenuEditing::rightClickOnKeyEditsTitle_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("shown"); // what the editor opens with
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("new title") << "kc"
+                             << "Напоминания"
+                             << "Игры"
+                             << "c > Игры";
+  QTest::newRow("title removed") << "kc"
+                                 << "Напоминания"
+                                 << ""
+                                 << "c";
+  QTest::newRow("key without title") << "kвверх"
+                                     << ""
+                                     << "Игры"
+                                     << "вверх > Игры";
+}
+
+void LmenuEditing::rightClickOnKeyEditsTitle() {
+  QFETCH(QString, key);
+  QFETCH(QString, shown);
+  QFETCH(QString, typed);
+  QFETCH(QString, result);
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  const std::string nodeKey = cp(key.toUtf8().constData());
+  const std::string fullText = w.node(nodeKey)->text;
+  click(w, kFirst); // another node is selected before the right-click
+
+  click(w, nodeKey, Qt::RightButton);
+  QLineEdit *edit = openEditor(w);
+  QVERIFY(edit);
+  QCOMPARE(edit->text(), shown);
+  QCOMPARE(selectedKey(w), nodeKey);
+  // The tree keeps showing the full text while the title is edited.
+  QCOMPARE(w.node(nodeKey)->text, fullText);
+  QVERIFY(!w.widget<QMenu>("mnuUpr")->isVisible());
+
+  edit->setText(typed);
+  QTest::keyClick(edit, Qt::Key_Return); // the delegate commits from the event loop
+  QTRY_COMPARE(w.node(nodeKey)->text, cp(result.toUtf8().constData()));
+  QVERIFY(!openEditor(w));
+}
+
+void LmenuEditing::rightClickOnItemShowsPopup() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  auto *popup = w.widget<QMenu>("mnuUpr");
+  QStringList entries;
+  for (const QAction *a : popup->actions())
+    entries << (a->isSeparator() ? QString("-") : a->objectName() + "=" + a->text());
+  QCOMPARE(entries, QStringList({"mnurename=Переименовать", "mnudel=Удалить", "-",
+                                 "mnuUp=Переместить вверх", "mnuDown=Переместить вниз"}));
+
+  click(w, kFirst);
+  click(w, kThird, Qt::RightButton);
+  QVERIFY(popup->isVisible());
+  QVERIFY(!openEditor(w));
+  // The popup acts on the item that was right-clicked.
+  QCOMPARE(selectedKey(w), kThird);
+  w.widget<QAction>("mnuUp")->trigger();
+  popup->close();
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird, kSecond}));
+  QCOMPARE(selectedKey(w), kThird);
+
+  w.widget<QAction>("mnudel")->trigger();
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond}));
+}
+
+void LmenuEditing::renameKeepsTypedTextAndIgnoresTreeKeys() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  click(w, kSecond);
+  w.widget<QAction>("mnurename")->trigger();
+  QLineEdit *edit = openEditor(w);
+  QVERIFY(edit);
+  QCOMPARE(edit->text(), QString("Все напоминания"));
+
+  // Keys typed into the editor are text: the tree neither moves nor deletes the item.
+  edit->selectAll();
+  for (Qt::Key key : {Qt::Key_Minus, Qt::Key_Plus, Qt::Key_Equal, Qt::Key_Delete})
+    QTest::keyClick(edit, key);
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond, kThird}));
+
+  edit->setText("  Мой пункт  ");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTRY_COMPARE(w.node(kSecond)->text, cp("  Мой пункт  "));
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond, kThird}));
+
+  // Once the editor is closed the keys act on the tree again.
+  QTest::keyClick(w.lmenu(), Qt::Key_Minus);
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird, kSecond}));
+}
+
+void LmenuEditing::undoAndRedoKeys() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  click(w, kSecond);
+  QTest::keyClick(w.lmenu(), Qt::Key_Delete);
+  QTest::keyClick(w.lmenu(), Qt::Key_Plus, Qt::KeypadModifier); // nothing selected: no edit
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird}));
+
+  QTest::keyClick(w.lmenu(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond, kThird}));
+  QTest::keyClick(w.lmenu(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird}));
+}
+
+QTEST_MAIN(LmenuEditing)
+#include "tst_lmenu_editing.moc"

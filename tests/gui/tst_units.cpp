@@ -1,0 +1,99 @@
+// The window's small translations: Qt keys to virtual-key codes, dialog filters, default
+// extensions.
+#include <QTest>
+
+#include "KeyCodes.h"
+#include "QtHost.h"
+
+using namespace tirvol;
+
+class Units : public QObject {
+  Q_OBJECT
+
+private slots:
+  void keyCodes_data();
+  void keyCodes();
+  void fileFilter_data();
+  void fileFilter();
+  void defaultExtension_data();
+  void defaultExtension();
+};
+
+void Units::keyCodes_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<int>("code");
+  const int keypad = Qt::KeypadModifier;
+  QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << 46;
+  QTest::newRow("keypad delete") << int(Qt::Key_Delete) << keypad << 46;
+  QTest::newRow("keypad +") << int(Qt::Key_Plus) << keypad << 107;
+  QTest::newRow("+") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << 187;
+  QTest::newRow("=") << int(Qt::Key_Equal) << 0 << 187;
+  QTest::newRow("keypad -") << int(Qt::Key_Minus) << keypad << 109;
+  QTest::newRow("-") << int(Qt::Key_Minus) << 0 << 189;
+  QTest::newRow("_") << int(Qt::Key_Underscore) << int(Qt::ShiftModifier) << 189;
+  QTest::newRow("keypad *") << int(Qt::Key_Asterisk) << keypad << 0;
+  QTest::newRow("letter") << int(Qt::Key_A) << 0 << 0;
+}
+
+void Units::keyCodes() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(int, code);
+  QCOMPARE(virtualKeyCode(key, Qt::KeyboardModifiers(modifiers)), code);
+}
+
+void Units::fileFilter_data() {
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QString>("qt");
+  QTest::newRow("images") << "Прошивки|*.bin|Все файлы|*.*"
+                          << "Прошивки (*.bin);;Все файлы (*.*)";
+  QTest::newRow("three pairs") << "Патчи|*.dif|Прошивки|*.bin|Все файлы|*.*"
+                               << "Патчи (*.dif);;Прошивки (*.bin);;Все файлы (*.*)";
+  QTest::newRow("pattern in description") << "Файл ресурсов (*.mnu)|*.mnu|Все файлы|*.*"
+                                          << "Файл ресурсов (*.mnu);;Все файлы (*.*)";
+  QTest::newRow("pattern list") << "Прошивки|*.bin;*.fls"
+                                << "Прошивки (*.bin *.fls)";
+  QTest::newRow("dangling description") << "Прошивки|*.bin|Все"
+                                        << "Прошивки (*.bin)";
+  QTest::newRow("empty") << ""
+                         << "";
+}
+
+void Units::fileFilter() {
+  QFETCH(QString, filter);
+  QFETCH(QString, qt);
+  QCOMPARE(qtFileFilter(filter.toStdString()), qt);
+}
+
+void Units::defaultExtension_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("ext");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("no extension") << "/tmp/fw"
+                                << "dif"
+                                << "/tmp/fw.dif";
+  QTest::newRow("has one") << "/tmp/fw.bin"
+                           << "dif"
+                           << "/tmp/fw.bin";
+  QTest::newRow("dot in folder only") << "/tmp/a.b/fw"
+                                      << "dif"
+                                      << "/tmp/a.b/fw.dif";
+  QTest::newRow("no default") << "/tmp/fw"
+                              << ""
+                              << "/tmp/fw";
+  QTest::newRow("cancelled") << ""
+                             << "dif"
+                             << "";
+}
+
+void Units::defaultExtension() {
+  QFETCH(QString, path);
+  QFETCH(QString, ext);
+  QFETCH(QString, result);
+  QCOMPARE(QString::fromStdString(withDefaultExtension(path.toStdString(), ext.toStdString())),
+           result);
+}
+
+QTEST_MAIN(Units)
+#include "tst_units.moc"

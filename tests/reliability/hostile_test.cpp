@@ -1,0 +1,445 @@
+// Hostile inputs, each with the outcome a user is promised: tiny and truncated images,
+// pointers at and past the end, menus that point at themselves, broken maps, patch lists
+// and *.dif files, and writes that fail.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "Session.h"
+#include "analysis/AnalysisFixture.h"
+#include "analysis/analysis.h"
+#include "core/bytes.h"
+#include "core/files.h"
+#include "map/loader.h"
+#include "sample/layout.h"
+#include "sample/sample.h"
+#include "text/cp1251.h"
+
+using namespace tirvol;
+using namespace tirvol::test;
+
+namespace {
+
+bool anyMessageHas(const ScriptedHost &host, const std::string &part) {
+  for (const auto &m : host.messages)
+    if (m.text.find(part) != std::string::npos)
+      return true;
+  return false;
+}
+
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+} // namespace
+
+// Files too small to hold anything: opened, reported as unknown, and every button still
+// works without touching memory past the end.
+TEST(HostileImage, TinyImagesOpenAnalyseAndSave) {
+  const std::string marker("GpS/W Version \0\0\0\0X100", 22);
+  const struct {
+    const char *name;
+    Bytes bytes;
+  } rows[] = {
+      {"0 bytes", {}},
+      {"1 byte", {0xC8}},
+      {"5 bytes", {0, 0, 0, 0, 0}},
+      {"17 bytes of 0xFF", Bytes(17, 0xFF)},
+      {"17 bytes: a version marker cut short", Bytes(marker.begin(), marker.begin() + 17)},
+      {"22 bytes: a version with no zero after it", Bytes(marker.begin(), marker.end())},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    auto s = openSession(row.bytes, "", "", "tiny");
+    EXPECT_TRUE(s->editor->imageOpen());
+    EXPECT_TRUE(s->fw().binVersion.empty());
+    EXPECT_TRUE(anyMessageHas(s->host, "Тип прошивки не удалось определить"));
+    EXPECT_TRUE(anyMessageHas(s->host, "Строковые реcурсы не найдены"));
+    EXPECT_TRUE(s->editor->form.languages.empty());
+    EXPECT_FALSE(s->editor->languageConfirmed());
+    s->editor->Command2_Click(); // the analysis finds nothing and ends
+    EXPECT_FALSE(s->editor->analysing());
+    const SaveOutcome out = s->save("tiny.dif");
+    EXPECT_TRUE(out.error.empty()) << out.error;
+    EXPECT_EQ(s->fw().bin.size(), row.bytes.size());
+  }
+}
+
+// A key slot holding a pointer at the last bytes of the image, at its end or past it: the
+// key gets a command item named by the address (or none when the value is no address), and a
+// save writes a patch that is exactly the edited image.
+TEST(HostileImage, KeySlotsPointingAtTheEndAndBeyond) {
+  const Bytes sample = makeSampleImage(0);
+  const auto size = static_cast<std::int32_t>(sample.size());
+  const std::int32_t rows[] = {
+      size - 16, size - 4,   size - 1, size,
+      size + 16, 0x7FFFFFFF, -1,       static_cast<std::int32_t>(sample::kSlotUp)};
+  for (const std::int32_t target : rows) {
+    SCOPED_TRACE("slot value " + std::to_string(target));
+    Bytes image = sample;
+    ASSERT_TRUE(putBytes(image, sample::kSlotUp, longToBytes(target)));
+    auto s = openSession(image, makeSampleMap(), sampleVersion(), "slots");
+    const Node *key = s->model().lmenu.find(w1251("kвверх"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_LE(key->children.size(), 1u);
+    randomEdits(*s->editor, static_cast<std::uint32_t>(target), 6);
+    const SaveOutcome out = s->save("slots.dif");
+    ASSERT_TRUE(out.error.empty()) << out.error;
+    if (!out.nothingChanged) {
+      EXPECT_TRUE(applied(image, s->dir + "/slots.dif") == s->fw().bin);
+    }
+  }
+}
+
+// Menus whose items lead back to themselves or round a ring: the refill and the analysis end,
+// and every menu appears once.
+TEST(HostileImage, CyclicAndSelfPointingMenusTerminate) {
+  const struct {
+    const char *name;
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> menus; // at, item targets
+  } rows[] = {
+      {"an item pointing at its own menu", {{0x100, {0x100}}}},
+      {"two menus pointing at each other", {{0x100, {0x200}}, {0x200, {0x100}}}},
+      {"a ring of four through the middle of records",
+       {{0x100, {0x208}}, {0x200, {0x300, 0x100}}, {0x300, {0x400}}, {0x400, {0x100}}}},
+      {"an item pointing into its own record", {{0x100, {0x130}}}},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    Firmware fw;
+    fw.bin.assign(0x1000, 0xFF);
+    loadTexts(fw, 4);
+    for (const auto &[at, targets] : row.menus) {
+      Records r(fw.bin, at);
+      r.open().title(1);
+      for (const std::uint32_t t : targets)
+        r.item(t, 0x51, 2);
+      r.close();
+    }
+    // Key slots at 0..: one per menu, and one that points at the slot table itself.
+    Model model;
+    makeRoots(model);
+    for (std::size_t i = 0; i < row.menus.size(); ++i) {
+      ASSERT_TRUE(putBytes(fw.bin, static_cast<std::int64_t>(i * 4),
+                           longToBytes(static_cast<std::int32_t>(row.menus[i].first))));
+      model.lmenu.addRoot("k" + std::to_string(i), std::to_string(i),
+                          static_cast<std::int32_t>(i * 4));
+    }
+    model.lmenu.addRoot("kself", "self", 0x40);
+    ASSERT_TRUE(putBytes(fw.bin, 0x40, longToBytes(0x40)));
+    refillKeyMenus(fw, model);
+    refillKeyMenus(fw, model);
+    EXPECT_LE(model.lmenu.size(), 64u);
+
+    findMenus(fw, model, [](float) {});
+    EXPECT_LE(model.tMenu.size(), 3u + row.menus.size() * 3);
+    for (const auto &[at, targets] : row.menus) {
+      (void)targets;
+      Node *f = model.tMenu.find("f");
+      ASSERT_NE(f, nullptr);
+      scan(fw, model, *f, at + 32);
+    }
+    EXPECT_LE(model.tMenu.size(), 3u + row.menus.size() * 3);
+  }
+}
+
+// Maps a user could be handed: one enormous line, NUL bytes, bytes that are no text, an
+// insertion far beyond the largest image. The load goes on past each and says what it left
+// out; the image never grows past the limit.
+TEST(HostileMap, BrokenMapsLoadWhatIsValid) {
+  const std::string good = makeSampleMap();
+  const std::string huge(10u << 20, 'A');
+  const struct {
+    const char *name;
+    std::string map;
+    bool skips; // lines of the full load are skipped (insertions are the opening's business)
+  } rows[] = {
+      {"a 10 MiB line", good + "[menu]\r\n" + huge + "=0x400E0\r\n", true},
+      {"a 10 MiB line without an end", good + "[menu]\r\nX=0x" + huge, true},
+      {"NUL bytes inside entries",
+       good + std::string("[menu]\r\nNu\0ll=0x400E0\r\n\0\0\0\r\n[keys]\r\nx\0=0x20000\r\n", 40),
+       true},
+      {"bytes that are no Windows-1251 text",
+       good + "[menu]\r\n\x98\x98\xFF\xFE=0x400E0\r\n\xC0\x98=0x\x98\r\n", true},
+      {"insertion beyond 64 MiB", "[addbin]\r\nfar.bin=4000001\r\nfar2.bin=FFFFFFFF\r\n" + good,
+       false},
+      {"insertion that does not fit below 64 MiB", "[addbin]\r\nx=3FFFFFF\r\n" + good, false},
+  };
+  const std::string dir = tempDir("maps");
+  const std::string insert = dir + "/insert.bin";
+  writeFile(insert, Bytes(4096, 0x5A));
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.skips) {
+      EXPECT_FALSE(checkMap(row.map, 1024).empty());
+    }
+    auto s = std::make_unique<Session>();
+    s->dir = tempDir("hostile-map");
+    s->imagePath = s->dir + "/fw.bin";
+    writeFile(s->imagePath, makeSampleImage(0));
+    writeFile(s->dir + "/" + sampleVersion() + ".mnu", row.map);
+    for (int i = 0; i < 3; ++i)
+      s->host.dialogAnswers.push_back(insert);
+    s->editor = std::make_unique<Editor>(s->host, s->dir);
+    s->editor->startUp(s->imagePath);
+    s->editor->lstLengv_DblClick();
+    EXPECT_LE(s->fw().bin.size(), static_cast<std::size_t>(kMaxImageSize));
+    EXPECT_EQ(s->fw().addBinPos.size(), 1u) << "nothing is inserted at those offsets";
+    if (row.map.rfind("[addbin]", 0) == 0) {
+      EXPECT_TRUE(anyMessageHas(s->host, "не вставлен"));
+    }
+    EXPECT_NE(s->model().lmenu.find(w1251("kвверх")), nullptr) << "the valid lines load";
+    EXPECT_EQ(s->editor->mapSkipped().empty(), !row.skips);
+  }
+}
+
+// Patch lists of [add] resources with odd fields, digits that are not hex, addresses outside
+// the image: the valid pairs are written, each bad one is left out with a message, and
+// nothing outside the named bytes changes.
+TEST(HostileMap, PatchListsWithBadFields) {
+  const std::string good = makeSampleMap();
+  const std::uint32_t at = 0x38B85;
+  const struct {
+    const char *list;
+    std::vector<std::uint8_t> written; // bytes expected at 0x38B85 after the save
+    const char *message;               // part of the message, "" for none
+  } rows[] = {
+      {"38B85,01", {0x01}, ""},
+      {"38B85,ABC", {0xAB, 0xC0}, ""},
+      {"38B85,ZZ", {}, "не шестнадцатеричные цифры"},
+      {"38B85,01,38B86", {0x01}, "без байтов"},
+      {"38B85", {}, "без байтов"},
+      {",01", {}, "не шестнадцатеричные цифры"},
+      {"FFFFFFF0,01", {}, "вне образа"},
+      {"123456789,01", {}, "вне образа"},
+      {"0038B85,0102", {0x01, 0x02}, ""},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.list);
+    const std::string map =
+        replaced(good, "=0x38B80,38B85,01\r\n", std::string("=0x38B80,") + row.list + "\r\n");
+    const Bytes original = makeSampleImage(0);
+    auto s = openSession(original, map, sampleVersion(), "plist");
+    Node *key = s->model().lmenu.find(w1251("kвверх"));
+    ASSERT_NE(key, nullptr);
+    // The key opens the resource straight away: it becomes the key's only item.
+    s->model().lmenu.select(key);
+    s->model().tMenu.select(s->model().tMenu.find("p" + std::to_string(0x38B80)));
+    ASSERT_TRUE(s->editor->tMenu_DblClick());
+    const std::vector<Node *> before(key->children.begin(), key->children.end() - 1);
+    for (Node *item : before) {
+      s->model().lmenu.select(item);
+      s->editor->mnuDel_Click();
+    }
+    ASSERT_EQ(key->children.size(), 1u);
+    const SaveOutcome out = s->save("plist.dif");
+    ASSERT_TRUE(out.error.empty()) << out.error;
+    const Bytes &bin = s->fw().bin;
+    for (std::size_t i = 0; i < row.written.size(); ++i)
+      EXPECT_EQ(bin[at + i], row.written[i]) << i;
+    if (row.written.empty()) {
+      EXPECT_EQ(bin[at], original[at]);
+    }
+    // Nothing else near the resource changed.
+    for (std::size_t i = 0x38B00; i < 0x38C00; ++i)
+      if (i < at || i >= at + row.written.size()) {
+        EXPECT_EQ(bin[i], original[i]) << "offset " << i;
+      }
+    if (*row.message) {
+      EXPECT_TRUE(anyMessageHas(s->host, row.message));
+    }
+  }
+}
+
+namespace {
+
+Bytes difHeader(std::uint32_t count) {
+  Bytes b(buildDif({}));
+  for (int i = 0; i < 4; ++i)
+    b[28 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
+  return b;
+}
+
+void appendBlock(Bytes &b, std::uint32_t length, std::uint32_t offset, std::size_t dataBytes) {
+  const std::string magic = "FBLKNORD";
+  b.insert(b.end(), magic.begin(), magic.end());
+  for (const std::uint32_t v : {length, offset})
+    for (int i = 0; i < 4; ++i)
+      b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  b.insert(b.end(), dataBytes, 0xAA);
+}
+
+} // namespace
+
+// *.dif files that lie about themselves are refused whole with the reason, before a byte of
+// the image changes; a valid one far beyond the image is refused by the size limit.
+TEST(HostileDif, LyingPatchesAreRefusedWhole) {
+  const struct {
+    const char *name;
+    Bytes file;
+    const char *error; // part of the parse error; "" when the file parses
+  } rows[] = {
+      {"empty file", {}, "нет заголовка"},
+      {"header cut short",
+       [] {
+         Bytes b = buildDif({});
+         b.resize(20);
+         return b;
+       }(),
+       "нет заголовка"},
+      {"count says 3, one block there",
+       [] {
+         Bytes b = difHeader(3);
+         appendBlock(b, 8, 0, 4);
+         return b;
+       }(),
+       "файл кончается раньше"},
+      {"count says 0xFFFFFFFF", difHeader(0xFFFFFFFFu), "файл кончается раньше"},
+      {"count says 1, two blocks there",
+       [] {
+         Bytes b = difHeader(1);
+         appendBlock(b, 8, 0, 4);
+         appendBlock(b, 8, 16, 4);
+         return b;
+       }(),
+       "лишние байты"},
+      {"length beyond the file",
+       [] {
+         Bytes b = difHeader(1);
+         appendBlock(b, 1000, 0, 4);
+         return b;
+       }(),
+       "выходит за конец файла"},
+      {"length 0xFFFFFFFF",
+       [] {
+         Bytes b = difHeader(1);
+         appendBlock(b, 0xFFFFFFFFu, 0, 4);
+         return b;
+       }(),
+       "выходит за конец файла"},
+      {"length below 4",
+       [] {
+         Bytes b = difHeader(1);
+         appendBlock(b, 3, 0, 0);
+         return b;
+       }(),
+       "меньше 4"},
+      {"offset beyond 2 GiB",
+       [] {
+         Bytes b = difHeader(1);
+         appendBlock(b, 8, 0x80000000u, 4);
+         return b;
+       }(),
+       "2 ГиБ"},
+      {"block without its mark",
+       [] {
+         Bytes b = difHeader(1);
+         appendBlock(b, 8, 0, 4);
+         b[32] = 'X';
+         return b;
+       }(),
+       "FBLKNORD"},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    const DifParse p = parseDif(row.file);
+    EXPECT_FALSE(p.blocks.has_value());
+    EXPECT_NE(p.error.find(row.error), std::string::npos) << p.error;
+  }
+
+  // Valid files whose blocks lie beyond what an image may grow to: refused, image unchanged.
+  for (const std::uint32_t offset : {0x4000000u, 0x7FFFFFF0u}) {
+    SCOPED_TRACE(offset);
+    const DifParse p = parseDif(buildDif({DifBlock{offset, Bytes(16, 1)}}));
+    ASSERT_TRUE(p.blocks.has_value()) << p.error;
+    Bytes image(4096, 7);
+    const ApplyResult r = applyBlocks(image, *p.blocks);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(image, Bytes(4096, 7));
+  }
+}
+
+// A write that fails half-way (the file size limit stops it) leaves the old file as it was
+// and no temporary file behind; a read-only target is refused by the save.
+TEST(SafeWrite, FailedWriteKeepsTheOldFile) {
+  const std::string dir = tempDir("safewrite");
+  const std::string path = dir + "/old.dif";
+  const Bytes old(1000, 0x11);
+  writeFile(path, old);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const WriteResult w = writeFileAtomic(path, Bytes(1u << 20, 0x22));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(w.ok);
+  EXPECT_FALSE(w.error.empty());
+  EXPECT_EQ(readFile(path), old);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir))
+    ++files;
+  EXPECT_EQ(files, 1u) << "the temporary file is removed";
+
+  const WriteResult missing = writeFileAtomic(dir + "/no/such/folder/x.dif", Bytes(10, 1));
+  EXPECT_FALSE(missing.ok);
+  EXPECT_FALSE(missing.error.empty());
+}
+
+TEST(SafeWrite, ReadOnlyTargetIsRefused) {
+  auto s = openSample(0, "readonly");
+  randomEdits(*s->editor, 7, 3);
+  s->editor->lmenu_MouseUp(s->model().lmenu.roots().front());
+  s->editor->lmenu_AfterLabelEdit("X");
+  const std::string target = s->dir + "/locked.dif";
+  const Bytes old(64, 0x33);
+  writeFile(target, old);
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  const SaveOutcome out = s->save("locked.dif");
+  EXPECT_FALSE(out.error.empty());
+  EXPECT_TRUE(out.written.empty());
+  EXPECT_EQ(readFile(target), old);
+  EXPECT_TRUE(anyMessageHas(s->host, "Не удалось записать файл"));
+}
+
+// The version text comes from the image; an image naming itself with path separators must
+// not make the map reader or writer leave the program folder.
+TEST(HostileImage, VersionWithPathSeparatorsStaysInTheProgramFolder) {
+  Bytes image = makeSampleImage(0);
+  const std::string evil = "../../escaped";
+  const std::string marker = std::string("GpS/W Version \0\0\0\0", 18) + evil + '\0';
+  ASSERT_TRUE(putBytes(image, sample::kVersionAt, asBytes(marker)));
+  const std::string root = tempDir("version-escape");
+  const std::string programDir = root + "/a/b";
+  std::filesystem::create_directories(programDir);
+  auto s = std::make_unique<Session>();
+  s->dir = programDir;
+  s->imagePath = programDir + "/fw.bin";
+  writeFile(s->imagePath, image);
+  s->editor = std::make_unique<Editor>(s->host, programDir);
+  s->editor->startUp(s->imagePath);
+  ASSERT_EQ(s->fw().binVersion, evil);
+  s->editor->lstLengv_DblClick();
+  s->editor->Command2_Click();
+  s->editor->Command2_Click(); // "Сохранить mnu"
+  const std::string written = s->editor->lastMapWritten();
+  EXPECT_FALSE(fileExists(root + "/escaped.mnu")) << "map written outside the program folder";
+  if (!written.empty()) {
+    const auto canonical = std::filesystem::weakly_canonical(written).string();
+    EXPECT_EQ(canonical.rfind(std::filesystem::weakly_canonical(programDir).string(), 0), 0u)
+        << canonical;
+  }
+}
