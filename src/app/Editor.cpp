@@ -1,6 +1,7 @@
 #include "app/Editor.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <type_traits>
 
 #include "analysis/analysis.h"
@@ -165,6 +166,19 @@ void Editor::lstLengv_DblClick() {
   form.tMenuVisible = true;
   form.label = "Ресурсы прошивки";
   mapSkipped_ = loadMapBin(fw, model, host_, 0, true).skipped;
+  if (!mapSkipped_.empty()) {
+    form.status[0] = "Пропущено строк карты: " + std::to_string(mapSkipped_.size());
+    form.statusTooltip.clear();
+    constexpr std::size_t kListed = 40; // a tooltip, not a report: map-check lists them all
+    for (std::size_t i = 0; i < mapSkipped_.size() && i < kListed; ++i) {
+      const auto &line = mapSkipped_[i];
+      form.statusTooltip += (form.statusTooltip.empty() ? "" : "\n") +
+                            std::to_string(line.line) + ": " + line.reason + ": " +
+                            cp1251ToUtf8(line.text);
+    }
+    if (mapSkipped_.size() > kListed)
+      form.statusTooltip += "\n…";
+  }
 }
 
 void Editor::SetLine(float i) {
@@ -231,6 +245,35 @@ void Editor::mnuDel_Click() {
 }
 void Editor::mnuUp_Click() { lmenu_KeyUp(VK_ADD); }
 void Editor::mnuDown_Click() { lmenu_KeyUp(VK_SUBTRACT); }
+
+void Editor::dragItemTo(const std::string &itemKey, int row) {
+  Node *item = model.lmenu.find(itemKey);
+  if (!item || !item->parent)
+    return;
+  recordEdit([&] {
+    model.lmenu.select(item);
+    int steps = row - model.lmenu.rowOf(*item);
+    const int code = steps < 0 ? VK_ADD : VK_SUBTRACT;
+    for (steps = std::abs(steps); steps > 0; --steps) {
+      const Node *selected = model.lmenu.selected();
+      const int before = selected ? model.lmenu.rowOf(*selected) : -1;
+      tirvol::lmenu_KeyUp(model, host_, code);
+      selected = model.lmenu.selected();
+      if (!selected || model.lmenu.rowOf(*selected) == before)
+        break; // at the end of the menu, or an item the keys do not move
+    }
+  });
+}
+
+bool Editor::dropResource(const std::string &resourceKey, const std::string &lmenuKey) {
+  Node *resource = model.tMenu.find(resourceKey);
+  Node *target = model.lmenu.find(lmenuKey);
+  if (!resource || !target)
+    return false;
+  model.tMenu.select(resource);
+  model.lmenu.select(target);
+  return tMenu_DblClick();
+}
 
 bool Editor::undo() { return undoStack_.undo(model.lmenu); }
 bool Editor::redo() { return undoStack_.redo(model.lmenu); }

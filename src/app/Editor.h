@@ -39,6 +39,7 @@ struct FormState {
   bool command1Enabled = true;
   bool image2Visible = false; // the added-block indicator
   std::array<std::string, 2> status{"Комментарий", ""};
+  std::string statusTooltip; // the first panel's tooltip: the map lines the load skipped
   bool pbVisible = false;
   int pbValue = 0; // 0..100
 };
@@ -93,6 +94,12 @@ public:
   void lmenu_AfterLabelEdit(const std::string &newText);
   bool tMenu_DblClick();
 
+  // Drag and drop: an item dragged within its key's menu to row moves there as the repeated
+  // "+"/"-" would; a resource dropped onto a key node or one of its items is added as the
+  // double-click would. Each is one undoable change.
+  void dragItemTo(const std::string &itemKey, int row);
+  bool dropResource(const std::string &resourceKey, const std::string &lmenuKey);
+
   // Ctrl+Z / Ctrl+Shift+Z: take back the last change to the key tree, or do it again. Saving
   // is not undone (it wrote files), but the edits before it are.
   bool undo();
@@ -108,7 +115,8 @@ public:
   void hintLmenu();
   void hintTMenu(const Node *nodeUnderPointer);
 
-  // Lines of the last full load that the map reader skipped.
+  // Lines of the last full load that the map reader skipped (the first status panel says how
+  // many; its tooltip lists them).
   [[nodiscard]] const std::vector<SkippedLine> &mapSkipped() const { return mapSkipped_; }
 
 private:
