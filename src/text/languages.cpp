@@ -13,6 +13,10 @@ namespace tirvol {
 
 namespace {
 constexpr std::size_t kNameEntry = 40;
+// Phone texts are menu names and short messages. A text is read up to its zero byte, but at
+// most this far: a pointer into data without zeros must not make every text the rest of
+// the image (broken images open in time, not in hours).
+constexpr std::size_t kMaxTextBytes = 4096;
 constexpr std::size_t kMaxNames = 50;
 } // namespace
 
@@ -107,11 +111,16 @@ void loadLanguage(Firmware &fw, std::int32_t start, std::int64_t n) {
     const std::int32_t ptr = fw.textPtr[static_cast<std::size_t>(j)];
     if (ptr < 0 || static_cast<std::size_t>(ptr) >= fw.bin.size())
       continue; // a text outside the image stays empty
-    const auto end = findBytes(fw.bin, ByteView(&zero, 1), static_cast<std::size_t>(ptr));
-    if (!end)
-      continue; // no zero byte after it: empty
-    fw.texts[static_cast<std::size_t>(j)] =
-        fromUtf8(ByteView(fw.bin.data() + ptr, *end - static_cast<std::size_t>(ptr)));
+    const auto from = static_cast<std::size_t>(ptr);
+    const std::size_t window = std::min(fw.bin.size() - from, kMaxTextBytes + 1);
+    const auto end = findBytes(ByteView(fw.bin.data() + from, window), ByteView(&zero, 1));
+    if (!end) {
+      if (window <= kMaxTextBytes)
+        continue; // no zero byte after it before the image ends: empty
+      fw.texts[static_cast<std::size_t>(j)] = fromUtf8(ByteView(fw.bin.data() + from, kMaxTextBytes));
+      continue;
+    }
+    fw.texts[static_cast<std::size_t>(j)] = fromUtf8(ByteView(fw.bin.data() + from, *end));
   }
 }
 
