@@ -1,5 +1,7 @@
 #include "menus/records.h"
 
+#include <array>
+
 namespace tirvol {
 
 DecodedMenu decodeMenu(ByteView bin, std::int64_t address, const Marks &marks,
@@ -31,50 +33,27 @@ DecodedMenu decodeMenu(ByteView bin, std::int64_t address, const Marks &marks,
 
 std::vector<std::uint8_t> encodeMenu(const Marks &marks, std::optional<std::uint16_t> title,
                                      std::uint16_t firstText, std::span<const EncodeItem> items) {
+  using Record = std::array<std::uint8_t, kRecordSize>;
   std::vector<std::uint8_t> out;
   out.reserve(static_cast<std::size_t>(kRecordSize) * (3 + items.size() + (title ? 1 : 0)));
-  auto record = [&out]() -> std::uint8_t * {
-    out.resize(out.size() + kRecordSize, 0);
-    return out.data() + out.size() - kRecordSize;
-  };
-  record()[0] = marks.initMark;
-  if (title) {
-    auto *r = record();
-    r[0] = marks.titleMark;
-    r[1] = marks.codeMark;
-    r[2] = static_cast<std::uint8_t>(*title >> 8);
-    r[3] = static_cast<std::uint8_t>(*title);
-    r[5] = marks.codetitleMark;
-  }
-  {
-    auto *r = record();
-    r[0] = marks.menuMark;
-    r[1] = marks.codeMark;
-    r[2] = static_cast<std::uint8_t>(firstText >> 8);
-    r[3] = static_cast<std::uint8_t>(firstText);
-    r[5] = static_cast<std::uint8_t>(items.size());
-    r[6] = marks.codemenuMark[0];
-    r[7] = marks.codemenuMark[1];
-  }
-  std::uint16_t text = firstText;
+  auto append = [&out](const Record &r) { out.insert(out.end(), r.begin(), r.end()); };
+  auto hi = [](unsigned v) { return static_cast<std::uint8_t>(v >> 8); };
+  auto lo = [](unsigned v) { return static_cast<std::uint8_t>(v); };
+
+  append(Record{marks.initMark});
+  if (title)
+    append(Record{marks.titleMark, marks.codeMark, hi(*title), lo(*title), 0, marks.codetitleMark});
+  append(Record{marks.menuMark, marks.codeMark, hi(firstText), lo(firstText), 0,
+                static_cast<std::uint8_t>(items.size()), marks.codemenuMark[0],
+                marks.codemenuMark[1]});
+  unsigned text = firstText;
   for (const auto &item : items) {
-    auto *r = record();
-    r[0] = item.opcode;
-    r[1] = 0x0A;
     const auto t = longToBytes(item.target);
-    r[8] = t[0];
-    r[9] = t[1];
-    r[10] = t[2];
-    r[11] = t[3];
-    r[12] = static_cast<std::uint8_t>(text >> 8);
-    r[13] = static_cast<std::uint8_t>(text);
+    append(Record{item.opcode, 0x0A, 0, 0, 0, 0, 0, 0, t[0], t[1], t[2], t[3], hi(text & 0xFFFF),
+                  lo(text)});
     ++text;
   }
-  {
-    auto *r = record();
-    r[0] = marks.retmenuMark;
-    r[1] = 0x01;
-  }
+  append(Record{marks.retmenuMark, 0x01});
   return out;
 }
 
