@@ -1,6 +1,7 @@
 #include "menus/records.h"
 
 #include <array>
+#include <cstring>
 
 namespace tirvol {
 
@@ -34,9 +35,13 @@ DecodedMenu decodeMenu(ByteView bin, std::int64_t address, const Marks &marks,
 std::vector<std::uint8_t> encodeMenu(const Marks &marks, std::optional<std::uint16_t> title,
                                      std::uint16_t firstText, std::span<const EncodeItem> items) {
   using Record = std::array<std::uint8_t, kRecordSize>;
-  std::vector<std::uint8_t> out;
-  out.reserve(static_cast<std::size_t>(kRecordSize) * (3 + items.size() + (title ? 1 : 0)));
-  auto append = [&out](const Record &r) { out.insert(out.end(), r.begin(), r.end()); };
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(kRecordSize) *
+                                (3 + items.size() + (title ? 1 : 0)));
+  std::size_t pos = 0;
+  auto append = [&out, &pos](const Record &r) {
+    std::memcpy(out.data() + pos, r.data(), r.size());
+    pos += r.size();
+  };
   auto hi = [](unsigned v) { return static_cast<std::uint8_t>(v >> 8); };
   auto lo = [](unsigned v) { return static_cast<std::uint8_t>(v); };
 
