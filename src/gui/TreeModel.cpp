@@ -1,11 +1,21 @@
 #include "TreeModel.h"
 
+#include <QCoreApplication>
+#include <QMimeData>
+
 #include "text/cp1251.h"
 
 namespace tirvol {
 
 namespace {
 QString display(const std::string &cp1251) { return QString::fromUtf8(cp1251ToUtf8(cp1251)); }
+
+// The owner line of a dragged node: this process and the model, so that a node dragged from
+// another running editor (whose keys may happen to match) is never taken for one of ours.
+QByteArray ownerLine(const void *model) {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+         QByteArray::number(reinterpret_cast<quintptr>(model), 16);
+}
 } // namespace
 
 TreeModel::TreeModel(Tree &tree, QObject *parent) : QAbstractItemModel(parent), tree_(tree) {
@@ -46,6 +56,10 @@ QVariant TreeModel::data(const QModelIndex &index, int role) const {
     return display(n->text);
   if (role == Qt::EditRole)
     return display(n == editNode_ ? editText_ : n->text);
+  if (role == Qt::ToolTipRole && tooltip_) {
+    const std::string tip = tooltip_(*n);
+    return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
+  }
   return {};
 }
 
@@ -68,7 +82,72 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex &index) const {
   const Node *n = nodeAt(index);
   if (n && n->children.empty())
     f |= Qt::ItemNeverHasChildren;
+  if (n && canDrag_ && canDrag_(*n))
+    f |= Qt::ItemIsDragEnabled;
+  if (onDrop_)
+    f |= Qt::ItemIsDropEnabled;
   return f;
+}
+
+QStringList TreeModel::mimeTypes() const { return {QString::fromLatin1(kNodeMimeType)}; }
+
+QMimeData *TreeModel::mimeData(const QModelIndexList &indexes) const {
+  // One node at a time: the views select single nodes.
+  for (const QModelIndex &index : indexes) {
+    const Node *n = nodeAt(index);
+    if (!n || !canDrag_ || !canDrag_(*n))
+      continue;
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(kNodeMimeType),
+                  ownerLine(this) + '\n' + QByteArray::fromStdString(n->key));
+    return data;
+  }
+  return nullptr;
+}
+
+bool TreeModel::decodeDrop(const QMimeData *data, const void *&source, std::string &key) const {
+  if (!data || !data->hasFormat(QString::fromLatin1(kNodeMimeType)))
+    return false;
+  const QByteArray bytes = data->data(QString::fromLatin1(kNodeMimeType));
+  const qsizetype newline = bytes.indexOf('\n');
+  if (newline < 0)
+    return false;
+  const QList<QByteArray> owner = bytes.left(newline).split(' ');
+  bool pidOk = false, modelOk = false;
+  if (owner.size() != 2 || owner[0].toLongLong(&pidOk) != QCoreApplication::applicationPid())
+    return false;
+  const quintptr model = owner[1].toULongLong(&modelOk, 16);
+  if (!pidOk || !modelOk)
+    return false;
+  source = reinterpret_cast<const void *>(model);
+  key = bytes.mid(newline + 1).toStdString();
+  return !key.empty();
+}
+
+bool TreeModel::drop(const QMimeData *data, Qt::DropAction action, int row, int column,
+                     const QModelIndex &parent, bool apply) const {
+  if (!onDrop_ || action == Qt::IgnoreAction || column > 0 ||
+      (parent.isValid() && parent.model() != this))
+    return false;
+  const void *source = nullptr;
+  std::string key;
+  if (!decodeDrop(data, source, key))
+    return false;
+  return onDrop_(source, key, nodeAt(parent), row, apply);
+}
+
+bool TreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                const QModelIndex &parent) const {
+  return drop(data, action, row, column, parent, false);
+}
+
+bool TreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                             const QModelIndex &parent) {
+  return drop(data, action, row, column, parent, true);
+}
+
+Qt::DropActions TreeModel::supportedDropActions() const {
+  return onDrop_ ? Qt::CopyAction | Qt::MoveAction : Qt::IgnoreAction;
 }
 
 QModelIndex TreeModel::indexOf(const Node *node) const {
@@ -93,6 +172,15 @@ void TreeModel::clearEditText() {
   editNode_ = nullptr;
   editText_.clear();
 }
+
+void TreeModel::setTooltips(TooltipFn tooltip) { tooltip_ = std::move(tooltip); }
+
+void TreeModel::setDraggable(DragFn canDrag, Qt::DropActions actions) {
+  canDrag_ = std::move(canDrag);
+  dragActions_ = actions;
+}
+
+void TreeModel::setDropHandler(DropFn onDrop) { onDrop_ = std::move(onDrop); }
 
 void TreeModel::aboutToInsert(const Node *parent, int row) {
   ++changing_;

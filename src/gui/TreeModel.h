@@ -5,6 +5,12 @@
 // never rebuild. An index's internal pointer is the Node itself.
 //
 // Node texts are Windows-1251; the model hands them to Qt as Unicode.
+//
+// Drag and drop carries a node as kNodeMimeType: which model it left and the node's key.
+// A drop never changes rows here; it goes to the drop handler, which edits the tree through
+// the Editor, and the model then follows the tree as after any other edit. The model has no
+// insertRows, removeRows or moveRows, so what Qt does by itself around a drop (removing the
+// dragged rows after a move) changes nothing.
 
 #include <QAbstractItemModel>
 
@@ -21,6 +27,18 @@ class TreeModel : public QAbstractItemModel, private TreeObserver {
 public:
   // Called when the user commits an in-place edit of node with text (Windows-1251).
   using EditFn = std::function<void(Node &node, const std::string &text)>;
+  // A node's tooltip, UTF-8 ("" for none).
+  using TooltipFn = std::function<std::string(const Node &node)>;
+  // Whether node may be dragged.
+  using DragFn = std::function<bool(const Node &node)>;
+  // A drop of the node with key from the model source (compared, never dereferenced; nullptr
+  // when it came from elsewhere). target is the node dropped onto or between whose children
+  // (nullptr: between the roots); row is the child row it went before, -1 for onto target
+  // itself. With apply false it only asks whether the drop would be taken.
+  using DropFn = std::function<bool(const void *source, const std::string &key, Node *target,
+                                    int row, bool apply)>;
+
+  static constexpr const char *kNodeMimeType = "application/x-tirvol-node";
 
   explicit TreeModel(Tree &tree, QObject *parent = nullptr);
   ~TreeModel() override;
@@ -36,6 +54,15 @@ public:
   bool setData(const QModelIndex &index, const QVariant &value, int role) override;
   [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+  [[nodiscard]] QStringList mimeTypes() const override;
+  [[nodiscard]] QMimeData *mimeData(const QModelIndexList &indexes) const override;
+  [[nodiscard]] bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                     int column, const QModelIndex &parent) const override;
+  bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                    const QModelIndex &parent) override;
+  [[nodiscard]] Qt::DropActions supportedDragActions() const override { return dragActions_; }
+  [[nodiscard]] Qt::DropActions supportedDropActions() const override;
+
   [[nodiscard]] Tree &tree() const { return tree_; }
   [[nodiscard]] QModelIndex indexOf(const Node *node) const;
   [[nodiscard]] static Node *nodeAt(const QModelIndex &index);
@@ -46,6 +73,12 @@ public:
   // key node's title edit shows the title alone while the tree shows the full text).
   void setEditText(const Node *node, std::string text);
   void clearEditText();
+
+  void setTooltips(TooltipFn tooltip);
+  // Nodes for which canDrag holds may be dragged out with actions.
+  void setDraggable(DragFn canDrag, Qt::DropActions actions);
+  // Makes the model a drop target; every drop goes to onDrop.
+  void setDropHandler(DropFn onDrop);
 
   // True between the announcement of a structural change and its end; selection changes
   // that Qt makes on its own meanwhile are not the user's.
@@ -69,7 +102,16 @@ private:
   void reset() override;
 
   Tree &tree_;
+  // The node and its source in kNodeMimeType; false when data holds none of this process.
+  bool decodeDrop(const QMimeData *data, const void *&source, std::string &key) const;
+  bool drop(const QMimeData *data, Qt::DropAction action, int row, int column,
+            const QModelIndex &parent, bool apply) const;
+
   EditFn onEdited_;
+  TooltipFn tooltip_;
+  DragFn canDrag_;
+  Qt::DropActions dragActions_ = Qt::IgnoreAction;
+  DropFn onDrop_;
   const Node *editNode_ = nullptr;
   std::string editText_;
   int changing_ = 0;

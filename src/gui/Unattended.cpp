@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "PreviewWindow.h"
 #include "core/files.h"
 #include "frmMain.h"
 
@@ -39,10 +40,42 @@ void waitUntilShown(QWidget &window) {
   QCoreApplication::processEvents();
 }
 
+// Gives the preview something to show: the first item of the first key that has a menu.
+void selectFirstItem(Model &model) {
+  if (model.lmenu.selected())
+    return;
+  for (Node *key : model.lmenu.roots()) {
+    if (!key->children.empty()) {
+      model.lmenu.select(key->children.front());
+      return;
+    }
+  }
+}
+
+bool savePng(QWidget &widget, const std::string &path) {
+  if (widget.grab().save(QString::fromStdString(path), "PNG"))
+    return true;
+  std::cerr << "Не удалось записать " << path << '\n';
+  return false;
+}
+
 } // namespace
 
+std::string previewScreenshotPath(const std::string &screenshot) {
+  const std::string ext = ".png";
+  std::string base = screenshot;
+  if (base.size() >= ext.size()) {
+    std::string tail = base.substr(base.size() - ext.size());
+    for (char &c : tail)
+      c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (tail == ext)
+      base.resize(base.size() - ext.size());
+  }
+  return base + "-preview.png";
+}
+
 int runUnattended(const std::string &programDir, const std::string &image,
-                  const std::string &screenshot) {
+                  const std::string &screenshot, bool preview) {
   if (!fileExists(image)) {
     std::cerr << "Файл не найден: " << image << '\n';
     return 3;
@@ -57,12 +90,20 @@ int runUnattended(const std::string &programDir, const std::string &image,
   if (editor.form.languages.empty())
     return 1;
   editor.lstLengv_DblClick();
+  if (preview)
+    selectFirstItem(editor.model);
   window.refresh();
   waitUntilShown(window);
-  if (!screenshot.empty() && !window.grab().save(QString::fromStdString(screenshot), "PNG")) {
-    std::cerr << "Не удалось записать " << screenshot << '\n';
-    return 3;
+  if (preview) {
+    window.togglePreview();
+    waitUntilShown(*window.preview());
   }
+  if (screenshot.empty())
+    return 0;
+  if (!savePng(window, screenshot))
+    return 3;
+  if (preview && !savePng(*window.preview(), previewScreenshotPath(screenshot)))
+    return 3;
   return 0;
 }
 

@@ -7,13 +7,16 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include "Indicator.h"
+#include "PreviewWindow.h"
 #include "SelectionSync.h"
 #include "TreeModel.h"
+#include "app/inspect.h"
 #include "text/cp1251.h"
 
 namespace tirvol {
@@ -53,6 +56,7 @@ frmMain::frmMain(std::string programDir, Host *answers, QWidget *parent)
   createControls();
   createTrees();
   createPopup();
+  createDragAndDrop();
   connectControls();
 
   resize(twipsX(6705), twipsY(4920));
@@ -61,7 +65,9 @@ frmMain::frmMain(std::string programDir, Host *answers, QWidget *parent)
 
 frmMain::~frmMain() {
   // The child widgets outlive this object's members; nothing they emit while they are torn
-  // down may reach the Editor or the models any more.
+  // down may reach the Editor or the models any more, and the preview stops observing the
+  // key tree before the tree goes.
+  delete preview_;
   delete lmenuSync_;
   delete tMenuSync_;
   for (QObject *child : findChildren<QObject *>())
@@ -147,6 +153,16 @@ void frmMain::createTrees() {
   lmenuSync_ = new SelectionSync(*lmenu, *lmenuModel_);
   lmenuModel_->setEditable(
       [this](Node &node, const std::string &text) { lmenu_AfterLabelEdit(node, text); });
+
+  // Both trees tell what lies behind a node: its address, what is there and its first bytes.
+  const auto tooltip = [this](const Node &node) {
+    return nodeTooltip(editor_.fw, editor_.model, node);
+  };
+  lmenuModel_->setTooltips(tooltip);
+  tMenuModel_->setTooltips(tooltip);
+
+  // The key tree as the phone lists it, in a window of its own (F3).
+  preview_ = new PreviewWindow(editor_.model, this);
 }
 
 void frmMain::createPopup() {
@@ -165,13 +181,30 @@ void frmMain::createPopup() {
   auto *undo = named(new QAction(this), "undo");
   undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
   auto *redo = named(new QAction(this), "redo");
-  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  for (QAction *a : {undo, redo}) {
+  redo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  auto *previewToggle = named(new QAction(this), "previewToggle");
+  previewToggle->setShortcut(QKeySequence(Qt::Key_F3));
+  for (QAction *a : {undo, redo, previewToggle}) {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
   }
   connect(undo, &QAction::triggered, this, [this] { Edit_Undo(); });
   connect(redo, &QAction::triggered, this, [this] { Edit_Redo(); });
+  connect(previewToggle, &QAction::triggered, this, [this] { togglePreview(); });
+
+  // The same two at the end of the popup; their shortcuts there only name the window's.
+  mnuUpr->addSeparator();
+  mnuUndo = named(mnuUpr->addAction(ui("Отменить")), "mnuUndo");
+  mnuRedo = named(mnuUpr->addAction(ui("Повторить")), "mnuRedo");
+  mnuUndo->setShortcut(undo->shortcut());
+  mnuRedo->setShortcut(redo->shortcut());
+  for (QAction *a : {mnuUndo, mnuRedo})
+    a->setShortcutContext(Qt::WidgetShortcut);
+  connect(mnuUndo, &QAction::triggered, this, [this] { Edit_Undo(); });
+  connect(mnuRedo, &QAction::triggered, this, [this] { Edit_Redo(); });
+
+  preview_->addAction(previewToggle); // F3 closes it from its own window too
 }
 
 void frmMain::connectControls() {
@@ -233,7 +266,10 @@ void frmMain::refresh() {
   Image2->setVisible(form.image2Visible);
 
   stPanel1->setText(ui(form.status[0]));
+  stPanel1->setToolTip(ui(form.statusTooltip));
   stPanel2->setText(ui(form.status[1]));
+  mnuUndo->setEnabled(editor_.canUndo());
+  mnuRedo->setEnabled(editor_.canRedo());
   pb->setValue(form.pbValue);
   if (form.pbVisible) {
     placeProgressBar();
@@ -243,6 +279,26 @@ void frmMain::refresh() {
     pb->hide();
   }
   rendering_ = false;
+}
+
+void frmMain::togglePreview() {
+  if (preview_->isVisible()) {
+    preview_->hide();
+    return;
+  }
+  if (!previewPlaced_) {
+    // The first time beside the window's right edge, kept on the window's screen.
+    QPoint at = frameGeometry().topRight() + QPoint(twipsX(120), 0);
+    if (const QScreen *s = screen()) {
+      const QRect area = s->availableGeometry();
+      at.setX(std::max(area.left(), std::min(at.x(), area.right() - preview_->width())));
+      at.setY(std::max(area.top(), std::min(at.y(), area.bottom() - preview_->height())));
+    }
+    preview_->move(at);
+    previewPlaced_ = true;
+  }
+  preview_->show();
+  preview_->raise();
 }
 
 void frmMain::refreshLanguages() {

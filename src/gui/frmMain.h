@@ -30,6 +30,7 @@ class QTreeWidgetItem;
 
 namespace tirvol {
 
+class PreviewWindow;
 class SelectionSync;
 class TreeModel;
 
@@ -52,6 +53,10 @@ public:
   // Shows the Editor's form state and the model's check box state.
   void refresh();
 
+  // The phone preview (F3 opens and closes it); hidden until first opened.
+  [[nodiscard]] PreviewWindow *preview() const { return preview_; }
+  void togglePreview();
+
   // Design units to pixels, horizontally and vertically.
   [[nodiscard]] int twipsX(double twips) const;
   [[nodiscard]] int twipsY(double twips) const;
@@ -65,6 +70,7 @@ private:
   void createControls();
   void createTrees();
   void createPopup();
+  void createDragAndDrop();
   void connectControls();
   void trackMouse(QWidget *widget);
 
@@ -89,6 +95,11 @@ private:
   void mnuDown_Click();
   void Edit_Undo();
   void Edit_Redo();
+  // A node dropped on lmenu (TreeModel::DropFn): an item of lmenu moves within its key's
+  // menu, a resource of tMenu is added to the key it lands on.
+  bool lmenu_Drop(const void *source, const std::string &key, Node *target, int row, bool apply);
+  bool dropItem(Node &item, const Node *target, int row, bool apply);
+  bool dropResource(const Node &resource, const Node *target, bool apply);
 
   QtHost host_;
   Editor editor_;
@@ -113,12 +124,16 @@ private:
   QAction *mnudel = nullptr;
   QAction *mnuUp = nullptr;
   QAction *mnuDown = nullptr;
+  QAction *mnuUndo = nullptr;
+  QAction *mnuRedo = nullptr;
+  PreviewWindow *preview_ = nullptr;
   SelectionSync *lmenuSync_ = nullptr;
   SelectionSync *tMenuSync_ = nullptr;
 
   std::vector<LanguageEntry> shownLanguages_; // what lstLengv holds now
   bool rendering_ = false;                    // refresh is setting widgets, not the user
   bool labelEditOpen_ = false;                // lmenu's in-place editor is open
+  bool previewPlaced_ = false;                // the preview was put beside the window once
 };
 
 } // namespace tirvol

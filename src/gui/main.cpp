@@ -1,5 +1,6 @@
 // tirvolx100 [IMAGE]: the editor's window; IMAGE opens at start instead of the open dialog.
-// --screenshot FILE.png IMAGE and --quit-when-loaded IMAGE run it unattended (Unattended.h).
+// --screenshot FILE.png IMAGE and --quit-when-loaded IMAGE run it unattended (Unattended.h);
+// --preview opens the phone preview as well (and writes FILE-preview.png beside FILE.png).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
@@ -23,7 +24,10 @@ int main(int argc, char *argv[]) {
                                       QStringLiteral("FILE.png"));
   const QCommandLineOption quitWhenLoaded(QStringLiteral("quit-when-loaded"),
                                           QStringLiteral("exit once the trees are shown"));
-  parser.addOptions({screenshot, quitWhenLoaded});
+  const QCommandLineOption preview(
+      QStringLiteral("preview"),
+      QStringLiteral("open the phone preview too; with --screenshot also FILE-preview.png"));
+  parser.addOptions({screenshot, quitWhenLoaded, preview});
   parser.process(app);
 
   const QStringList args = parser.positionalArguments();
@@ -41,13 +45,16 @@ int main(int argc, char *argv[]) {
       std::cerr << parser.helpText().toStdString();
       return 2;
     }
-    return tirvol::runUnattended(programDir, *image, parser.value(screenshot).toStdString());
+    return tirvol::runUnattended(programDir, *image, parser.value(screenshot).toStdString(),
+                                 parser.isSet(preview));
   }
 
   if (image && !tirvol::fileExists(*image))
     std::cerr << "Файл не найден: " << *image << '\n';
   tirvol::frmMain window(programDir);
   window.show();
+  if (parser.isSet(preview))
+    window.togglePreview();
   QTimer::singleShot(0, &window, [&window, image] { window.startUp(image); });
   return QApplication::exec();
 }

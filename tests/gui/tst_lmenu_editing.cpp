@@ -56,6 +56,7 @@ private slots:
   void rightClickOnItemShowsPopup();
   void renameKeepsTypedTextAndIgnoresTreeKeys();
   void undoAndRedoKeys();
+  void undoAndRedoInPopup();
 };
 
 void LmenuEditing::keyReleaseOnMiddleItem_data() {
@@ -175,8 +176,9 @@ void LmenuEditing::rightClickOnItemShowsPopup() {
   QStringList entries;
   for (const QAction *a : popup->actions())
     entries << (a->isSeparator() ? QString("-") : a->objectName() + "=" + a->text());
-  QCOMPARE(entries, QStringList({"mnurename=Переименовать", "mnudel=Удалить", "-",
-                                 "mnuUp=Переместить вверх", "mnuDown=Переместить вниз"}));
+  QCOMPARE(entries,
+           QStringList({"mnurename=Переименовать", "mnudel=Удалить", "-", "mnuUp=Переместить вверх",
+                        "mnuDown=Переместить вниз", "-", "mnuUndo=Отменить", "mnuRedo=Повторить"}));
 
   click(w, kFirst);
   click(w, kThird, Qt::RightButton);
@@ -233,6 +235,47 @@ void LmenuEditing::undoAndRedoKeys() {
   QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond, kThird}));
   QTest::keyClick(w.lmenu(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird}));
+
+  // Ctrl+Y redoes as well.
+  QTest::keyClick(w.lmenu(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond, kThird}));
+  QTest::keyClick(w.lmenu(), Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird}));
+}
+
+void LmenuEditing::undoAndRedoInPopup() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  auto *popup = w.widget<QMenu>("mnuUpr");
+  auto *undo = w.widget<QAction>("mnuUndo");
+  auto *redo = w.widget<QAction>("mnuRedo");
+  const auto showPopupOn = [&](const std::string &key) {
+    click(w, key, Qt::RightButton);
+    QVERIFY(popup->isVisible());
+  };
+
+  // Nothing done yet: neither is enabled.
+  showPopupOn(kSecond);
+  QVERIFY(!undo->isEnabled());
+  QVERIFY(!redo->isEnabled());
+  w.widget<QAction>("mnuUp")->trigger();
+  popup->close();
+  QCOMPARE(w.childKeys("kc"), (Keys{kSecond, kFirst, kThird}));
+
+  showPopupOn(kSecond);
+  QVERIFY(undo->isEnabled());
+  QVERIFY(!redo->isEnabled());
+  undo->trigger();
+  popup->close();
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond, kThird}));
+
+  showPopupOn(kThird);
+  QVERIFY(!undo->isEnabled());
+  QVERIFY(redo->isEnabled());
+  redo->trigger();
+  popup->close();
+  QCOMPARE(w.childKeys("kc"), (Keys{kSecond, kFirst, kThird}));
 }
 
 QTEST_MAIN(LmenuEditing)

@@ -1,9 +1,10 @@
 // The window's small translations: Qt keys to virtual-key codes, dialog filters, default
-// extensions.
+// extensions, the preview's picture name beside a screenshot.
 #include <QTest>
 
 #include "KeyCodes.h"
 #include "QtHost.h"
+#include "Unattended.h"
 
 using namespace tirvol;
 
@@ -17,6 +18,8 @@ private slots:
   void fileFilter();
   void defaultExtension_data();
   void defaultExtension();
+  void previewScreenshotPath_data();
+  void previewScreenshotPath();
 };
 
 void Units::keyCodes_data() {
@@ -93,6 +96,28 @@ void Units::defaultExtension() {
   QFETCH(QString, result);
   QCOMPARE(QString::fromStdString(withDefaultExtension(path.toStdString(), ext.toStdString())),
            result);
+}
+
+void Units::previewScreenshotPath_data() {
+  QTest::addColumn<QString>("screenshot");
+  QTest::addColumn<QString>("preview");
+  QTest::newRow("png") << "out/shot.png"
+                       << "out/shot-preview.png";
+  QTest::newRow("upper-case extension") << "SHOT.PNG"
+                                        << "SHOT-preview.png";
+  QTest::newRow("no extension") << "shot"
+                                << "shot-preview.png";
+  QTest::newRow("png only in the folder") << "a.png/shot"
+                                          << "a.png/shot-preview.png";
+  QTest::newRow("just the extension") << ".png"
+                                      << "-preview.png";
+}
+
+void Units::previewScreenshotPath() {
+  QFETCH(QString, screenshot);
+  QFETCH(QString, preview);
+  QCOMPARE(QString::fromStdString(tirvol::previewScreenshotPath(screenshot.toStdString())),
+           preview);
 }
 
 QTEST_MAIN(Units)
