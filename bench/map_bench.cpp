@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/bytes.h"
@@ -107,5 +108,41 @@ void BM_FullLoadWithRefill(benchmark::State &state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FullLoadWithRefill)->Unit(benchmark::kMillisecond);
+
+// The full load of a map of `lines` lines from its file, with the key-menu refill: the same
+// work per line at 10 000 and 100 000 lines if the load is linear.
+void BM_FullLoad(benchmark::State &state) {
+  const int lines = static_cast<int>(state.range(0));
+  const auto dir = std::filesystem::temp_directory_path() / "tirvol-map-bench-lines";
+  std::filesystem::create_directories(dir);
+  const std::string mapPath = (dir / ("bench" + std::to_string(lines) + ".mnu")).string();
+  (void)writeFileAtomic(mapPath, asBytes(syntheticMap(lines) + "k4=0x20\r\nk5=0x24\r\n"));
+  Firmware fw;
+  {
+    Model scratch;
+    fw.bin = syntheticImage(scratch);
+  }
+  fw.textCount = 1000;
+  fw.texts.assign(1001, "Text");
+  QuietHost host;
+  std::size_t nodes = 0;
+  for (auto _ : state) {
+    // Only the load is timed: making the empty model and freeing the loaded one are not.
+    state.PauseTiming();
+    auto model = std::make_unique<Model>();
+    model->mapPath = mapPath;
+    state.ResumeTiming();
+    const auto report = loadMapBin(fw, *model, host, 0, true);
+    benchmark::DoNotOptimize(report.fileRead);
+    state.PauseTiming();
+    nodes = model->tMenu.size() + model->lmenu.size();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.SetItemsProcessed(state.iterations() * lines);
+  std::filesystem::remove(mapPath);
+}
+BENCHMARK(BM_FullLoad)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

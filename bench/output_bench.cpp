@@ -1,6 +1,8 @@
 // Saving: findFreeSpace on a 16 MiB image whose top 8 MiB are 0xFF (a scan of 6 MiB below the
-// 14 MiB limit), and diffImages on 16 MiB with 100 scattered changes, next to a plain
-// memcmp of the two buffers.
+// 14 MiB limit), and diffImages on 16 MiB with 100 scattered changes. Their anchors: the
+// plainest fast way to find where the 0xFF fill ends (memcmp of 4 KiB blocks from the top of
+// the image down), and a comparison of the two buffers that reads them whole (memcmp in
+// 64 KiB chunks, going on past differences).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -47,6 +49,26 @@ void BM_FindFreeSpace(benchmark::State &state) {
 }
 BENCHMARK(BM_FindFreeSpace)->Unit(benchmark::kMillisecond);
 
+// Walks down from the top of the image in 4 KiB blocks while a block is all 0xFF.
+void BM_BackwardsScan4K(benchmark::State &state) {
+  const auto &bin = image();
+  constexpr std::size_t kBlock = 4096;
+  static const tirvol::Bytes ff(kBlock, 0xFF);
+  std::size_t end = 0;
+  for (auto _ : state) {
+    std::size_t at = bin.size() / kBlock * kBlock;
+    while (at >= kBlock && std::memcmp(bin.data() + at - kBlock, ff.data(), kBlock) == 0)
+      at -= kBlock;
+    end = at;
+    benchmark::DoNotOptimize(end);
+  }
+  if (end != kSize / 2)
+    state.SkipWithError("the scan did not stop at the data");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(kSize - end));
+}
+BENCHMARK(BM_BackwardsScan4K)->Unit(benchmark::kMillisecond);
+
 void BM_DiffImages(benchmark::State &state) {
   const auto &a = image();
   const auto &b = edited();
@@ -66,6 +88,23 @@ void BM_PlainMemcmp(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 BENCHMARK(BM_PlainMemcmp)->Unit(benchmark::kMillisecond);
+
+// Both buffers read whole: 64 KiB chunks, each compared whatever the one before gave.
+void BM_ChunkedMemcmp(benchmark::State &state) {
+  const auto &a = image();
+  const auto &b = edited();
+  constexpr std::size_t kChunk = 0x10000;
+  int differing = 0;
+  for (auto _ : state) {
+    differing = 0;
+    for (std::size_t at = 0; at < kSize; at += kChunk)
+      differing += std::memcmp(a.data() + at, b.data() + at, kChunk) != 0;
+    benchmark::DoNotOptimize(differing);
+  }
+  state.counters["differingChunks"] = differing;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_ChunkedMemcmp)->Unit(benchmark::kMillisecond);
 
 // memcmp stops at the first difference; over two equal buffers it reads all 16 MiB.
 void BM_PlainMemcmpEqual(benchmark::State &state) {

@@ -8,7 +8,8 @@ set -euo pipefail
 
 build=${1:?usage: window_startup.sh BUILD_DIR [RUNS]}
 runs=${2:-5}
-app="$build/src/gui/tirvolx100"
+app="$build/tirvolx100"
+[ -x "$app" ] || app="$build/src/gui/tirvolx100"
 [[ -x "$app" ]] || { echo "no $app: build the window first" >&2; exit 2; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is needed" >&2; exit 2; }
 

@@ -1,7 +1,12 @@
 #include "core/bytes.h"
 
+#include <bit>
 #include <cstring>
 #include <string.h> // memmem
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace tirvol {
 
@@ -98,16 +103,112 @@ bool putHex(std::vector<std::uint8_t> &bin, std::int64_t offset, std::string_vie
   return putBytes(bin, offset, bytes);
 }
 
+namespace {
+
+// glibc's memmem: a two-way search, linear whatever the pattern and the data.
+const std::uint8_t *searchMemmem(const std::uint8_t *at, std::size_t length, ByteView pattern) {
+  return static_cast<const std::uint8_t *>(memmem(at, length, pattern.data(), pattern.size()));
+}
+
+#if defined(__x86_64__)
+// The image's patterns are short records and markers ("MBLK" + 0, an open record, a text
+// table entry) whose first byte is common in firmware, which sends memmem into its slow
+// per-position path. Positions are instead filtered 32 at a time on the pattern's first and
+// last bytes and only those that pass are compared whole. When too many pass for that to
+// stay cheap (long runs of one byte), the rest of the search goes to memmem.
+const std::uint8_t *searchFiltered(const std::uint8_t *begin, std::size_t length,
+                                   ByteView pattern) {
+  const std::size_t m = pattern.size();
+  const std::uint8_t *const end = begin + length;
+  const __m128i first = _mm_set1_epi8(static_cast<char>(pattern.front()));
+  const __m128i last = _mm_set1_epi8(static_cast<char>(pattern.back()));
+  // Bytes compared on candidates may reach twice the bytes filtered, plus a start allowance.
+  std::size_t budget = 4096;
+  const std::uint8_t *p = begin;
+  // A block reads [p, p + 32 + m - 1); it stays inside the buffer.
+  while (static_cast<std::size_t>(end - p) >= 32 + m - 1) {
+    const auto *q = reinterpret_cast<const __m128i *>(p);
+    const auto *r = reinterpret_cast<const __m128i *>(p + m - 1);
+    const __m128i a0 = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(q), first),
+                                     _mm_cmpeq_epi8(_mm_loadu_si128(r), last));
+    const __m128i a1 = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(q + 1), first),
+                                     _mm_cmpeq_epi8(_mm_loadu_si128(r + 1), last));
+    auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(a0)) |
+                (static_cast<std::uint32_t>(_mm_movemask_epi8(a1)) << 16);
+    while (mask != 0) {
+      const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
+      if (std::memcmp(p + bit + 1, pattern.data() + 1, m - 2) == 0)
+        return p + bit;
+      if (budget < m)
+        return searchMemmem(p + bit + 1, static_cast<std::size_t>(end - (p + bit + 1)), pattern);
+      budget -= m;
+      mask &= mask - 1;
+    }
+    p += 32;
+    budget += 64;
+  }
+  return searchMemmem(p, static_cast<std::size_t>(end - p), pattern);
+}
+
+// The same filter 64 positions at a time, on processors that have AVX2.
+__attribute__((target("avx2"))) const std::uint8_t *
+searchFilteredAvx2(const std::uint8_t *begin, std::size_t length, ByteView pattern) {
+  const std::size_t m = pattern.size();
+  const std::uint8_t *const end = begin + length;
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(pattern.front()));
+  const __m256i last = _mm256_set1_epi8(static_cast<char>(pattern.back()));
+  std::size_t budget = 4096;
+  const std::uint8_t *p = begin;
+  while (static_cast<std::size_t>(end - p) >= 64 + m - 1) {
+    const auto *q = reinterpret_cast<const __m256i *>(p);
+    const auto *r = reinterpret_cast<const __m256i *>(p + m - 1);
+    const __m256i a0 = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(q), first),
+                                        _mm256_cmpeq_epi8(_mm256_loadu_si256(r), last));
+    const __m256i a1 = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(q + 1), first),
+                                        _mm256_cmpeq_epi8(_mm256_loadu_si256(r + 1), last));
+    auto mask = static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(a0))) |
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(a1)))
+                 << 32);
+    while (mask != 0) {
+      const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
+      if (std::memcmp(p + bit + 1, pattern.data() + 1, m - 2) == 0)
+        return p + bit;
+      if (budget < m)
+        return searchMemmem(p + bit + 1, static_cast<std::size_t>(end - (p + bit + 1)), pattern);
+      budget -= m;
+      mask &= mask - 1;
+    }
+    p += 64;
+    budget += 128;
+  }
+  return searchFiltered(p, static_cast<std::size_t>(end - p), pattern);
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
 std::optional<std::size_t> findBytes(ByteView bin, ByteView pattern, std::size_t from) {
   if (pattern.empty() || from >= bin.size() || bin.size() - from < pattern.size())
     return std::nullopt;
-  // glibc's memmem is a two-way search with a vectorised first-byte scan: linear and fast
-  // on the multi-megabyte images, whatever the pattern.
-  const void *hit =
-      memmem(bin.data() + from, bin.size() - from, pattern.data(), pattern.size());
+  const std::uint8_t *at = bin.data() + from;
+  const std::size_t length = bin.size() - from;
+  const std::uint8_t *hit = nullptr;
+  if (pattern.size() == 1)
+    hit = static_cast<const std::uint8_t *>(std::memchr(at, pattern[0], length));
+#if defined(__x86_64__)
+  else if (kHaveAvx2)
+    hit = searchFilteredAvx2(at, length, pattern);
+  else
+    hit = searchFiltered(at, length, pattern);
+#else
+  else
+    hit = searchMemmem(at, length, pattern);
+#endif
   if (hit == nullptr)
     return std::nullopt;
-  return static_cast<std::size_t>(static_cast<const std::uint8_t *>(hit) - bin.data());
+  return static_cast<std::size_t>(hit - bin.data());
 }
 
 std::optional<std::size_t> findBytes(ByteView bin, std::string_view pattern, std::size_t from) {

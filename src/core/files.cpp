@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +38,17 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
     ::close(fd);
     return std::nullopt;
   }
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size));
+  // Images are megabytes: ask for huge pages before the buffer is first touched, so that
+  // filling it costs a handful of page faults instead of thousands.
+  const auto size = static_cast<std::size_t>(st.st_size);
+  std::vector<std::uint8_t> data;
+  data.reserve(size);
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data.data()) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data.data()) + size) & ~(kHuge - 1);
+  if (end > begin)
+    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+  data.resize(size);
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
@@ -51,6 +62,33 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
   }
   ::close(fd);
   return data;
+}
+
+std::optional<MappedFile> MappedFile::open(const std::string &path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
+  void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  ::close(fd);
+  if (p == MAP_FAILED)
+    return std::nullopt;
+  return MappedFile(static_cast<const std::uint8_t *>(p), size);
+}
+
+MappedFile::MappedFile(MappedFile &&other) noexcept : data_(other.data_), size_(other.size_) {
+  other.data_ = nullptr;
+  other.size_ = 0;
+}
+
+MappedFile::~MappedFile() {
+  if (data_)
+    ::munmap(const_cast<std::uint8_t *>(data_), size_);
 }
 
 WriteResult writeFileAtomic(const std::string &path, ByteView data) {

@@ -18,6 +18,23 @@ namespace tirvol {
 readFileBytes(const std::string &path, std::uint64_t maxSize = UINT64_MAX);
 [[nodiscard]] std::optional<std::uint64_t> fileSize(const std::string &path);
 
+// A whole file mapped read-only, for comparing with it without copying it. Empty files and
+// files that cannot be mapped give no mapping.
+class MappedFile {
+public:
+  static std::optional<MappedFile> open(const std::string &path);
+  MappedFile(MappedFile &&other) noexcept;
+  MappedFile &operator=(MappedFile &&) = delete;
+  MappedFile(const MappedFile &) = delete;
+  ~MappedFile();
+  [[nodiscard]] ByteView bytes() const { return {data_, size_}; }
+
+private:
+  MappedFile(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+  const std::uint8_t *data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 struct WriteResult {
   bool ok = false;
   std::string error; // what failed, for the user (UTF-8)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QScreen>
 #include <QWindow>
 
 #include <iostream>
@@ -40,10 +41,17 @@ void waitUntilShown(QWidget &window) {
   QCoreApplication::processEvents();
 }
 
-// Gives the preview something to show: the first item of the first key that has a menu.
+// Gives the preview something to show: the second item of the first key whose menu has
+// several items (else the first item of the first key that has one).
 void selectFirstItem(Model &model) {
   if (model.lmenu.selected())
     return;
+  for (Node *key : model.lmenu.roots()) {
+    if (key->children.size() > 1) {
+      model.lmenu.select(key->children[1]);
+      return;
+    }
+  }
   for (Node *key : model.lmenu.roots()) {
     if (!key->children.empty()) {
       model.lmenu.select(key->children.front());
@@ -96,6 +104,8 @@ int runUnattended(const std::string &programDir, const std::string &image,
   waitUntilShown(window);
   if (preview) {
     window.togglePreview();
+    // Beside the main window, as a user would place it.
+    window.preview()->move(window.frameGeometry().right() + 16, window.frameGeometry().top());
     waitUntilShown(*window.preview());
   }
   if (screenshot.empty())
@@ -104,6 +114,19 @@ int runUnattended(const std::string &programDir, const std::string &image,
     return 3;
   if (preview && !savePng(*window.preview(), previewScreenshotPath(screenshot)))
     return 3;
+  if (preview) {
+    // The whole screen with both windows, for the picture of the editor at work.
+    const QRect both = window.frameGeometry().united(window.preview()->frameGeometry());
+    QScreen *screen = window.screen();
+    const QPixmap desk = screen ? screen->grabWindow(0, both.x(), both.y(), both.width(),
+                                                     both.height())
+                                : QPixmap();
+    std::string desktop = previewScreenshotPath(screenshot);
+    desktop.replace(desktop.size() - std::string("-preview.png").size(), std::string::npos,
+                    "-desktop.png");
+    if (desk.isNull() || !desk.save(QString::fromStdString(desktop), "PNG"))
+      return 3;
+  }
   return 0;
 }
 

@@ -31,6 +31,25 @@ bool equalRange(ByteView a, ByteView b, std::size_t from, std::size_t to) {
   return to <= from || std::memcmp(a.data() + from, b.data() + from, to - from) == 0;
 }
 
+// The first offset in [from, to) at which a and b differ, or to when none does. Runs of equal
+// bytes are passed a 4 KiB block at a time; the differing block is then looked at in words.
+std::size_t firstDifference(ByteView a, ByteView b, std::size_t from, std::size_t to) {
+  constexpr std::size_t kBlock = 4096;
+  while (to - from >= kBlock && std::memcmp(a.data() + from, b.data() + from, kBlock) == 0)
+    from += kBlock;
+  for (; to - from >= 8; from += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a.data() + from, 8);
+    std::memcpy(&y, b.data() + from, 8);
+    if (x != y)
+      break;
+  }
+  while (from < to && a[from] == b[from])
+    ++from;
+  return from;
+}
+
 // The undo data of a run: the original's bytes, zeros where the run passes its end.
 Bytes originalBytes(ByteView original, std::size_t from, std::size_t to) {
   Bytes out(to - from, 0);
@@ -58,13 +77,22 @@ DiffResult diffImages(ByteView original, ByteView edited) {
   bool open = false;
   std::size_t runStart = 0;
   std::size_t pos = 0;
+  // Whole groups, where "differs" is plain inequality of the 16 bytes.
+  const std::size_t wholeGroups = common / kGroup * kGroup;
   while (pos < common) {
-    // Whole 64 KiB chunks that are equal are passed over at once; the result is the same as
-    // walking their groups, since no run is open and none can start inside them.
-    if (!open && pos % kChunk == 0 && pos + kChunk <= common &&
-        equalRange(original, edited, pos, pos + kChunk)) {
-      pos += kChunk;
-      continue;
+    // Between runs, equal bytes are passed over at once, up to the group that holds the next
+    // difference; the result is the same as walking their groups, since no run is open and
+    // none can start inside them. The 64 KiB chunks are the first stride of that pass.
+    if (!open && pos < wholeGroups) {
+      std::size_t next = pos;
+      while (next % kChunk == 0 && next + kChunk <= wholeGroups &&
+             equalRange(original, edited, next, next + kChunk))
+        next += kChunk;
+      next = firstDifference(original, edited, next, wholeGroups) / kGroup * kGroup;
+      if (next > pos) {
+        pos = next;
+        continue;
+      }
     }
     // A group is compared up to the file's end; when the edited image goes on past the end
     // within the last group, those bytes are new and the group counts as changed.

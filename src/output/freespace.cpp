@@ -1,6 +1,7 @@
 #include "output/freespace.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 
@@ -40,8 +41,14 @@ private:
 // Walks down from start in 4-byte steps while the group there is all `value`; returns the
 // start of the group that stopped the walk, or a negative offset when it ran off the image.
 // The walk goes in batches between looks at the clock; the buffer is looked up again after
-// every batch, since a yield may run handlers.
+// every batch, since a yield may run handlers. Within a batch, runs of filler are passed a
+// block of groups at a time; the group that stops the walk lies in the first block that is
+// not all filler.
 std::int64_t scanDown(const Firmware &fw, std::int64_t start, std::uint8_t value, Pacer &pacer) {
+  constexpr std::int64_t kBlockGroups = 1024;
+  constexpr std::int64_t kBlockBytes = 4 * kBlockGroups;
+  std::array<std::uint8_t, kBlockBytes> block{};
+  block.fill(value);
   std::uint32_t filler = 0;
   std::memset(&filler, value, sizeof filler);
   std::int64_t pos = start;
@@ -50,11 +57,22 @@ std::int64_t scanDown(const Firmware &fw, std::int64_t start, std::uint8_t value
       return pos;
     const std::uint8_t *base = fw.bin.data();
     const std::int64_t stop = std::max<std::int64_t>(pos - 4 * Pacer::kStepsPerCheck, -1);
-    for (; pos > stop; pos -= 4) {
-      std::uint32_t group = 0;
-      std::memcpy(&group, base + pos, sizeof group);
-      if (group != filler)
-        return pos;
+    while (pos > stop) {
+      // The block holds the groups pos, pos - 4, ... down to its lowest, all above stop.
+      std::int64_t groups = 1;
+      if (pos - 4 * (kBlockGroups - 1) > stop) {
+        if (std::memcmp(base + pos + 4 - kBlockBytes, block.data(), kBlockBytes) == 0) {
+          pos -= kBlockBytes;
+          continue;
+        }
+        groups = kBlockGroups;
+      }
+      for (; groups > 0; --groups, pos -= 4) {
+        std::uint32_t group = 0;
+        std::memcpy(&group, base + pos, sizeof group);
+        if (group != filler)
+          return pos;
+      }
     }
     pacer.check();
   }
@@ -86,8 +104,34 @@ std::int32_t toOffset(std::int64_t v) {
 std::int32_t findFreeSpace(Firmware &fw, Host *host) {
   Pacer pacer(host);
   const ByteView marker(kMarker, sizeof kMarker);
+  const auto n = static_cast<std::int64_t>(fw.bin.size());
 
-  if (const auto first = findBytes(fw.bin, marker)) {
+  // The end of the used data: the 0xFF scan from the scan limit down.
+  std::int64_t r = 0;
+  // Bytes [ffFrom, ffTo) are what the scan found to be 0xFF.
+  std::int64_t ffFrom = 0;
+  std::int64_t ffTo = 0;
+  if (n < 5) {
+    // Too short for a single group to be examined: take all of it as used.
+    r = n;
+  } else {
+    const std::int64_t start = std::min<std::int64_t>(n - 5, kScanLimit);
+    const std::int64_t e = scanDown(fw, start, 0xFF, pacer);
+    // All 0xFF below the limit: the data end at offset 0.
+    r = e < 0 ? 0 : clearOfData(e + 1, usedEnd(fw.bin, e, 0xFF));
+    ffFrom = e + 4;
+    ffTo = start + 4;
+  }
+
+  // The blocks added by earlier saves. A marker holds no 0xFF byte, so none lies across the
+  // filler just scanned: the markers are searched below it and above it only.
+  const ByteView bin(fw.bin);
+  const ByteView below = bin.first(static_cast<std::size_t>(ffFrom < ffTo ? ffFrom : n));
+  const std::size_t aboveFrom = static_cast<std::size_t>(ffFrom < ffTo ? ffTo : n);
+  auto first = findBytes(below, marker);
+  if (!first)
+    first = findBytes(bin, marker, aboveFrom);
+  if (first) {
     const auto m = static_cast<std::int64_t>(*first);
     fw.mblkPos = toOffset(m);
     // Zero filling between the image's data and the first block counts as free.
@@ -98,25 +142,25 @@ std::int32_t findFreeSpace(Firmware &fw, Host *host) {
       const std::int64_t aligned = ((g + 1) / 16 + 1) * 16;
       fw.freeMem[1] = toOffset(clearOfData(aligned, usedEnd(fw.bin, g, 0x00)));
     }
-    std::size_t last = *first;
-    while (const auto next = findBytes(fw.bin, marker, last + 1))
-      last = *next;
+    const auto lastIn = [&marker](ByteView part, std::size_t from) {
+      std::optional<std::size_t> last = findBytes(part, marker, from);
+      while (last)
+        if (const auto next = findBytes(part, marker, *last + 1))
+          last = next;
+        else
+          break;
+      return last;
+    };
+    std::optional<std::size_t> last = lastIn(bin, aboveFrom);
+    if (!last)
+      last = lastIn(below, *first);
     // The length field's high byte is the marker's zero, so it is below 16 MiB; a header cut
     // short by the end of the image counts as length 0.
-    const std::int64_t length = readBE32(fw.bin, static_cast<std::int64_t>(last) + 4).value_or(0);
-    fw.freeMem[0] = toOffset(static_cast<std::int64_t>(last) + 32 + (length / 16) * 16);
+    const std::int64_t length =
+        readBE32(fw.bin, static_cast<std::int64_t>(*last) + 4).value_or(0);
+    fw.freeMem[0] = toOffset(static_cast<std::int64_t>(*last) + 32 + (length / 16) * 16);
   }
 
-  const auto n = static_cast<std::int64_t>(fw.bin.size());
-  std::int64_t r = 0;
-  if (n < 5) {
-    // Too short for a single group to be examined: take all of it as used.
-    r = n;
-  } else {
-    const std::int64_t e = scanDown(fw, std::min<std::int64_t>(n - 5, kScanLimit), 0xFF, pacer);
-    // All 0xFF below the limit: the data end at offset 0.
-    r = e < 0 ? 0 : clearOfData(e + 1, usedEnd(fw.bin, e, 0xFF));
-  }
   const std::int32_t result = toOffset(r);
   if (fw.mblkPos == 0)
     fw.freeMem[1] = result;

@@ -56,14 +56,17 @@ void writeWholeImage(const Firmware &fw, Host &host, SaveOutcome &outcome, const
 }
 
 void writePatch(const Firmware &fw, Host &host, SaveOutcome &outcome, const std::string &p) {
-  const auto original = readFileBytes(fw.binPath);
-  if (!original) {
+  // The file on disk is compared where it lies (mapped), not copied; an empty file is
+  // compared as no bytes.
+  const auto mapped = MappedFile::open(fw.binPath);
+  const auto size = fileSize(fw.binPath);
+  if (!mapped && (!size || *size != 0)) {
     outcome.error = "не удалось прочитать " + fw.binPath;
     host.message("Не удалось прочитать файл прошивки " + fw.binPath + ".", kWriteCaption,
                  Icon::Critical);
     return;
   }
-  const DiffResult diff = diffImages(*original, fw.bin);
+  const DiffResult diff = diffImages(mapped ? mapped->bytes() : ByteView(), fw.bin);
   if (diff.patch.empty()) {
     // Nothing is written, and patches written earlier under these names stay as they are.
     outcome.nothingChanged = true;

@@ -31,32 +31,17 @@ constexpr std::array<unsigned char, 130> kUtf8 = [] {
   return a;
 }();
 
-// 1-based position of the first occurrence of the sequence in kUtf8, 0 when none.
-int searchTable(const unsigned char *seq, std::size_t len) {
-  for (std::size_t p = 0; p + len <= kUtf8.size(); ++p) {
-    bool match = true;
-    for (std::size_t k = 0; k < len && match; ++k)
-      match = kUtf8[p + k] == seq[k];
-    if (match)
-      return static_cast<int>(p) + 1;
-  }
-  return 0;
-}
-
-// The same search answered from tables built once: every pair of bytes and every single
-// byte with the position of its first occurrence, so decoding is one look-up per pair.
+// Every pair of bytes and every single byte with the 1-based position of its first
+// occurrence in kUtf8 (0 when none), so decoding is one look-up per pair. Filled from the
+// last position down, so the first occurrence is what stays.
 struct PositionTables {
   std::array<std::uint8_t, 65536> pair{};
   std::array<std::uint8_t, 256> single{};
   PositionTables() {
-    for (int a = 0; a < 256; ++a) {
-      const auto ua = static_cast<unsigned char>(a);
-      single[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(searchTable(&ua, 1));
-      for (int b = 0; b < 256; ++b) {
-        const unsigned char seq[2] = {ua, static_cast<unsigned char>(b)};
-        pair[static_cast<std::size_t>(a * 256 + b)] =
-            static_cast<std::uint8_t>(searchTable(seq, 2));
-      }
+    for (std::size_t p = kUtf8.size(); p >= 1; --p) {
+      single[kUtf8[p - 1]] = static_cast<std::uint8_t>(p);
+      if (p < kUtf8.size())
+        pair[static_cast<std::size_t>(kUtf8[p - 1]) * 256 + kUtf8[p]] = static_cast<std::uint8_t>(p);
     }
   }
 };

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks of a Release build and prints the report: every figure next to an
+anchor measured in the same run, and the scaling of the analysis and of saving with the
+image size. Called by bench/run, which builds first.
+
+    bench/report.py BUILD_DIR [--quick]
+"""
+
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MIB = 1024 * 1024
+
+
+def run_gbench(exe, min_time, repetitions, bench_filter=None):
+    """Median real time (ms) and counters of every benchmark of one executable."""
+    args = [exe, "--benchmark_format=json", f"--benchmark_min_time={min_time}",
+            f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"]
+    if bench_filter:
+        args.append(f"--benchmark_filter={bench_filter}")
+    out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
+    results = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("error_occurred"):
+            sys.exit(f"{exe}: {b['name']}: {b.get('error_message')}")
+        if b.get("aggregate_name", "median") != "median":
+            continue
+        name = b.get("run_name", b["name"])
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        results[name] = dict(b, ms=b["real_time"] * scale)
+    return results
+
+
+def timed(argv, runs, cwd=None):
+    """Median wall time (ms), median user+sys (ms) and the largest max RSS (KiB) of argv."""
+    walls, cpus, rss = [], [], 0
+    for _ in range(runs):
+        start = time.perf_counter()
+        proc = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(proc.pid, 0)
+        walls.append((time.perf_counter() - start) * 1e3)
+        code = os.waitstatus_to_exitcode(status)
+        if code not in (0, 1):  # cmp and grep say 1 for "differ" / "no match"
+            sys.exit(f"{argv[0]} exited with {code}")
+        cpus.append((usage.ru_utime + usage.ru_stime) * 1e3)
+        rss = max(rss, usage.ru_maxrss)
+    return statistics.median(walls), statistics.median(cpus), rss
+
+
+def fmt_ms(ms):
+    return f"{ms * 1e3:.0f} µs" if ms < 1 else f"{ms:.2f} ms" if ms < 100 else f"{ms:.0f} ms"
+
+
+def fmt_rate(bytes_per_s):
+    return f"{bytes_per_s / 1e9:.1f} GB/s"
+
+
+def verdict(ok):
+    return "met" if ok else "**missed**"
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    build = os.path.abspath(sys.argv[1])
+    quick = "--quick" in sys.argv
+    # Short minimum times: every figure is a median of several repetitions instead.
+    min_time, reps, runs = (0.05, 3, 5) if quick else (0.1, 5, 15)
+    bench = os.path.join(build, "bench")
+    tirvol = os.path.join(build, "tirvol")
+    work = tempfile.mkdtemp(prefix="tirvol-bench-")
+    try:
+        report(build, bench, tirvol, work, min_time, reps, runs)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def report(build, bench, tirvol, work, min_time, reps, runs):
+    gb = {}
+    for name in ("find_bytes", "output", "map", "editor"):
+        print(f"running bench_{name} ...", file=sys.stderr)
+        gb.update(run_gbench(os.path.join(bench, f"bench_{name}"), min_time, reps))
+
+    rows = []
+
+    # findBytes: throughput, ours over the anchor's (higher is better).
+    ours, anchor = gb["BM_findBytes_absent"], gb["BM_memmem_absent"]
+    ratio = ours["bytes_per_second"] / anchor["bytes_per_second"]
+    rows.append(("findBytes, 16 MiB, pattern absent", fmt_rate(ours["bytes_per_second"]),
+                 f"glibc memmem {fmt_rate(anchor['bytes_per_second'])}", f"{ratio:.2f}×",
+                 "≥ 0.8×", ratio >= 0.8))
+
+    def time_row(work_name, ours_name, anchor_name, anchor_text, goal):
+        o, a = gb[ours_name]["ms"], gb[anchor_name]["ms"]
+        r = o / a
+        rows.append((work_name, fmt_ms(o), f"{anchor_text} {fmt_ms(a)}", f"{r:.2f}×",
+                     f"≤ {goal}×", r <= goal))
+
+    time_row("analysis (first press of «Анализ»), sample image 16 MiB", "BM_Analysis/16",
+             "BM_MemmemPass/16", "one memmem pass", 4)
+    time_row("findFreeSpace, 16 MiB, top 8 MiB 0xFF", "BM_FindFreeSpace", "BM_BackwardsScan4K",
+             "memcmp of 4 KiB blocks down from the top", 2)
+    time_row("diffImages, 16 MiB, 100 scattered changes", "BM_DiffImages", "BM_ChunkedMemcmp",
+             "memcmp of both, 64 KiB chunks, whole length", 2)
+
+    # Whole processes on files made by tirvol itself.
+    print("timing whole processes ...", file=sys.stderr)
+    sample8 = os.path.join(work, "x100.bin")
+    sample16 = os.path.join(work, "x100-16.bin")
+    subprocess.run([tirvol, "sample", sample8], check=True, capture_output=True)
+    subprocess.run([tirvol, "sample", sample16, "--size", str(16 * MIB)], check=True,
+                   capture_output=True)
+    edits = os.path.join(work, "edits.txt")
+    with open(edits, "w", encoding="utf-8") as f:
+        f.write("rename m262368 Контакты\ntitle kc Заметки\ndown m262640\n")
+    whole = os.path.join(work, "whole.bin")
+
+    def save_argv(image, out):
+        return [tirvol, "save", image, "--edits", edits, "-o", out, "--force", "--map-dir", work]
+
+    subprocess.run(save_argv(sample8, whole), check=True, capture_output=True)
+    save_wall, save_cpu, _ = timed(save_argv(sample8, os.path.join(work, "x.dif")), runs)
+    cmp_wall, cmp_cpu, _ = timed(["cmp", "-l", sample8, whole], runs)
+    r = save_wall / cmp_wall
+    rows.append(("`tirvol save` of a 3-line edit to a patch, sample 8 MiB, whole process",
+                 fmt_ms(save_wall), f"`cmp -l` of original and saved image {fmt_ms(cmp_wall)}",
+                 f"{r:.2f}×", "≤ 3×", r <= 3))
+
+    mnu = os.path.join(work, "found.mnu")
+    analyse_argv = [tirvol, "analyse", sample16, "-o", mnu, "--force", "--map-dir", work]
+    an_wall, an_cpu, _ = timed(analyse_argv, runs)
+    # 16 printable bytes that the image does not hold.
+    grep_wall, grep_cpu, _ = timed(["grep", "-c", "-a", "-F", "Q7#kZ!p@w%Lx^v&J", sample16],
+                                   runs)
+    r = an_wall / grep_wall
+    rows.append(("`tirvol analyse`, sample 16 MiB, whole process", fmt_ms(an_wall),
+                 f"`grep -c -a -F` of a 16-byte string {fmt_ms(grep_wall)}", f"{r:.2f}×", "≤ 3×",
+                 r <= 3))
+
+    per10 = gb["BM_FullLoad/10000"]["ms"] / 10_000
+    per100 = gb["BM_FullLoad/100000"]["ms"] / 100_000
+    r = per100 / per10
+    rows.append(("full load of a map, per line at 100 000 lines", f"{per100 * 1e6:.0f} ns",
+                 f"per line at 10 000 lines {per10 * 1e6:.0f} ns", f"{r:.2f}", "≤ 1.5", r <= 1.5))
+
+    window = window_startup(build)
+    if window is None:
+        rows.append(("window start-up to trees shown (xvfb), user+sys", "—", "—", "—",
+                     "≤ 300 ms", None))
+    else:
+        rows.append(("window start-up to trees shown (xvfb), user+sys", fmt_ms(window),
+                     "limit 300 ms", f"{window / 300:.2f}×", "≤ 300 ms", window <= 300))
+
+    limit_kib = (2 * 16 * MIB + 16 * MIB) // 1024
+    for label, argv in (("save", save_argv(sample16, os.path.join(work, "y.dif"))),
+                        ("analyse", analyse_argv)):
+        _, _, rss = timed(argv, 3)
+        rows.append((f"peak memory of `tirvol {label}`, sample 16 MiB", f"{rss / 1024:.1f} MiB",
+                     f"2 × image + 16 MiB = {limit_kib / 1024:.0f} MiB",
+                     f"{rss / limit_kib:.2f}×", "≤ 1×", rss <= limit_kib))
+
+    print("| work | ours | anchor measured in the same run | ratio | goal | |")
+    print("|---|---|---|---|---|---|")
+    for name, o, a, r, goal, ok in rows:
+        print(f"| {name} | {o} | {a} | {r} | {goal} | {'—' if ok is None else verdict(ok)} |")
+    print()
+    per300 = gb["BM_FullLoad/300000"]["ms"] / 300_000
+    ffs = gb["BM_FindFreeSpace"]
+    print(f"Map load per line at 300 000 lines: {per300 * 1e6:.0f} ns, {per300 / per100:.2f}× the "
+          f"figure at 100 000 (against {per100 / per10:.2f}× from 10 000 to 100 000).")
+    print(f"findFreeSpace reads all 16 MiB (the marker search below and above the filler, the "
+          f"filler scan) in {fmt_ms(ffs['ms'])} = {fmt_rate(16 * MIB / ffs['ms'] * 1e3)}; the "
+          f"anchor reads the top 8 MiB only.")
+    print("Whole processes: median wall time of", runs, "runs; user+sys of the same runs: "
+          f"save {fmt_ms(save_cpu)}, cmp {fmt_ms(cmp_cpu)}, analyse {fmt_ms(an_cpu)}, "
+          f"grep {fmt_ms(grep_cpu)}.")
+    print()
+
+    print("| image | analysis | per MiB | save to a patch | per MiB | one memmem pass | per MiB |")
+    print("|---|---|---|---|---|---|---|")
+    for mib in (1, 4, 16, 64):
+        a, s, m = (gb[f"{n}/{mib}"] for n in ("BM_Analysis", "BM_Save", "BM_MemmemPass"))
+        size = a["MiB"]
+        print(f"| {mib} MiB | {fmt_ms(a['ms'])} | {fmt_ms(a['ms'] / size)} | {fmt_ms(s['ms'])} | "
+              f"{fmt_ms(s['ms'] / size)} | {fmt_ms(m['ms'])} | {fmt_ms(m['ms'] / size)} |")
+    print()
+    print("Core calls through the editor (bench_editor), median of", reps, "repetitions.")
+
+
+def window_startup(build):
+    """Median user+sys (ms) of the window's start-up, or None when it cannot run here."""
+    apps = [os.path.join(build, "tirvolx100"), os.path.join(build, "src", "gui", "tirvolx100")]
+    if not (shutil.which("xvfb-run") and any(os.access(a, os.X_OK) for a in apps)):
+        return None
+    print("timing the window under xvfb ...", file=sys.stderr)
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_startup.sh")
+    out = subprocess.run(["bash", script, build, "5"], capture_output=True, text=True)
+    if out.returncode != 0:
+        print(out.stderr, file=sys.stderr)
+        return None
+    totals = [float(m.group(1)) for m in re.finditer(r"^\s*\d+\s+\S+\s+\S+\s+(\S+)$",
+                                                      out.stdout, re.M)]
+    return statistics.median(totals) * 1e3 if totals else None
+
+
+if __name__ == "__main__":
+    main()
