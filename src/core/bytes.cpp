@@ -60,8 +60,7 @@ std::string hexUpper(std::uint32_t value) {
   return first == std::string::npos ? "0" : s.substr(first);
 }
 
-namespace {
-int hexDigit(char c) {
+int hexDigitValue(char c) {
   if (c >= '0' && c <= '9')
     return c - '0';
   if (c >= 'a' && c <= 'f')
@@ -70,6 +69,9 @@ int hexDigit(char c) {
     return c - 'A' + 10;
   return -1;
 }
+
+namespace {
+int hexDigit(char c) { return hexDigitValue(c); }
 } // namespace
 
 bool isHexText(std::string_view text) {

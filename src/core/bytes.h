@@ -33,6 +33,8 @@ using ByteView = std::span<const std::uint8_t>;
 // followed it. A character that is not a hex digit counts as 0: callers that take hex text
 // from outside check it with isHexText first.
 [[nodiscard]] std::vector<std::uint8_t> hexToBytes(std::string_view hexText);
+// Value of one hex digit (either case), -1 for any other character.
+[[nodiscard]] int hexDigitValue(char c);
 [[nodiscard]] bool isHexText(std::string_view text);
 
 // Writes the bytes spelled by hexText at offset. Writes nothing and returns false when they

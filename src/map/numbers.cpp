@@ -1,5 +1,7 @@
 #include "map/numbers.h"
 
+#include "core/bytes.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -13,15 +15,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
+int hexValue(char c) { return hexDigitValue(c); }
 
 // Hexadecimal digits, blanks passed over, up to the first other character. More than eight
 // significant digits do not fit; eight with the top bit set are negative.

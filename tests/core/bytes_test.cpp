@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string.h>
+
 #include "core/bytes.h"
 
 using namespace tirvol;
@@ -86,5 +89,35 @@ TEST(FindBytes, MatchesAtAnyOffsetUpToTheLastByte) {
   for (const auto &row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.pattern) + " from " + std::to_string(row.from));
     EXPECT_EQ(findBytes(bin, row.pattern, row.from), row.expected);
+  }
+}
+
+// The vectorised search must find exactly what a plain search finds: patterns of every length
+// at every position near block edges, over data rich in the patterns' first and last bytes.
+TEST(FindBytes, AgreesWithMemmemOnRandomCases) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t size = 1 + rng() % 300;
+    std::vector<std::uint8_t> bin(size);
+    const int alphabet = 1 + static_cast<int>(rng() % 3); // few distinct bytes: many near-misses
+    for (auto &b : bin)
+      b = static_cast<std::uint8_t>(0x4D + rng() % static_cast<unsigned>(alphabet));
+    const std::size_t m = 1 + rng() % 20;
+    std::vector<std::uint8_t> pattern(m);
+    if (m <= size && rng() % 2) {
+      const std::size_t at = rng() % (size - m + 1);
+      std::copy(bin.begin() + static_cast<std::ptrdiff_t>(at),
+                bin.begin() + static_cast<std::ptrdiff_t>(at + m), pattern.begin());
+    } else {
+      for (auto &b : pattern)
+        b = static_cast<std::uint8_t>(0x4D + rng() % static_cast<unsigned>(alphabet));
+    }
+    const std::size_t from = rng() % (size + 2);
+    std::optional<std::size_t> expected;
+    if (from < size && size - from >= m)
+      if (const void *hit = memmem(bin.data() + from, size - from, pattern.data(), m))
+        expected = static_cast<std::size_t>(static_cast<const std::uint8_t *>(hit) - bin.data());
+    ASSERT_EQ(findBytes(bin, pattern, from), expected)
+        << "round " << round << " size " << size << " m " << m << " from " << from;
   }
 }
