@@ -21,6 +21,8 @@ void scan(const Firmware &fw, Model &model, Node &n, std::int64_t offset);
 // The four key tables; false (after the message) when the first pattern is missing.
 bool findKeyTables(const Firmware &fw, Model &model, Host &host);
 
+// The [Command] section: its header and the ten opcode lines, each ending CR LF.
+[[nodiscard]] std::string commandSectionText(const Marks &marks);
 // The map text (Windows-1251, CR LF) of the current trees and variables.
 [[nodiscard]] std::string mapText(const Firmware &fw, const Model &model);
 // Chooses the file (version name in the program directory, or asks), asks before

@@ -94,9 +94,8 @@ std::string range(std::int32_t start, std::int32_t end) {
 
 } // namespace
 
-std::string mapText(const Firmware &fw, const Model &model) {
+std::string commandSectionText(const Marks &m) {
   MapText out;
-  const Marks &m = model.marks;
   out.line("[Command]");
   out.line("init=" + hexByte(m.initMark));
   out.line("title=" + hexByte(m.titleMark));
@@ -111,6 +110,12 @@ std::string mapText(const Firmware &fw, const Model &model) {
   // of its digits to read back as itself (02 05 is written 205, not 25).
   const std::string second = hex8(m.codemenuMark[1]).substr(6);
   out.line("codemenu=" + hexByte(m.codemenuMark[0]) + second);
+  return out.take();
+}
+
+std::string mapText(const Firmware &fw, const Model &model) {
+  MapText out;
+  out.buffer().append(commandSectionText(model.marks));
   out.line("");
 
   out.line("[AddBin]");

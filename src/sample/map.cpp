@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "analysis/analysis.h"
 #include "core/bytes.h"
 #include "menus/Model.h"
 #include "sample/layout.h"
@@ -33,33 +34,20 @@ public:
       s += "," + std::string(tag);
     line(s);
   }
+  void append(std::string_view lines) { out_ += lines; }
   [[nodiscard]] std::string take() { return std::move(out_); }
 
 private:
   std::string out_;
 };
 
-void commandSection(MapText &map) {
-  const Marks marks;
-  map.line("[Command]");
-  map.line("init=" + hexUpper(marks.initMark));
-  map.line("title=" + hexUpper(marks.titleMark));
-  map.line("menu=" + hexUpper(marks.menuMark));
-  map.line("first=" + hexUpper(marks.firstMark));
-  map.line("next=" + hexUpper(marks.nextMark));
-  map.line("ends=" + hexUpper(marks.endsMark));
-  map.line("retmenu=" + hexUpper(marks.retmenuMark));
-  map.line("code=" + hexUpper(marks.codeMark));
-  map.line("codetitle=" + hexUpper(marks.codetitleMark));
-  map.line("codemenu=" + hexUpper(marks.codemenuMark[0]) + hexUpper(marks.codemenuMark[1]));
-}
 
 } // namespace
 
 std::string makeSampleMap() {
   const Plan &p = plan();
   MapText map;
-  commandSection(map);
+  map.append(commandSectionText(Marks{}));
   map.line("");
   map.line("[AddBin]");
   map.line("");
