@@ -12,7 +12,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build-release: deps
-	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIRVOL_TESTS=OFF
 	cmake --build $(RELEASE) -j $(JOBS)
 
 build-debug: deps
