@@ -172,9 +172,8 @@ void Editor::lstLengv_DblClick() {
     constexpr std::size_t kListed = 40; // a tooltip, not a report: map-check lists them all
     for (std::size_t i = 0; i < mapSkipped_.size() && i < kListed; ++i) {
       const auto &line = mapSkipped_[i];
-      form.statusTooltip += (form.statusTooltip.empty() ? "" : "\n") +
-                            std::to_string(line.line) + ": " + line.reason + ": " +
-                            cp1251ToUtf8(line.text);
+      form.statusTooltip += (form.statusTooltip.empty() ? "" : "\n") + std::to_string(line.line) +
+                            ": " + line.reason + ": " + cp1251ToUtf8(line.text);
     }
     if (mapSkipped_.size() > kListed)
       form.statusTooltip += "\n…";

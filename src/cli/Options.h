@@ -16,11 +16,11 @@ inline constexpr int kFileError = 3;
 
 struct Options {
   std::string image;
-  std::string patch;   // apply, explain
+  std::string patch;                // apply, explain
   std::vector<std::string> patches; // combine
-  std::string mapFile; // map-check
-  std::string map;     // --map
-  std::string mapDir;  // --map-dir
+  std::string mapFile;              // map-check
+  std::string map;                  // --map
+  std::string mapDir;               // --map-dir
   std::vector<std::string> inserts;
   std::string lang; // "" default, "none", or a position
   bool force = false;

@@ -39,8 +39,8 @@ int Session::confirm() {
     if (ok)
       pos = std::stoul(options.lang);
     if (!ok || pos >= list.size()) {
-      std::cerr << "--lang: нет языка в позиции " << options.lang << " (в списке "
-                << list.size() << ")\n";
+      std::cerr << "--lang: нет языка в позиции " << options.lang << " (в списке " << list.size()
+                << ")\n";
       return kUsage;
     }
     editor->lstLengv_ItemClick(list[pos].key);

@@ -33,7 +33,9 @@ json nodeJson(const Node &node) {
   json children = json::array();
   for (const Node *c : node.children)
     children.push_back(nodeJson(*c));
-  return {{"key", u8(node.key)}, {"text", u8(node.text)}, {"tag", tagJson(node.tag)},
+  return {{"key", u8(node.key)},
+          {"text", u8(node.text)},
+          {"tag", tagJson(node.tag)},
           {"children", children}};
 }
 
@@ -116,8 +118,8 @@ std::string infoText(const Editor &e, const CliHost &host) {
   for (std::size_t i = 0; i < e.form.languages.size(); ++i) {
     const auto &entry = e.form.languages[i];
     out << (static_cast<int>(i) == e.form.selectedLanguage ? "* " : "  ") << entry.key << '\t'
-        << (i < e.fw.langList.size() ? e.fw.langList[i] : 0) << '\t' << u8(entry.text)
-        << "\t0x" << hexUpper(static_cast<std::uint32_t>(entry.tag)) << '\n';
+        << (i < e.fw.langList.size() ? e.fw.langList[i] : 0) << '\t' << u8(entry.text) << "\t0x"
+        << hexUpper(static_cast<std::uint32_t>(entry.tag)) << '\n';
   }
   out << "Язык по умолчанию:\t" << e.fw.langIndex << '\n';
   out << "Текстов:\t" << e.fw.textCount << '\n';

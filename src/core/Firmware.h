@@ -20,9 +20,9 @@ struct Firmware {
   Firmware(const Firmware &) = delete;
   Firmware &operator=(const Firmware &) = delete;
 
-  std::string binPath;    // full path of the opened image file (native, UTF-8)
-  Bytes bin;              // the image, one element per byte of the file
-  std::string binVersion; // version text found in the image (Windows-1251); empty: unknown
+  std::string binPath;        // full path of the opened image file (native, UTF-8)
+  Bytes bin;                  // the image, one element per byte of the file
+  std::string binVersion;     // version text found in the image (Windows-1251); empty: unknown
   std::int16_t langIndex = 0; // position in the languages list of the language being edited
 
   std::array<std::string, 51> langNames; // language names by language number
@@ -31,11 +31,11 @@ struct Firmware {
   std::int32_t textCount = 0;            // text count stored in front of the string header
   std::int32_t textTablePos = 0;         // offset of the string-resource header; -1: unpointed
 
-  std::vector<std::string> texts;      // texts of the chosen language, index = text number
-  std::vector<std::int32_t> textPtr;   // their offsets
+  std::vector<std::string> texts;    // texts of the chosen language, index = text number
+  std::vector<std::int32_t> textPtr; // their offsets
 
-  std::int32_t mblkPos = 0;                // first block added by earlier edits; 0 when none
-  std::array<std::int32_t, 2> freeMem{};   // end of added blocks / end of data below them
+  std::int32_t mblkPos = 0;              // first block added by earlier edits; 0 when none
+  std::array<std::int32_t, 2> freeMem{}; // end of added blocks / end of data below them
 
   // Files inserted into the image; index 0 stands for the image itself and holds 0 / "".
   std::vector<std::int32_t> addBinPos{0};

@@ -168,9 +168,9 @@ searchFilteredAvx2(const std::uint8_t *begin, std::size_t length, ByteView patte
                                         _mm256_cmpeq_epi8(_mm256_loadu_si256(r), last));
     const __m256i a1 = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(q + 1), first),
                                         _mm256_cmpeq_epi8(_mm256_loadu_si256(r + 1), last));
-    auto mask = static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(a0))) |
-                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(a1)))
-                 << 32);
+    auto mask =
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(a0))) |
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(a1))) << 32);
     while (mask != 0) {
       const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
       if (std::memcmp(p + bit + 1, pattern.data() + 1, m - 2) == 0)

@@ -106,8 +106,8 @@ WriteResult writeFileAtomic(const std::string &path, ByteView data) {
   std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {
-    result.error = "не удалось создать временный файл в " + dir.string() + ": " +
-                   std::strerror(errno);
+    result.error =
+        "не удалось создать временный файл в " + dir.string() + ": " + std::strerror(errno);
     return result;
   }
   auto fail = [&](const char *what) {

@@ -60,8 +60,7 @@ Node *Tree::addChild(std::string_view parentKey, std::string key, std::string te
   Node *parent = find(parentKey);
   if (!parent)
     return nullptr;
-  return insertAt(parent, parent->children.size(), std::move(key), std::move(text),
-                  std::move(tag));
+  return insertAt(parent, parent->children.size(), std::move(key), std::move(text), std::move(tag));
 }
 
 Node *Tree::addBefore(std::string_view siblingKey, std::string key, std::string text, Tag tag) {
@@ -130,8 +129,7 @@ bool Tree::remove(std::string_view key) {
   const auto it = std::find(list.begin(), list.end(), node);
   const int row = static_cast<int>(it - list.begin());
   if (journal_)
-    journal_->push_back(
-        OpRemove{parent ? parent->key : std::string(), row, captureSubtree(*node)});
+    journal_->push_back(OpRemove{parent ? parent->key : std::string(), row, captureSubtree(*node)});
   list.erase(it);
   const bool wasSelected = selected_ != nullptr && isInSubtree(*selected_, *node);
   unindex(*node);
@@ -188,8 +186,8 @@ Node *Tree::insertSubtree(std::string_view parentKey, int row, const NodeData &d
   Node *parent = parentKey.empty() ? nullptr : find(parentKey);
   if (!parentKey.empty() && !parent)
     return nullptr;
-  Node *node = insertAt(parent, static_cast<std::size_t>(std::max(row, 0)), data.key, data.text,
-                        data.tag);
+  Node *node =
+      insertAt(parent, static_cast<std::size_t>(std::max(row, 0)), data.key, data.text, data.tag);
   if (!node)
     return nullptr;
   int childRow = 0;

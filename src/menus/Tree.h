@@ -21,9 +21,15 @@ namespace tirvol {
 // (a patch list).
 using Tag = std::variant<std::monostate, std::int32_t, std::string>;
 
-[[nodiscard]] inline bool tagIsEmpty(const Tag &t) { return std::holds_alternative<std::monostate>(t); }
-[[nodiscard]] inline const std::int32_t *tagNumber(const Tag &t) { return std::get_if<std::int32_t>(&t); }
-[[nodiscard]] inline const std::string *tagText(const Tag &t) { return std::get_if<std::string>(&t); }
+[[nodiscard]] inline bool tagIsEmpty(const Tag &t) {
+  return std::holds_alternative<std::monostate>(t);
+}
+[[nodiscard]] inline const std::int32_t *tagNumber(const Tag &t) {
+  return std::get_if<std::int32_t>(&t);
+}
+[[nodiscard]] inline const std::string *tagText(const Tag &t) {
+  return std::get_if<std::string>(&t);
+}
 
 struct Node {
   std::string key;

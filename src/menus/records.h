@@ -20,9 +20,9 @@ struct MenuItemRecord {
 };
 
 struct DecodedMenu {
-  bool isMenu = false;                  // the byte at the address is initMark
-  std::optional<std::int32_t> title;    // text number of the first title record
-  std::vector<MenuItemRecord> items;    // every item record up to the close record
+  bool isMenu = false;               // the byte at the address is initMark
+  std::optional<std::int32_t> title; // text number of the first title record
+  std::vector<MenuItemRecord> items; // every item record up to the close record
 };
 
 // Decodes the menu at address. `runningText` is the decoder's running text number; it lives

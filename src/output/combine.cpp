@@ -60,9 +60,9 @@ CombineResult combinePatches(const std::vector<std::vector<DifBlock>> &patches,
       }
     }
   }
-  const bool withUndo = std::all_of(undos.begin(), undos.end(), [](const auto &u) {
-    return u.has_value();
-  }) && undos.size() == patches.size();
+  const bool withUndo =
+      std::all_of(undos.begin(), undos.end(), [](const auto &u) { return u.has_value(); }) &&
+      undos.size() == patches.size();
   std::vector<std::uint8_t> undoBytes;
   if (withUndo) {
     undoBytes.assign(span, 0);

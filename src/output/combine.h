@@ -20,9 +20,9 @@ struct CombineConflict {
 
 struct CombineResult {
   std::vector<DifBlock> patch;
-  std::vector<DifBlock> undo;          // empty unless every input had an undo patch
+  std::vector<DifBlock> undo; // empty unless every input had an undo patch
   std::optional<CombineConflict> conflict;
-  std::string error;                   // UTF-8: the patches reach beyond the size limit
+  std::string error; // UTF-8: the patches reach beyond the size limit
 };
 
 // patches[i] with its undo patch undos[i] (an empty optional when it has none). The undo

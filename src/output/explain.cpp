@@ -51,8 +51,8 @@ struct Reader {
     const auto end = findBytes(patched, ByteView(&zero, 1), static_cast<std::size_t>(*ptr));
     if (!end)
       return {};
-    return fromUtf8(patched.subspan(static_cast<std::size_t>(*ptr),
-                                    *end - static_cast<std::size_t>(*ptr)));
+    return fromUtf8(
+        patched.subspan(static_cast<std::size_t>(*ptr), *end - static_cast<std::size_t>(*ptr)));
   }
 
   [[nodiscard]] std::string keyForSlot(std::uint32_t slot) const {
@@ -93,10 +93,10 @@ Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patche
     const auto old = static_cast<std::uint32_t>(*readBE32(patched, *h + 12));
     const std::size_t content = *h + 16;
     std::int32_t running = 0;
-    const auto menu = length % 16 == 0 && content + length <= n
-                          ? decodeMenu(patched, static_cast<std::int64_t>(content), model.marks,
-                                       running)
-                          : DecodedMenu{};
+    const auto menu =
+        length % 16 == 0 && content + length <= n
+            ? decodeMenu(patched, static_cast<std::int64_t>(content), model.marks, running)
+            : DecodedMenu{};
     if (menu.isMenu) {
       ExplainedMenu m{static_cast<std::uint32_t>(*h), slot, old, r.keyForSlot(slot), {}, {}, {}};
       if (menu.title) {
@@ -139,8 +139,8 @@ Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patche
       continue;
     const auto before = static_cast<std::uint32_t>(readBE32(fw.bin, *slotTag).value_or(0));
     const auto after = static_cast<std::uint32_t>(*readBE32(patched, *slotTag));
-    out.slots.push_back({static_cast<std::uint32_t>(slot), k->key.substr(1), before, after,
-                         r.resourceName(after)});
+    out.slots.push_back(
+        {static_cast<std::uint32_t>(slot), k->key.substr(1), before, after, r.resourceName(after)});
     r.cover(*slotTag, std::int64_t{*slotTag} + 4);
   }
 
@@ -211,8 +211,8 @@ std::string explanationText(const Explanation &e) {
     out << "  [блок " << hex(t.block) << "]\n";
   }
   for (const auto &m : e.menus) {
-    out << "Меню кнопки " << (m.key.empty() ? "?" : cp1251ToUtf8(m.key)) << " (слот "
-        << hex(m.slot) << ", было " << hex(m.oldValue) << ")  [блок " << hex(m.block) << "]\n";
+    out << "Меню кнопки " << (m.key.empty() ? "?" : cp1251ToUtf8(m.key)) << " (слот " << hex(m.slot)
+        << ", было " << hex(m.oldValue) << ")  [блок " << hex(m.block) << "]\n";
     if (m.titleNumber)
       out << "  Заголовок: " << quoted(m.title) << " (текст " << *m.titleNumber << ")\n";
     int k = 1;
@@ -225,8 +225,8 @@ std::string explanationText(const Explanation &e) {
     }
   }
   for (const auto &s : e.slots) {
-    out << "Кнопка " << cp1251ToUtf8(s.key) << " (слот " << hex(s.slot) << "): "
-        << hex(s.oldTarget) << " → " << hex(s.newTarget);
+    out << "Кнопка " << cp1251ToUtf8(s.key) << " (слот " << hex(s.slot) << "): " << hex(s.oldTarget)
+        << " → " << hex(s.newTarget);
     if (!s.resource.empty())
       out << " " << quoted(s.resource);
     out << '\n';

@@ -18,7 +18,7 @@ struct ExplainedText {
   std::uint32_t block = 0;
   std::int64_t number = -1; // -1: the slot lies in no table of the edited language
   std::uint32_t slot = 0;
-  std::string text;         // Windows-1251, as the phone will show it
+  std::string text; // Windows-1251, as the phone will show it
   std::optional<std::string> oldText;
 };
 

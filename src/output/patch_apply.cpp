@@ -26,9 +26,9 @@ ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks) {
   for (const auto &block : blocks)
     needed = std::max<std::uint64_t>(needed, std::uint64_t{block.offset} + block.data.size());
   if (needed > kMaxPatchedSize) {
-    result.error = "патч выходит за пределы 64 МБ (до 0x" +
-                   hexUpper(static_cast<std::uint32_t>(std::min<std::uint64_t>(needed, 0xFFFFFFFF))) +
-                   ")";
+    result.error =
+        "патч выходит за пределы 64 МБ (до 0x" +
+        hexUpper(static_cast<std::uint32_t>(std::min<std::uint64_t>(needed, 0xFFFFFFFF))) + ")";
     return result;
   }
   image.resize(static_cast<std::size_t>(needed), 0);

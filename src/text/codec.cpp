@@ -41,7 +41,8 @@ struct PositionTables {
     for (std::size_t p = kUtf8.size(); p >= 1; --p) {
       single[kUtf8[p - 1]] = static_cast<std::uint8_t>(p);
       if (p < kUtf8.size())
-        pair[static_cast<std::size_t>(kUtf8[p - 1]) * 256 + kUtf8[p]] = static_cast<std::uint8_t>(p);
+        pair[static_cast<std::size_t>(kUtf8[p - 1]) * 256 + kUtf8[p]] =
+            static_cast<std::uint8_t>(p);
     }
   }
 };

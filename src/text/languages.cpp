@@ -117,7 +117,8 @@ void loadLanguage(Firmware &fw, std::int32_t start, std::int64_t n) {
     if (!end) {
       if (window <= kMaxTextBytes)
         continue; // no zero byte after it before the image ends: empty
-      fw.texts[static_cast<std::size_t>(j)] = fromUtf8(ByteView(fw.bin.data() + from, kMaxTextBytes));
+      fw.texts[static_cast<std::size_t>(j)] =
+          fromUtf8(ByteView(fw.bin.data() + from, kMaxTextBytes));
       continue;
     }
     fw.texts[static_cast<std::size_t>(j)] = fromUtf8(ByteView(fw.bin.data() + from, *end));

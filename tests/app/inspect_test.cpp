@@ -63,8 +63,8 @@ TEST(Preview, ListsTheSelectedKeysMenuAsThePhoneDoes) {
   ASSERT_TRUE(p.valid);
   EXPECT_EQ(p.keyName, "c");
   EXPECT_EQ(p.title, "Напоминания");
-  EXPECT_EQ(p.items, (std::vector<std::string>{"Новое напоминание", "Все напоминания",
-                                               "Удалить все"}));
+  EXPECT_EQ(p.items,
+            (std::vector<std::string>{"Новое напоминание", "Все напоминания", "Удалить все"}));
   EXPECT_EQ(p.selected, 1);
   s.editor.lmenu_KeyUp(107);
   p = phonePreview(s.editor.model);

@@ -21,9 +21,9 @@ struct CliRun {
 
 CliRun runTirvol(const std::string &args) {
   static int n = 0;
-  const std::string errFile = std::filesystem::temp_directory_path() /
-                              ("tirvol-cli-err-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(n++));
+  const std::string errFile =
+      std::filesystem::temp_directory_path() /
+      ("tirvol-cli-err-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
   const std::string cmd = std::string(TIRVOL_CLI_PATH) + " " + args + " 2>" + errFile;
   CliRun r;
   FILE *p = ::popen(cmd.c_str(), "r");
@@ -93,11 +93,11 @@ TEST(Cli, SaveApplyAndUndo) {
   ASSERT_EQ(save.status, 0) << save.err;
   EXPECT_TRUE(std::filesystem::exists(s.path("p_cancel.dif")));
   ASSERT_EQ(runTirvol("save" + common + " -o " + s.path("whole.bin")).status, 0);
-  ASSERT_EQ(runTirvol("apply " + s.image() + " " + s.path("p.dif") + " -o " + s.path("a.bin")).status,
-            0);
+  ASSERT_EQ(
+      runTirvol("apply " + s.image() + " " + s.path("p.dif") + " -o " + s.path("a.bin")).status, 0);
   EXPECT_EQ(readFile(s.path("a.bin")), readFile(s.path("whole.bin")));
   ASSERT_EQ(runTirvol("apply " + s.path("a.bin") + " " + s.path("p_cancel.dif") + " -o " +
-                   s.path("back.bin"))
+                      s.path("back.bin"))
                 .status,
             0);
   EXPECT_EQ(readFile(s.path("back.bin")), readFile(s.image()));
@@ -107,12 +107,12 @@ TEST(Cli, SaveApplyAndUndo) {
   EXPECT_NE(tree.out.find("Напомнить"), std::string::npos);
   EXPECT_EQ(tree.out.find("m232032"), std::string::npos);
   // The patch does not belong to the patched image: refused, the offset named.
-  const CliRun again = runTirvol("apply " + s.path("a.bin") + " " + s.path("p.dif") + " -o " +
-                           s.path("twice.bin"));
+  const CliRun again =
+      runTirvol("apply " + s.path("a.bin") + " " + s.path("p.dif") + " -o " + s.path("twice.bin"));
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("смещение 0x"), std::string::npos) << again.err;
   EXPECT_EQ(runTirvol("apply " + s.path("a.bin") + " " + s.path("p.dif") + " --no-verify -o " +
-                   s.path("twice.bin"))
+                      s.path("twice.bin"))
                 .status,
             0);
 }
@@ -126,13 +126,15 @@ TEST(Cli, OverwriteNeedsForce) {
   EXPECT_NE(refused.err.find("Файл существует. Переписать?"), std::string::npos);
   const auto kept = readFile(s.path("p.dif"));
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");
-  EXPECT_EQ(runTirvol("save " + s.image() + s.mapDir() + " --force -o " + s.path("p.dif")).status, 0);
+  EXPECT_EQ(runTirvol("save " + s.image() + s.mapDir() + " --force -o " + s.path("p.dif")).status,
+            0);
 }
 
 // Guards: a save with nothing to write says so and writes nothing.
 TEST(Cli, NothingToSave) {
   SampleDir s;
-  const CliRun r = runTirvol("save " + s.image() + s.mapDir() + " --lang none -o " + s.path("n.dif"));
+  const CliRun r =
+      runTirvol("save " + s.image() + s.mapDir() + " --lang none -o " + s.path("n.dif"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Изменений бина нет. Сохранение отменено"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(s.path("n.dif")));
@@ -147,13 +149,14 @@ TEST(Cli, EditScriptErrors) {
   EXPECT_NE(r.err.find("строка 3"), std::string::npos) << r.err;
   // The window's refusal is printed and the script goes on.
   writeFile(s.path("last.txt"), std::string("delete m231904\ndelete m231936\ndelete m231968\n"));
-  const CliRun last = runTirvol("tree " + s.image() + s.mapDir() + " --edits " + s.path("last.txt"));
+  const CliRun last =
+      runTirvol("tree " + s.image() + s.mapDir() + " --edits " + s.path("last.txt"));
   EXPECT_EQ(last.status, 0);
-  EXPECT_NE(last.err.find("Перед удалением последнего пункта добавьте другой."),
-            std::string::npos);
-  EXPECT_EQ(runTirvol("save " + s.image() + " --map /nonexistent.mnu --inside -o " + s.path("i.dif"))
-                .status,
-            2);
+  EXPECT_NE(last.err.find("Перед удалением последнего пункта добавьте другой."), std::string::npos);
+  EXPECT_EQ(
+      runTirvol("save " + s.image() + " --map /nonexistent.mnu --inside -o " + s.path("i.dif"))
+          .status,
+      2);
 }
 
 // Guards: the analysis writes the canonical map, the same bytes every time.
@@ -178,8 +181,9 @@ TEST(Cli, AnalyseWritesTheSameMapTwice) {
 TEST(Cli, MapCheck) {
   SampleDir s;
   EXPECT_EQ(runTirvol("map-check " + s.path("X100_DEMO_0521.mnu")).status, 0);
-  writeFile(s.path("bad.mnu"),
-            tirvol::w1251("[keys]\r\nвверх 0x10\r\nc=0\r\n[menu]\r\n Меню=0x100\r\n[frobs]\r\nx=1\r\n"));
+  writeFile(
+      s.path("bad.mnu"),
+      tirvol::w1251("[keys]\r\nвверх 0x10\r\nc=0\r\n[menu]\r\n Меню=0x100\r\n[frobs]\r\nx=1\r\n"));
   const CliRun r = runTirvol("map-check " + s.path("bad.mnu"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("2: "), std::string::npos) << r.out;
@@ -214,14 +218,14 @@ TEST(Cli, ExplainAndCombine) {
             std::string::npos)
       << direct.out;
 
-  ASSERT_EQ(runTirvol("combine " + s.path("up.dif") + " " + s.path("i.dif") + " -o " +
-                      s.path("both.dif"))
-                .status,
-            0);
+  ASSERT_EQ(
+      runTirvol("combine " + s.path("up.dif") + " " + s.path("i.dif") + " -o " + s.path("both.dif"))
+          .status,
+      0);
   EXPECT_TRUE(std::filesystem::exists(s.path("both_cancel.dif")));
-  ASSERT_EQ(runTirvol("apply " + s.image() + " " + s.path("both.dif") + " -o " + s.path("b.bin"))
-                .status,
-            0);
+  ASSERT_EQ(
+      runTirvol("apply " + s.image() + " " + s.path("both.dif") + " -o " + s.path("b.bin")).status,
+      0);
   // Both changes, as one save of both edits gives them (applying the raw patches one after
   // the other would not: the second carries the first key's group unchanged).
   writeFile(s.path("both.txt"), std::string("add kвверх p232352\ndelete p229376\n"

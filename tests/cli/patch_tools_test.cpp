@@ -64,6 +64,7 @@ TEST(CombinePatches, BytesAPatchLeavesAsTheyWereGiveWayToARealChange) {
   EXPECT_EQ(merged.patch[0].data, both);
   EXPECT_EQ(merged.undo[0].data, original);
   // Without undo patches every carried byte counts as written: a conflict.
-  EXPECT_TRUE(combinePatches({blocks({{0x20, a}}), blocks({{0x20, b}})}, {std::nullopt, std::nullopt})
-                  .conflict);
+  EXPECT_TRUE(
+      combinePatches({blocks({{0x20, a}}), blocks({{0x20, b}})}, {std::nullopt, std::nullopt})
+          .conflict);
 }

@@ -77,14 +77,14 @@ TEST(FindBytes, MatchesAtAnyOffsetUpToTheLastByte) {
     std::size_t from;
     std::optional<std::size_t> expected;
   } rows[] = {
-      {v({1, 2}), 0, 1},        // odd offset
-      {v({1, 2}), 2, 4},        // from skips the first
-      {v({2, 3}), 0, 5},        // ends at the last byte
-      {v({3, 4}), 0, {}},       // would need a byte past the end
-      {v({9, 1, 2, 3}), 0, 3},  //
-      {{}, 0, {}},              // empty pattern
-      {v({9}), 7, {}},          // from at the end
-      {v({9}), 100, {}},        // from beyond the end
+      {v({1, 2}), 0, 1},       // odd offset
+      {v({1, 2}), 2, 4},       // from skips the first
+      {v({2, 3}), 0, 5},       // ends at the last byte
+      {v({3, 4}), 0, {}},      // would need a byte past the end
+      {v({9, 1, 2, 3}), 0, 3}, //
+      {{}, 0, {}},             // empty pattern
+      {v({9}), 7, {}},         // from at the end
+      {v({9}), 100, {}},       // from beyond the end
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.pattern) + " from " + std::to_string(row.from));

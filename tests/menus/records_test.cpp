@@ -13,9 +13,10 @@ TEST(DecodeMenu, ReadsTitleAndItemsUpToTheClose) {
   b.record(0x120, {0xA9, 0x0A, 0x00, 0x11}); // a second title is ignored
   b.record(0x130, {0x60, 0x0A, 0x00, 0x78, 0x00, 0x03, 0x02, 0x42});
   for (int k = 0; k < 4; ++k) // four items though the header says three
-    b.record(0x140 + 16 * static_cast<std::size_t>(k),
-             {0x51 + (k == 0 ? 0 : k == 3 ? 2 : 1), 0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0x20,
-              k});
+    b.record(0x140 + 16 * static_cast<std::size_t>(k), {0x51 + (k == 0   ? 0
+                                                                : k == 3 ? 2
+                                                                         : 1),
+                                                        0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, k});
   b.record(0x180, {0x4D, 0x01});
   std::int32_t running = 0;
   const auto menu = decodeMenu(b.data(), 0x100, Marks{}, running);
@@ -59,11 +60,11 @@ TEST(EncodeMenu, LaysOutRecords) {
   const auto titled = encodeMenu(Marks{}, std::uint16_t{0x1388}, 0x1389, one);
   ASSERT_EQ(titled.size(), 80u);
   const std::vector<std::uint8_t> title(titled.begin() + 16, titled.begin() + 32);
-  EXPECT_EQ(title, (std::vector<std::uint8_t>{0xA9, 0x0A, 0x13, 0x88, 0, 0x02, 0, 0, 0, 0, 0, 0,
-                                              0, 0, 0, 0}));
+  EXPECT_EQ(title, (std::vector<std::uint8_t>{0xA9, 0x0A, 0x13, 0x88, 0, 0x02, 0, 0, 0, 0, 0, 0, 0,
+                                              0, 0, 0}));
   const std::vector<std::uint8_t> header(titled.begin() + 32, titled.begin() + 48);
-  EXPECT_EQ(header, (std::vector<std::uint8_t>{0x60, 0x0A, 0x13, 0x89, 0, 1, 0x02, 0x42, 0, 0, 0,
-                                               0, 0, 0, 0, 0}));
+  EXPECT_EQ(header, (std::vector<std::uint8_t>{0x60, 0x0A, 0x13, 0x89, 0, 1, 0x02, 0x42, 0, 0, 0, 0,
+                                               0, 0, 0, 0}));
   const std::vector<std::uint8_t> item(titled.begin() + 48, titled.begin() + 64);
   EXPECT_EQ(item, (std::vector<std::uint8_t>{0x51, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0x13,
                                              0x89, 0, 0}));

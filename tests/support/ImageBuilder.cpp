@@ -71,9 +71,9 @@ std::vector<std::uint8_t> readFile(const std::string &path) {
 
 std::string tempDir(const std::string &name) {
   static std::atomic<int> counter{0};
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("tirvol-test-" + std::to_string(::getpid()) + "-" + name + "-" +
-                    std::to_string(counter++));
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("tirvol-test-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();

@@ -19,8 +19,8 @@ struct LanguageRecipe {
 
 struct LanguageImage {
   std::vector<std::uint8_t> bin;
-  std::uint32_t header = 0;                // P
-  std::vector<std::uint32_t> tables;       // text pointer table of each listed language
+  std::uint32_t header = 0;          // P
+  std::vector<std::uint32_t> tables; // text pointer table of each listed language
 };
 
 [[nodiscard]] LanguageImage makeLanguageImage(const LanguageRecipe &recipe);

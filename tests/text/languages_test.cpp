@@ -2,8 +2,8 @@
 
 #include "ImageBuilder.h"
 #include "LanguageImage.h"
-#include "text/cp1251.h"
 #include "core/bytes.h"
+#include "text/cp1251.h"
 #include "text/languages.h"
 
 using namespace tirvol;
