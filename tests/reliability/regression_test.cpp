@@ -11,6 +11,7 @@
 #include "analysis/AnalysisFixture.h"
 #include "analysis/analysis.h"
 #include "core/bytes.h"
+#include "fuzz/refill_input.h"
 #include "map/loader.h"
 #include "sample/sample.h"
 
@@ -37,21 +38,7 @@ void replayRefill(const Bytes &input) {
   Firmware fw;
   fw.bin = input;
   loadTexts(fw, 64);
-  Model model;
-  model.tMenu.addRoot("m", "m");
-  model.tMenu.addRoot("p", "p");
-  const char *const keys[] = {"ka", "kb", "kc", "kd"};
-  for (int i = 0; i < 4; ++i)
-    model.lmenu.addRoot(keys[i], keys[i] + 1, readBE32(fw.bin, i * 4).value_or(i * 4));
-  for (int i = 0; i < 2; ++i)
-    if (const auto a = readBE32(fw.bin, 16 + i * 4))
-      model.tMenu.addChild(i == 0 ? "m" : "p", (i == 0 ? "m" : "p") + std::to_string(*a), "r", *a);
-  if (const auto b = byteAt(fw.bin, 24); b && (*b & 1)) {
-    model.marks.initMark = 0xC9;
-    model.marks.titleMark = 0xA8;
-  }
-  refillKeyMenus(fw, model);
-  refillKeyMenus(fw, model);
+  fuzz::refillFromInput(fw);
 }
 
 void replayAnalysis(const Bytes &input) {
