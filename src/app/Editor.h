@@ -5,6 +5,7 @@
 // events here; `tirvol` drives the same calls from its options.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct LanguageEntry {
   std::int32_t tag = 0;
 };
 
+// What "Command2" does when pressed: run the analysis, or, once it ran, write the map it found.
+enum class AnalysisButton { Analyse, WriteMap };
+
 // What the window shows besides the trees. Texts are UTF-8.
 struct FormState {
   std::string caption = "Моё меню";
@@ -35,13 +39,18 @@ struct FormState {
   bool languagesVisible = true;
   bool languagesEnabled = true;
   bool tMenuVisible = false;
-  std::string command2Caption = "Анализ";
+  AnalysisButton command2 = AnalysisButton::Analyse;
   bool command1Enabled = true;
   bool image2Visible = false; // the added-block indicator
   std::array<std::string, 2> status{"Комментарий", ""};
   std::string statusTooltip; // the first panel's tooltip: the map lines the load skipped
   bool pbVisible = false;
   int pbValue = 0; // 0..100
+
+  // The caption Command2 shows for its state.
+  [[nodiscard]] std::string command2Caption() const {
+    return command2 == AnalysisButton::Analyse ? "Анализ" : "Сохранить mnu";
+  }
 };
 
 inline constexpr int kProgressMax = 100;
@@ -122,8 +131,10 @@ public:
 private:
   void runAnalysis();
   // Runs an edit of the key tree and records what it changed as one undoable command.
-  template <typename Edit> auto recordEdit(Edit &&edit);
+  void recordEdit(const std::function<void()> &edit);
   void setCaptionFor(const std::string &path);
+  void listLanguages();
+  void noteSkippedMapLines();
 
   Host &host_;
   bool languageConfirmed_ = false;

@@ -258,7 +258,7 @@ void frmMain::refresh() {
   tMenu->setVisible(form.tMenuVisible);
   tMenu->setEnabled(form.tMenuVisible);
 
-  Command2->setText(ui(form.command2Caption));
+  Command2->setText(ui(form.command2Caption()));
   // Saving while the analysis runs would grow the image under the scan.
   Command1->setEnabled(form.command1Enabled && !editor_.analysing());
   Check1->setEnabled(model.insideEnabled);

@@ -57,10 +57,10 @@ std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host) {
   return chosen.empty() ? candidate : chosen;
 }
 
-MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, std::int32_t index, bool lods) {
+MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, MapPass pass) {
   MapLoadReport report;
-  if (lods) {
-    const bool fullLoad = index == 0;
+  if (pass == MapPass::FullLoad || pass == MapPass::Insertion) {
+    const bool fullLoad = pass == MapPass::FullLoad;
     if (fullLoad) {
       addTMenuRoots(model);
       host.redraw();
@@ -75,14 +75,12 @@ MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, std::int32_t in
       report.fileRead = true;
       const std::string_view content(reinterpret_cast<const char *>(bytes->data()), bytes->size());
       SkipList skipped;
-      readMapContent(content, fullLoad ? MapPass::FullLoad : MapPass::Insertion, fw, model, &host,
-                     skipped);
+      readMapContent(content, pass, fw, model, &host, skipped);
       report.skipped = skipped.finish();
     }
   }
-  if (index != 0)
-    return report;
-  refillKeyMenus(fw, model);
+  if (pass == MapPass::FullLoad || pass == MapPass::Refill)
+    refillKeyMenus(fw, model);
   return report;
 }
 

@@ -27,10 +27,18 @@ struct MapLoadReport {
   std::vector<SkippedLine> skipped; // lines skipped by this pass
 };
 
-// index 0: the full load (roots of tMenu, [keys] [menu] [add] [command] [freetext]
-// [freemem], then the key-menu refill); other index: the [addbin] pass only. lods false:
-// no map is read, only the refill runs (index 0). Derives model.mapPath on first use.
-MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, std::int32_t index, bool lods);
+// What one reading of the map does, and what loadMapBin runs.
+enum class MapPass {
+  FullLoad,  // [keys] [menu] [add] [command] [freetext] [freemem], then the key-menu refill
+  Insertion, // [addbin]: each entry inserts a file; nothing else
+  Check,     // both, with [addbin] entries only checked (checkMap; loadMapBin does nothing)
+  Refill,    // no map read: only the key menus refilled from the image (after the analysis)
+};
+
+// Runs pass: FullLoad when a language is confirmed (roots of tMenu, the map's sections, the
+// refill), Insertion right after opening, Refill after the analysis made key nodes. The
+// first pass that reads a map derives model.mapPath.
+MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, MapPass pass);
 
 // The lookup of the map for this image: version name in the program directory, else the
 // image path up to its first "." plus "mnu", else that file name in the program directory,

@@ -16,12 +16,6 @@
 
 namespace tirvol {
 
-enum class MapPass {
-  FullLoad,  // [keys] [menu] [add] [command] [freetext] [freemem]
-  Insertion, // [addbin]: each entry inserts a file
-  Check,     // both, with [addbin] entries only checked
-};
-
 // Skipped lines in line order. A map can be made of millions of bad lines; past
 // kMaxListedSkips they are only counted, and one closing line says how many more there were.
 class SkipList {

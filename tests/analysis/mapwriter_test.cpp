@@ -193,7 +193,7 @@ TEST(MapText, WrittenMapReadsBackAsTheSameMap) {
   Firmware again;
   Model loaded;
   loaded.mapPath = path;
-  const MapLoadReport report = loadMapBin(again, loaded, host, 0, true);
+  const MapLoadReport report = loadMapBin(again, loaded, host, MapPass::FullLoad);
   EXPECT_TRUE(report.fileRead);
   EXPECT_TRUE(report.skipped.empty());
   EXPECT_EQ(loaded.marks.codemenuMark, (std::array<std::uint8_t, 2>{0x02, 0x05}));

@@ -28,7 +28,7 @@ protected:
     const std::string path = dir + "/test.mnu";
     writeFile(path, content);
     model.mapPath = path;
-    return loadMapBin(fw, model, host, 0, true);
+    return loadMapBin(fw, model, host, MapPass::FullLoad);
   }
 
   // The keys of a node's children, in order.

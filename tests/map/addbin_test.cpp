@@ -27,7 +27,7 @@ protected:
     writeFile(path, map);
     model.mapPath = path;
     host.dialogAnswers = std::move(answers);
-    return loadMapBin(fw, model, host, 1, true);
+    return loadMapBin(fw, model, host, MapPass::Insertion);
   }
 
   bool allEqual(std::size_t from, std::size_t to, std::uint8_t value) const {
@@ -80,7 +80,7 @@ TEST_F(AddBin, EntriesInFileOrderAndACancelledOne) {
   host.dialogAnswers = {"", b};
   writeFile(dir + "/two.mnu", crlf({"[addbin]", "a=10", "b=20"}));
   model.mapPath = dir + "/two.mnu";
-  loadMapBin(other, model, host, 1, true);
+  loadMapBin(other, model, host, MapPass::Insertion);
   EXPECT_EQ(host.dialogs.size(), 2u);
   EXPECT_EQ(other.addBinPos, (std::vector<std::int32_t>{0, 0x20}));
   EXPECT_EQ(other.addBinPath, (std::vector<std::string>{"", b}));

@@ -64,7 +64,7 @@ TEST_F(MapLookup, FirstDotOfThePathAndPathsWithoutDot) {
 
 TEST_F(MapLookup, NoMapAnywhere) {
   // Opening: the insertion pass asks once and says nothing when cancelled.
-  auto report = loadMapBin(fw, model, host, 1, true);
+  auto report = loadMapBin(fw, model, host, MapPass::Insertion);
   EXPECT_FALSE(report.fileRead);
   EXPECT_EQ(host.dialogs.size(), 1u);
   EXPECT_TRUE(host.messages.empty());
@@ -72,7 +72,7 @@ TEST_F(MapLookup, NoMapAnywhere) {
   EXPECT_TRUE(model.tMenu.empty()) << "the insertion pass makes no roots";
 
   // Choosing a language: the path is reused, the message shown, the roots made.
-  report = loadMapBin(fw, model, host, 0, true);
+  report = loadMapBin(fw, model, host, MapPass::FullLoad);
   EXPECT_FALSE(report.fileRead);
   EXPECT_EQ(host.dialogs.size(), 1u);
   ASSERT_EQ(host.messages.size(), 1u);
@@ -87,10 +87,10 @@ TEST_F(MapLookup, FoundMapIsReusedByTheFullLoad) {
   fw.binVersion = "V1";
   writeFile(programDir + "/V1.mnu", crlf({"[keys]", "up=4"}));
   fw.bin.assign(8, 0);
-  loadMapBin(fw, model, host, 1, true);
+  loadMapBin(fw, model, host, MapPass::Insertion);
   EXPECT_TRUE(model.lmenu.empty()) << "the insertion pass reads [addbin] only";
   fw.binVersion = "V2"; // the path is derived once
-  const auto report = loadMapBin(fw, model, host, 0, true);
+  const auto report = loadMapBin(fw, model, host, MapPass::FullLoad);
   EXPECT_TRUE(report.fileRead);
   EXPECT_EQ(model.mapPath, programDir + "/V1.mnu");
   EXPECT_TRUE(model.lmenu.contains("kup"));
@@ -102,7 +102,7 @@ TEST_F(MapLookup, OversizedMapIsReadAsEmpty) {
   const std::string path = programDir + "/fw.mnu";
   writeFile(path, crlf({"[keys]", "up=4"}));
   std::filesystem::resize_file(path, 65 * 1024 * 1024);
-  const auto report = loadMapBin(fw, model, host, 0, true);
+  const auto report = loadMapBin(fw, model, host, MapPass::FullLoad);
   EXPECT_FALSE(report.fileRead);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(model.lmenu.empty());
@@ -112,7 +112,7 @@ TEST_F(MapLookup, OversizedMapIsReadAsEmpty) {
 TEST_F(MapLookup, WithoutLodsOnlyTheRefillRuns) {
   model.lmenu.addRoot("kup", "up", 0);
   fw.bin = ImageBuilder(16).be32(0, 8).build();
-  const auto report = loadMapBin(fw, model, host, 0, false);
+  const auto report = loadMapBin(fw, model, host, MapPass::Refill);
   EXPECT_FALSE(report.fileRead);
   EXPECT_TRUE(model.mapPath.empty());
   EXPECT_TRUE(model.tMenu.empty());

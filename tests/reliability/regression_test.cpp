@@ -51,7 +51,7 @@ void replayAnalysis(const Bytes &input) {
   ScriptedHost host;
   findMenus(fw, model, [](float) {});
   if (findKeyTables(fw, model, host))
-    loadMapBin(fw, model, host, 0, false);
+    loadMapBin(fw, model, host, MapPass::Refill);
   (void)checkMap(mapText(fw, model), 64);
 }
 

@@ -1,0 +1,52 @@
+// The progress bar, the analysis behind "Анализ" and the map writing behind "Сохранить mnu".
+#include "app/Editor.h"
+
+#include <cmath>
+
+#include "analysis/analysis.h"
+#include "text/cp1251.h"
+
+namespace tirvol {
+
+void Editor::SetLine(float i) {
+  const float value = static_cast<float>(kProgressMax) * i;
+  if (value >= 0 && value <= static_cast<float>(kProgressMax))
+    form.pbValue = static_cast<int>(std::nearbyint(value));
+  host_.yieldEvents();
+}
+
+void Editor::runAnalysis() {
+  analysing_ = true;
+  form.pbVisible = true;
+  form.pbValue = 0;
+  model.tMenu.remove("f");
+  model.tMenu.addRoot("f", w1251("Найденные ресурсы"));
+  SetLine(0);
+  findMenus(fw, model, [this](float i) { SetLine(i); });
+  SetLine(0);
+  // The key nodes and items the analysis adds to the key tree are one undoable change.
+  recordEdit([&] {
+    if (findKeyTables(fw, model, host_))
+      loadMapBin(fw, model, host_, MapPass::Refill);
+  });
+  form.command2 = AnalysisButton::WriteMap;
+  form.pbVisible = false;
+  analysing_ = false;
+  host_.redraw();
+}
+
+void Editor::Command2_Click(const std::string &targetOverride) {
+  // A press that arrives through the progress updates of a running analysis is ignored.
+  if (analysing_)
+    return;
+  switch (form.command2) {
+  case AnalysisButton::WriteMap:
+    lastMapWritten_ = writeMap(fw, model, host_, targetOverride);
+    return;
+  case AnalysisButton::Analyse:
+    runAnalysis();
+    return;
+  }
+}
+
+} // namespace tirvol

@@ -1,0 +1,134 @@
+// Opening an image and choosing its language: the first pass of the map (file insertion) runs
+// on opening, the full load once a language is confirmed.
+#include "app/Editor.h"
+
+#include "core/bytes.h"
+#include "core/files.h"
+#include "core/version.h"
+#include "text/cp1251.h"
+#include "text/languages.h"
+
+namespace tirvol {
+
+namespace {
+// Images are a few megabytes; anything beyond this is not a phone image and is not read.
+constexpr std::uint64_t kMaxOpenSize = 256ull * 1024 * 1024;
+
+void show(Host &host, const std::string &text) { host.message(text, "", Icon::None); }
+
+// The position behind "b" in a languages-list key.
+int positionOfKey(const std::string &key) {
+  if (key.size() < 2 || key[0] != 'b')
+    return -1;
+  int v = 0;
+  for (std::size_t i = 1; i < key.size(); ++i) {
+    if (key[i] < '0' || key[i] > '9' || v > 100000)
+      return -1;
+    v = v * 10 + (key[i] - '0');
+  }
+  return v;
+}
+} // namespace
+
+bool Editor::openFirmware(const std::optional<std::string> &path) {
+  if (imageOpen())
+    return false; // one image per run
+  host_.redraw();
+  const std::string chosen =
+      path ? *path : host_.fileDialog("Прошивки|*.bin|Все файлы|*.*", "", true);
+  if (chosen.empty() || !fileExists(chosen))
+    return false;
+  auto data = readFileBytes(chosen, kMaxOpenSize);
+  if (!data) {
+    show(host_, "Не удалось прочитать файл " + chosen);
+    return false;
+  }
+  fw.binPath = chosen;
+  setCaptionFor(chosen);
+  fw.bin = std::move(*data);
+
+  fw.binVersion = findVersion(fw);
+  if (!fw.binVersion.empty()) {
+    form.caption += " (" + cp1251ToUtf8(fw.binVersion) + ")";
+    loadMapBin(fw, model, host_, MapPass::Insertion);
+  } else {
+    show(host_, "Тип прошивки не удалось определить");
+  }
+  if (!findLanguages(fw))
+    show(host_, "Таблица описания языков не найдена");
+  if (!findStrings(fw)) {
+    show(host_, "Строковые реcурсы не найдены");
+    return true;
+  }
+  listLanguages();
+  const std::uint8_t mblk[] = {'M', 'B', 'L', 'K', 0};
+  form.image2Visible = findBytes(fw.bin, ByteView(mblk, 5)).has_value();
+  return true;
+}
+
+void Editor::listLanguages() {
+  form.languages.clear();
+  for (std::size_t i = 0; i < fw.langList.size(); ++i) {
+    const auto number = static_cast<std::size_t>(fw.langList[i] % 50);
+    form.languages.push_back({"b" + std::to_string(i), fw.langNames[number], fw.langPtr[i]});
+  }
+  form.label = "С каким языком будем работать?";
+  if (form.languages.size() > 3) {
+    fw.langIndex = 3;
+    form.selectedLanguage = 3;
+  } else {
+    fw.langIndex = 0;
+    form.selectedLanguage = form.languages.empty() ? -1 : 0;
+  }
+}
+
+void Editor::lstLengv_ItemClick(const std::string &key) {
+  if (!form.languagesEnabled)
+    return;
+  const int pos = positionOfKey(key);
+  if (pos < 0 || static_cast<std::size_t>(pos) >= form.languages.size())
+    return;
+  fw.langIndex = static_cast<std::int16_t>(pos);
+  form.selectedLanguage = pos;
+}
+
+void Editor::lstLengv_DblClick() {
+  if (languageConfirmed_ || !form.languagesEnabled || form.languages.empty())
+    return;
+  if (fw.langIndex == 0 && form.selectedLanguage >= 0)
+    fw.langIndex = static_cast<std::int16_t>(form.selectedLanguage);
+  languageConfirmed_ = true;
+  form.languagesEnabled = false;
+  form.languagesVisible = false;
+  form.status[0] = "Загрузка языковых ресурсов";
+  form.pbVisible = true;
+  host_.redraw();
+
+  const auto index = static_cast<std::size_t>(fw.langIndex);
+  if (index < fw.langPtr.size())
+    loadLanguage(fw, fw.langPtr[index], languageTextCount(fw, index));
+
+  form.pbVisible = false;
+  form.status[0] = "Комментарий";
+  form.tMenuVisible = true;
+  form.label = "Ресурсы прошивки";
+  mapSkipped_ = loadMapBin(fw, model, host_, MapPass::FullLoad).skipped;
+  noteSkippedMapLines();
+}
+
+void Editor::noteSkippedMapLines() {
+  if (mapSkipped_.empty())
+    return;
+  form.status[0] = "Пропущено строк карты: " + std::to_string(mapSkipped_.size());
+  form.statusTooltip.clear();
+  constexpr std::size_t kListed = 40; // a tooltip, not a report: map-check lists them all
+  for (std::size_t i = 0; i < mapSkipped_.size() && i < kListed; ++i) {
+    const auto &line = mapSkipped_[i];
+    form.statusTooltip += (form.statusTooltip.empty() ? "" : "\n") + std::to_string(line.line) +
+                          ": " + line.reason + ": " + cp1251ToUtf8(line.text);
+  }
+  if (mapSkipped_.size() > kListed)
+    form.statusTooltip += "\n…";
+}
+
+} // namespace tirvol

@@ -1,0 +1,28 @@
+// "Сохранить": the encoder writes the key tree into the image, then the patch pair or the
+// whole image is written where the save dialog says.
+#include "app/Editor.h"
+
+#include "output/encode.h"
+#include "output/patch.h"
+
+namespace tirvol {
+
+void Editor::Command1_Click() {
+  // A save during the analysis would grow the image under the running search.
+  if (saving_ || analysing_ || !form.command1Enabled)
+    return;
+  saving_ = true;
+  form.command1Enabled = false;
+  host_.redraw();
+  lastSave_ = SaveOutcome{};
+  if (imageOpen()) {
+    SetUpdate(fw, model, host_);
+    lastSave_ = saveDif(fw, host_);
+    form.status[0] = "Комментарий";
+  }
+  form.command1Enabled = true;
+  saving_ = false;
+  host_.redraw();
+}
+
+} // namespace tirvol
