@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Firmware fw;
   fw.bin.assign(data, data + size);
   fw.texts = sample.texts;
-  fuzz::refillFromInput(fw);
+  Model model;
+  fuzz::refillFromInput(fw, model);
   return 0;
 }

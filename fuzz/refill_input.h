@@ -13,8 +13,7 @@
 
 namespace tirvol::fuzz {
 
-inline void refillFromInput(const Firmware &fw) {
-  Model model;
+inline void refillFromInput(const Firmware &fw, Model &model) {
   model.tMenu.addRoot("m", "m");
   model.tMenu.addRoot("p", "p");
   static const char *const kKeys[] = {"kвверх", "kc", "kвниз", "kл.софт"};

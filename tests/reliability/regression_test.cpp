@@ -21,6 +21,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "" when every node of the tree is reachable once from its roots, points back at its
+// parent and is the node its key finds; else the first fault.
+std::string treeFault(const Tree &tree) {
+  std::size_t seen = 0;
+  std::string fault;
+  auto walk = [&](auto &self, const std::vector<Node *> &level, const Node *parent) -> void {
+    for (const Node *n : level) {
+      if (!fault.empty())
+        return;
+      ++seen;
+      if (n->parent != parent)
+        fault = "wrong parent: " + n->key;
+      else if (tree.find(n->key) != n)
+        fault = "not indexed: " + n->key;
+      else if (seen > tree.size())
+        fault = "a node reached twice: " + n->key;
+      else
+        self(self, n->children, n);
+    }
+  };
+  walk(walk, tree.roots(), nullptr);
+  if (fault.empty() && seen != tree.size())
+    fault = "indexed but unreachable: " + std::to_string(tree.size() - seen) + " nodes";
+  return fault;
+}
+
+void expectWellFormed(const Model &model) {
+  EXPECT_EQ(treeFault(model.lmenu), "");
+  EXPECT_EQ(treeFault(model.tMenu), "");
+}
+
 void replayOpen(const Bytes &input) {
   auto s = openSession(input, makeSampleMap(), sampleVersion(), "replay-open");
   EXPECT_TRUE(s->editor->imageOpen());
@@ -32,13 +63,16 @@ void replayMap(const Bytes &input) {
   (void)checkMap(map, 1024);
   auto s = openSession(makeSampleImage(0), map, sampleVersion(), "replay-map");
   EXPECT_GE(s->fw().bin.size(), makeSampleImage(0).size());
+  expectWellFormed(s->model());
 }
 
 void replayRefill(const Bytes &input) {
   Firmware fw;
   fw.bin = input;
   loadTexts(fw, 64);
-  fuzz::refillFromInput(fw);
+  Model model;
+  fuzz::refillFromInput(fw, model);
+  expectWellFormed(model);
 }
 
 void replayAnalysis(const Bytes &input) {
@@ -52,7 +86,11 @@ void replayAnalysis(const Bytes &input) {
   findMenus(fw, model, [](float) {});
   if (findKeyTables(fw, model, host))
     loadMapBin(fw, model, host, MapPass::Refill);
-  (void)checkMap(mapText(fw, model), 64);
+  EXPECT_EQ(fw.bin.size(), input.size());
+  expectWellFormed(model);
+  // The map written from what was found reads back without a skipped line.
+  for (const auto &line : checkMap(mapText(fw, model), 64))
+    ADD_FAILURE() << "map line " << line.line << " skipped: " << line.reason;
 }
 
 void replayDif(const Bytes &input) {
@@ -87,4 +125,14 @@ TEST(Regressions, EveryKeptInputReplaysCleanly) {
       replay(readFile(entry.path().string()));
     }
   }
+}
+
+// The replays' invariants hold on the sample, so a kept input that breaks one is a finding.
+TEST(Regressions, TheInvariantsHoldOnTheSample) {
+  const Bytes image = makeSampleImage(0);
+  const std::string map = makeSampleMap();
+  replayOpen(image);
+  replayMap(Bytes(map.begin(), map.end()));
+  replayRefill(image);
+  replayAnalysis(image);
 }
