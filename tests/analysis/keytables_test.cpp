@@ -158,6 +158,49 @@ TEST_F(KeyTablesTest, FirstCopyOfTheAddressIsTheSlotAtAnyAlignment) {
   EXPECT_EQ(keys(model).back(), key("л.софт", early));
 }
 
+// A menu that lists the calendar holds a copy of its address before the key table does; the
+// copy is an item's target, and a run of item records is no key table.
+TEST_F(KeyTablesTest, SlotsAreTakenOnlyInsideAKeyTable) {
+  fw.bin = keyImage();
+  Records(fw.bin, 0x1000).open().header(5).item(kCalendar, 0x51).item(kJava, 0x53).close();
+  // An earlier copy of the phone menus' address among bytes that are no pointers.
+  const std::size_t stray = 0x1F000;
+  for (std::size_t i = 0; i < 16; ++i)
+    fw.bin[stray + i] = 0x77;
+  const auto phones = longToBytes(static_cast<std::int32_t>(kWap));
+  std::copy(phones.begin(), phones.end(), fw.bin.begin() + stray);
+  EXPECT_TRUE(findKeyTables(fw, model, host));
+  EXPECT_EQ(keys(model)[0], key("вверх", kSlots1));
+  EXPECT_EQ(keys(model)[3], key("i", kSlots2));
+}
+
+// Slots that hold 0 (an empty pointer) or a value past the image's end are no slots: no key
+// node and no command entry for them.
+TEST_F(KeyTablesTest, EmptyOrOutsideSlotsMakeNoKeyAndNoCommand) {
+  struct Case {
+    const char *name;
+    std::uint32_t down; // what the slot of вниз (Мир JAVA) holds
+    bool tableFound;
+  };
+  for (const Case c : {Case{"Zero", 0, true}, Case{"PastTheEnd", 0x30000, false},
+                       Case{"TopBitSet", 0x80001000u, false}}) {
+    SCOPED_TRACE(c.name);
+    Model m;
+    makeRoots(m);
+    fw.bin = keyImage();
+    for (int i = 0; i < 4; ++i)
+      fw.bin[kSlots1 + 12 + static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>(c.down >> (24 - 8 * i));
+    EXPECT_TRUE(findKeyTables(fw, m, host));
+    EXPECT_FALSE(m.lmenu.contains("k" + w1251("вниз")));
+    EXPECT_EQ(m.lmenu.contains("k" + w1251("вверх")), c.tableFound);
+    for (const Node *n : m.tMenu.find("p")->children) {
+      EXPECT_NE(n->text, w1251("Мир JAVA"));
+      EXPECT_GT(keyAddress(n->key), 0);
+    }
+  }
+}
+
 TEST_F(KeyTablesTest, WithoutLanguageOnlyKeyNodesResult) {
   // Before the full load there is no root "p": no command entry can be made.
   Model bare;
@@ -174,7 +217,9 @@ TEST(KeyTables, PatternTooCloseToTheStartCountsAsMissing) {
     std::size_t calendarMatch; // where the calendar's three records lie
     bool found;
   };
-  for (const Case c : {Case{"BaseAtZero", 96, true}, Case{"BaseNegative", 80, false}}) {
+  // A base at 0 would name the empty pointer: the map's reader drops a line "…=0x0".
+  for (const Case c : {Case{"BaseAtFour", 100, true}, Case{"BaseAtZero", 96, false},
+                       Case{"BaseNegative", 80, false}}) {
     SCOPED_TRACE(c.name);
     Firmware fw;
     fw.bin.assign(0x1000, 0xFF);
@@ -191,7 +236,8 @@ TEST(KeyTables, PatternTooCloseToTheStartCountsAsMissing) {
     ScriptedHost host;
     EXPECT_EQ(findKeyTables(fw, model, host), c.found);
     EXPECT_EQ(host.messages.size(), c.found ? 0u : 1u);
-    EXPECT_EQ(model.tMenu.contains("p0"), c.found);
+    EXPECT_EQ(model.tMenu.contains("p4"), c.found);
+    EXPECT_FALSE(model.tMenu.contains("p0"));
     EXPECT_FALSE(model.tMenu.contains("p-1"));
     for (const Node *n : model.tMenu.find("p")->children)
       EXPECT_NE(n->text, w1251("Wap браузер"));

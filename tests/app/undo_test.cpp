@@ -109,6 +109,8 @@ TEST(Undo, RefusedEditsAndSavesAreNotOnTheStack) {
 TEST(Undo, TheAnalysisRefillIsOneChange) {
   Sample s;
   auto &tree = s.editor.model.lmenu;
+  // The refill brings back an item that the user deleted and the image still holds.
+  s.run("delete m231936\n");
   const std::string before = dump(tree);
   s.editor.Command2_Click();
   const std::string after = dump(tree);

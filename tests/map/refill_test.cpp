@@ -155,4 +155,41 @@ TEST_F(Refill, MapOpcodesDecideWhatIsAnItem) {
   EXPECT_EQ(model.lmenu.find("m8192")->text, "t10");
 }
 
+// A refill after the analysis meets targets it has seen under another prefix, and menus the
+// analysis found at the very address a key opens.
+TEST_F(Refill, AKeyLeadsToEachTargetOnceAndNeverToItsOwnMenu) {
+  // Key "cmd" opens the map's command p512; the analysis has since found m512 as an item.
+  model.tMenu.addChild("p", "p512", "Calendar");
+  key("cmd", 0x10, 512);
+  // Key "own" opens a decoded menu whose address the analysis has since found as m256.
+  key("own", 0x14, 256);
+  menu(256, 3, 10, {0x800, 0x900, 256}); // its last item leads back to itself
+  // Key "mixed" already holds the command p3072 the user added; its menu lists it too.
+  key("mixed", 0x18, 0x300);
+  menu(0x300, std::nullopt, 20, {0xA00, 0xC00});
+  refill();
+  EXPECT_EQ(items("cmd"), (std::vector<std::string>{"p512"}));
+  EXPECT_EQ(items("own"), (std::vector<std::string>{"m2048", "m2304"})) << "no item m256";
+
+  model.tMenu.addChild("m", "m512", "found Calendar");
+  model.tMenu.addChild("m", "m256", "found menu");
+  model.lmenu.remove("m2048"); // deleted by the user, still in the image
+  model.tMenu.addChild("p", "p3072", "Cmd");
+  model.lmenu.remove("m3072");
+  model.lmenu.addChild("kmixed", "p3072", "Cmd");
+  refill();
+  EXPECT_EQ(items("cmd"), (std::vector<std::string>{"p512"}));
+  EXPECT_EQ(items("own"), (std::vector<std::string>{"m2304", "m2048"}));
+  EXPECT_EQ(items("mixed"), (std::vector<std::string>{"m2560", "p3072"}));
+}
+
+// A fresh key whose address is a found menu still gets that one resource as its menu.
+TEST_F(Refill, FreshKeyAtAFoundMenuGetsTheResource) {
+  model.tMenu.addChild("m", "m256", "found menu");
+  key("a", 0x10, 256);
+  menu(256, 3, 10, {0x800});
+  refill();
+  EXPECT_EQ(items("a"), (std::vector<std::string>{"m256"}));
+}
+
 } // namespace
