@@ -8,6 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev xvfb xauth
+  # Qt's own Russian texts for its dialogs and buttons.
+  qt6-translations-l10n
+  # The real window under a window manager, driven and photographed as a user sees it.
+  openbox xdotool imagemagick
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)

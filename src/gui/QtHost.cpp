@@ -2,11 +2,18 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStringList>
 
+#include <algorithm>
+
+#include "FileDialogs.h"
+#include "Settings.h"
 #include "core/files.h"
 #include "frmMain.h"
+#include "text/cp1251.h"
 
 namespace tirvol {
 
@@ -54,6 +61,20 @@ QStringList filterList(const std::string &filter) {
 
 } // namespace
 
+void centreOnWindow(QWidget &dialog, const QWidget &window) {
+  // Placed before it is shown, so Qt keeps the place: over the middle of the window as the
+  // window manager framed it, whether or not the window was ever placed on the screen yet.
+  dialog.adjustSize();
+  const QRect frame = window.isVisible() ? window.frameGeometry() : window.geometry();
+  QPoint at = frame.center() - dialog.rect().center();
+  if (const QScreen *screen = window.screen()) {
+    const QRect area = screen->availableGeometry();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - dialog.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - dialog.height())));
+  }
+  dialog.move(at);
+}
+
 QString qtFileFilter(const std::string &filter) {
   return filterList(filter).join(QStringLiteral(";;"));
 }
@@ -68,12 +89,38 @@ std::string withDefaultExtension(const std::string &path, const std::string &ext
 
 std::string QtHost::fileDialog(const std::string &filter, const std::string &defaultExt,
                                bool openMode) {
-  if (answers_)
-    return answers_->fileDialog(filter, defaultExt, openMode);
-  QFileDialog dialog(&window_);
-  dialog.setAcceptMode(openMode ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  // The open dialog also takes a name that does not exist yet: the map writer asks for the
-  // file to write through it, and the callers test for existence themselves.
+  const Editor &editor = window_.editor();
+  FileDialogRequest request{filter,
+                            defaultExt,
+                            openMode,
+                            editor.imageOpen(),
+                            editor.fw.binPath,
+                            cp1251ToUtf8(editor.fw.binVersion),
+                            editor.model.programDir};
+  lastPlan_ = planFileDialog(request);
+  std::string chosen;
+  if (answers_) {
+    chosen = answers_->fileDialog(filter, defaultExt, openMode);
+  } else {
+    chosen = runFileDialog(lastPlan_, filter, defaultExt);
+  }
+  // The next dialog for this kind of file starts where this one ended.
+  if (!chosen.empty())
+    settings::setLastFolder(lastPlan_.folderKind,
+                            QFileInfo(QString::fromStdString(chosen)).absolutePath());
+  return chosen;
+}
+
+std::string QtHost::runFileDialog(const FileDialogPlan &plan, const std::string &filter,
+                                  const std::string &defaultExt) {
+  QFileDialog dialog(&window_, plan.title, plan.startFolder);
+  dialog.setObjectName(QStringLiteral("fileDialog"));
+  // Qt's own dialog: Russian from Qt's translation whatever the desktop, and the same
+  // everywhere.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(plan.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // The open dialog also takes a name that does not exist yet: the callers test for
+  // existence themselves.
   dialog.setFileMode(QFileDialog::AnyFile);
   // The save dialog never asks before overwriting: the caller asks its own question.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -81,10 +128,23 @@ std::string QtHost::fileDialog(const std::string &filter, const std::string &def
   dialog.setNameFilters(filters);
   if (!filters.isEmpty())
     dialog.selectNameFilter(filters.front());
-  dialog.setDefaultSuffix(fromUtf8(defaultExt));
+  // A name typed without a suffix gets the one of the chosen file type ("Прошивки (*.bin)"
+  // writes name.bin, the whole image), under "Все файлы" the caller's default.
+  const QString fallback = plan.defaultSuffix.isEmpty() ? fromUtf8(defaultExt) : plan.defaultSuffix;
+  const auto suffixFor = [fallback](const QString &nameFilter) {
+    return suffixForFilter(nameFilter, fallback);
+  };
+  dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
+  QObject::connect(
+      &dialog, &QFileDialog::filterSelected, &dialog,
+      [&dialog, suffixFor](const QString &f) { dialog.setDefaultSuffix(suffixFor(f)); });
+  if (!plan.suggestedName.isEmpty())
+    dialog.selectFile(plan.suggestedName);
+  centreOnWindow(dialog, window_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
-  return withDefaultExtension(dialog.selectedFiles().front().toStdString(), defaultExt);
+  return withDefaultExtension(dialog.selectedFiles().front().toStdString(),
+                              suffixFor(dialog.selectedNameFilter()).toStdString());
 }
 
 void QtHost::message(const std::string &text, const std::string &caption, Icon icon) {
@@ -93,6 +153,7 @@ void QtHost::message(const std::string &text, const std::string &caption, Icon i
     return;
   }
   QMessageBox box(qtIcon(icon), titleFor(caption), fromUtf8(text), QMessageBox::Ok, &window_);
+  centreOnWindow(box, window_);
   box.exec();
 }
 
@@ -101,6 +162,7 @@ bool QtHost::ask(const std::string &text, const std::string &caption) {
     return answers_->ask(text, caption);
   QMessageBox box(QMessageBox::Question, titleFor(caption), fromUtf8(text),
                   QMessageBox::Yes | QMessageBox::No, &window_);
+  centreOnWindow(box, window_);
   return box.exec() == QMessageBox::Yes;
 }
 

@@ -6,8 +6,11 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <string>
 
+#include "FileDialogs.h"
 #include "core/Host.h"
 
 namespace tirvol {
@@ -20,6 +23,9 @@ class frmMain;
 [[nodiscard]] QString qtFileFilter(const std::string &filter);
 // path with "." + ext appended when its file name has no extension (ext empty: unchanged).
 [[nodiscard]] std::string withDefaultExtension(const std::string &path, const std::string &ext);
+
+// Places a dialog over the middle of the window (kept on the window's screen).
+void centreOnWindow(QWidget &dialog, const QWidget &window);
 
 // The application's title, used for message boxes given no caption.
 inline constexpr const char *kAppTitle = "TirvolX100";
@@ -36,8 +42,18 @@ public:
   void redraw() override;
   void yieldEvents() override;
 
+  // What the last file dialog was for (its title, folder and suggested name), whoever
+  // answered it.
+  [[nodiscard]] const FileDialogPlan &lastFileDialog() const { return lastPlan_; }
+  // Hands the dialogs to another Host, or (nullptr) back to the real ones.
+  void setAnswers(Host *answers) { answers_ = answers; }
+
 private:
+  std::string runFileDialog(const FileDialogPlan &plan, const std::string &filter,
+                            const std::string &defaultExt);
+
   frmMain &window_;
+  FileDialogPlan lastPlan_;
   Host *answers_;
 };
 

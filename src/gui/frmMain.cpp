@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "ElidedLabel.h"
 #include "Indicator.h"
 #include "PreviewWindow.h"
 #include "SelectionSync.h"
@@ -110,8 +111,8 @@ void frmMain::createControls() {
 
   st = named(new QStatusBar(this), "st");
   st->setSizeGripEnabled(false);
-  stPanel1 = named(new QLabel(ui("Комментарий"), st), "stPanel1");
-  stPanel2 = named(new QLabel(st), "stPanel2");
+  stPanel1 = named(new ElidedLabel(ui("Комментарий"), st), "stPanel1");
+  stPanel2 = named(new ElidedLabel({}, st), "stPanel2");
   stPanel1->setMinimumWidth(twipsX(1100));
   st->addWidget(stPanel1);
   st->addWidget(stPanel2, 1);

@@ -30,6 +30,7 @@ class QTreeWidgetItem;
 
 namespace tirvol {
 
+class ElidedLabel;
 class PreviewWindow;
 class SelectionSync;
 class TreeModel;
@@ -47,6 +48,8 @@ public:
   frmMain &operator=(const frmMain &) = delete;
 
   [[nodiscard]] Editor &editor() { return editor_; }
+  [[nodiscard]] const Editor &editor() const { return editor_; }
+  [[nodiscard]] QtHost &host() { return host_; }
 
   // Start-up: path opens that image, otherwise the open dialog asks.
   void startUp(const std::optional<std::string> &path = std::nullopt);
@@ -116,8 +119,8 @@ private:
   QPushButton *Command1 = nullptr;
   QLabel *Image2 = nullptr;
   QStatusBar *st = nullptr;
-  QLabel *stPanel1 = nullptr;
-  QLabel *stPanel2 = nullptr;
+  ElidedLabel *stPanel1 = nullptr;
+  ElidedLabel *stPanel2 = nullptr;
   QProgressBar *pb = nullptr;
   QMenu *mnuUpr = nullptr;
   QAction *mnurename = nullptr;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include "ElidedLabel.h"
+
 namespace tirvol {
 
 namespace {

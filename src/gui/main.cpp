@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 
+#include "Russian.h"
 #include "Unattended.h"
 #include "core/files.h"
 #include "frmMain.h"
@@ -15,6 +16,8 @@
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TirvolX100"));
+  QApplication::setOrganizationName(QStringLiteral("tirvol"));
+  tirvol::installRussian(app);
 
   QCommandLineParser parser;
   parser.addHelpOption();

@@ -1,10 +1,13 @@
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "Russian.h"
 #include "TreeModel.h"
 #include "core/files.h"
 #include "sample/sample.h"
@@ -14,7 +17,22 @@ namespace tirvol::test {
 
 std::string cp(const char *utf8) { return utf8ToCp1251(utf8); }
 
+void isolateSettings() {
+  // What the window remembers goes to a folder of the test run's own, never the user's.
+  static QTemporaryDir folder;
+  static bool done = false;
+  if (done || !folder.isValid())
+    return;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+  // As the program starts: Qt's own texts in Russian.
+  if (auto *app = QCoreApplication::instance())
+    installRussian(*app);
+  done = true;
+}
+
 SampleWindow::SampleWindow() {
+  isolateSettings();
   if (!dir_.isValid())
     return;
   image_ = path("x100.bin");

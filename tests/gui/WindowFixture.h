@@ -58,6 +58,11 @@ private:
   std::unique_ptr<QAbstractItemModelTester> tMenuTester_;
 };
 
+// Points the user's settings at a temporary folder for the rest of the run and installs Qt's
+// Russian texts, as the program does at start. SampleWindow calls it; tests that make no
+// window call it themselves.
+void isolateSettings();
+
 // Windows-1251 form of a UTF-8 literal, for comparing node texts.
 [[nodiscard]] std::string cp(const char *utf8);
 

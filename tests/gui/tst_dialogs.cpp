@@ -1,0 +1,257 @@
+// The real dialogs of the window: Qt's Russian texts, the file dialogs' titles, suggested
+// names, folders and suffixes, message boxes over the window, and what the window remembers.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+#include <functional>
+
+#include "ElidedLabel.h"
+#include "Settings.h"
+#include "WindowFixture.h"
+#include "core/files.h"
+
+using namespace tirvol;
+using namespace tirvol::test;
+
+namespace {
+
+// Runs act on the modal dialog once it is up (the caller then opens it and waits in exec).
+void whenModal(std::function<void(QWidget *)> act) {
+  auto *timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+      return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start();
+}
+
+QAbstractButton *buttonWithText(QMessageBox &box, const QString &text) {
+  for (QAbstractButton *b : box.buttons())
+    if (b->text().remove(QLatin1Char('&')) == text)
+      return b;
+  return nullptr;
+}
+
+} // namespace
+
+class Dialogs : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { isolateSettings(); }
+  void questionButtonsAreRussian();
+  void messageBoxIsCentredOnWindow();
+  void saveDialogSuggestsPatchBesideImage();
+  void fileTypeDecidesSuffix();
+  void mapDialogTitles_data();
+  void mapDialogTitles();
+  void settingsReadBack();
+  void recentFilesKeepEightThatExist();
+  void statusPanelElidesWithTooltip();
+};
+
+void Dialogs::questionButtonsAreRussian() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.window->host().setAnswers(nullptr);
+  QStringList texts;
+  QString title;
+  whenModal([&](QWidget *modal) {
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    QVERIFY(box);
+    title = box->windowTitle();
+    for (QAbstractButton *b : box->buttons())
+      texts << b->text().remove(QLatin1Char('&'));
+    QTest::mouseClick(buttonWithText(*box, QStringLiteral("Нет")), Qt::LeftButton);
+  });
+  const bool yes = w.window->host().ask("Файл существует. Переписать?", "Запись");
+  QVERIFY(!yes);
+  QCOMPARE(title, QString("Запись"));
+  texts.sort();
+  QCOMPARE(texts, QStringList({"Да", "Нет"}));
+}
+
+void Dialogs::messageBoxIsCentredOnWindow() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.window->move(300, 200);
+  w.window->host().setAnswers(nullptr);
+  QPoint centre;
+  QString ok;
+  whenModal([&](QWidget *modal) {
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    QVERIFY(box);
+    centre = box->geometry().center();
+    ok = box->buttons().front()->text().remove(QLatin1Char('&'));
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  w.window->host().message("Файл ресурсов не найден.", "", Icon::None);
+  QCOMPARE(ok, QString("OK"));
+  const QPoint windowCentre = w.window->frameGeometry().center();
+  QVERIFY2((centre - windowCentre).manhattanLength() < 8,
+           qPrintable(QString("box at %1,%2, window centre %3,%4")
+                          .arg(centre.x())
+                          .arg(centre.y())
+                          .arg(windowCentre.x())
+                          .arg(windowCentre.y())));
+}
+
+void Dialogs::saveDialogSuggestsPatchBesideImage() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  w.window->host().setAnswers(nullptr);
+  QString title, name, folder;
+  whenModal([&](QWidget *modal) {
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    QVERIFY(dialog);
+    title = dialog->windowTitle();
+    folder = dialog->directory().absolutePath();
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    name = edit->text();
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
+  QCOMPARE(title, QString("Сохранить патч"));
+  QCOMPARE(name, QString("x100.dif"));
+  QCOMPARE(folder, QString::fromStdString(w.dir()));
+  const std::string patch = w.path("x100.dif");
+  QCOMPARE(w.window->editor().lastSave().written.front(), patch);
+  // The next patch dialog starts where this one ended.
+  QCOMPARE(settings::lastFolder(QStringLiteral("patches")), QString::fromStdString(w.dir()));
+}
+
+void Dialogs::fileTypeDecidesSuffix() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  w.window->host().setAnswers(nullptr);
+  whenModal([&](QWidget *modal) {
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    QVERIFY(dialog);
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QCOMPARE(types->itemText(1), QString("Прошивки (*.bin)"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down); // "Патчи" → "Прошивки"
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("whole"));
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
+  const auto &written = w.window->editor().lastSave().written;
+  QCOMPARE(written.size(), std::size_t(1));
+  QCOMPARE(written.front(), w.path("whole.bin"));
+  QCOMPARE(fileSize(w.path("whole.bin")), fileSize(w.image()));
+}
+
+void Dialogs::mapDialogTitles_data() {
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<bool>("openMode");
+  QTest::addColumn<QString>("version");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("save");
+  QTest::newRow("map written") << "Ресурсы|*.mnu|Все файлы|*.*" << true << ""
+                               << "Сохранить карту ресурсов"
+                               << "phone.mnu" << true;
+  QTest::newRow("map looked for") << "Файл ресурсов (*.mnu)|*.mnu|Все файлы|*.*" << true
+                                  << "X100_v7/1"
+                                  << "Карта ресурсов для X100_v7_1 не найдена — укажите файл *.mnu"
+                                  << "X100_v7_1.mnu" << false;
+  QTest::newRow("whole image") << "Прошивки|*.bin|Все файлы|*.*" << false << "X100_v7"
+                               << "Сохранить образ прошивки"
+                               << "phone_new.bin" << true;
+}
+
+void Dialogs::mapDialogTitles() {
+  QFETCH(QString, filter);
+  QFETCH(bool, openMode);
+  QFETCH(QString, version);
+  QFETCH(QString, title);
+  QFETCH(QString, name);
+  QFETCH(bool, save);
+  const FileDialogPlan plan =
+      planFileDialog({filter.toStdString(), "", openMode, true, "/nowhere/phone.fw.bin",
+                      version.toStdString(), "/nowhere/prog"});
+  QCOMPARE(plan.title, title);
+  QCOMPARE(plan.suggestedName, name);
+  QCOMPARE(plan.save, save);
+}
+
+void Dialogs::settingsReadBack() {
+  const QByteArray geometry("\x01\x02geometry", 10);
+  settings::setWindowGeometry(geometry);
+  settings::setPreviewPosition(QPoint(640, 12));
+  settings::setKeyTreeWidth(333);
+  settings::setLastFolder(QStringLiteral("maps"), QStringLiteral("/tmp"));
+  // Read back through a store of its own, as the next run would.
+  QSettings store(QSettings::UserScope, QStringLiteral("tirvol"), QStringLiteral("tirvolx100"));
+  QVERIFY(store.fileName().startsWith(QDir::tempPath()));
+  QCOMPARE(store.value("window/geometry").toByteArray(), geometry);
+  QCOMPARE(settings::windowGeometry(), geometry);
+  QCOMPARE(settings::previewPosition(), std::optional<QPoint>(QPoint(640, 12)));
+  QCOMPARE(settings::keyTreeWidth(), 333);
+  QCOMPARE(settings::lastFolder(QStringLiteral("maps")), QString("/tmp"));
+  QCOMPARE(settings::lastFolder(QStringLiteral("nothing")), QString());
+}
+
+void Dialogs::recentFilesKeepEightThatExist() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  QStringList paths;
+  for (int i = 0; i < 10; ++i) {
+    paths << dir.filePath(QString("f%1.bin").arg(i));
+    QFile f(paths.back());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+  }
+  for (const QString &p : paths)
+    settings::addRecentFile(p);
+  settings::addRecentFile(paths[5]); // again: to the top, not twice
+  QStringList recent = settings::recentFiles();
+  QCOMPARE(recent.size(), settings::kMaxRecentFiles);
+  QCOMPARE(recent.front(), paths[5]);
+  QCOMPARE(recent.count(paths[5]), 1);
+  QVERIFY(!recent.contains(paths[0]) && !recent.contains(paths[1]));
+  QFile::remove(paths[9]);
+  recent = settings::recentFiles();
+  QVERIFY(!recent.contains(paths[9]));
+  QCOMPARE(recent.size(), settings::kMaxRecentFiles - 1);
+}
+
+void Dialogs::statusPanelElidesWithTooltip() {
+  ElidedLabel panel;
+  panel.resize(60, 20);
+  const QString text = QStringLiteral("Комментарий о записанных файлах");
+  panel.setText(text);
+  panel.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&panel));
+  QVERIFY(panel.shownText().endsWith(QChar(0x2026)));
+  QCOMPARE(panel.text(), text);
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), panel.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&panel, &help);
+  QTRY_COMPARE(QToolTip::text(), text);
+  panel.resize(600, 20);
+  QCOMPARE(panel.shownText(), text);
+}
+
+QTEST_MAIN(Dialogs)
+#include "tst_dialogs.moc"
