@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   editor.startUp(sample.imagePath);
   editor.lstLengv_DblClick();
   (void)cli::runEditText(editor, std::string_view(reinterpret_cast<const char *>(data), size));
-  SetUpdate(editor.fw, editor.model, host);
+  (void)SetUpdate(editor.fw, editor.model, &host);
 
   const Bytes &original = sample.image;
   const Bytes &edited = editor.fw.bin;

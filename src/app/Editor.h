@@ -15,6 +15,7 @@
 #include "map/loader.h"
 #include "menus/Model.h"
 #include "menus/UndoStack.h"
+#include "output/encode.h"
 #include "output/patch.h"
 
 namespace tirvol {
@@ -87,6 +88,8 @@ public:
   // "Сохранить".
   void Command1_Click();
   [[nodiscard]] const SaveOutcome &lastSave() const { return lastSave_; }
+  // What the encoder of the last save wrote, left out or refused.
+  [[nodiscard]] const EncodeReport &lastEncode() const { return lastEncode_; }
 
   // The progress bar: fraction done, then one turn of the event loop.
   void SetLine(float i);
@@ -141,9 +144,11 @@ private:
   bool analysing_ = false;
   bool saving_ = false;
   std::string titleEditText_;
+  std::string keyNameEdit_; // the key's name while its title is edited
   std::vector<SkippedLine> mapSkipped_;
   std::string lastMapWritten_;
   SaveOutcome lastSave_;
+  EncodeReport lastEncode_;
   UndoStack undoStack_;
 };
 

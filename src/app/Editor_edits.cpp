@@ -71,14 +71,16 @@ bool Editor::lmenu_MouseUp(Node *node) {
     // The title edit works on the key under the pointer, so that node is selected first and
     // the in-place editor opens on it.
     model.lmenu.select(node);
-    titleEditText_ = beginTitleEdit(model, *node);
+    TitleEdit edit = beginTitleEdit(model, *node);
+    keyNameEdit_ = std::move(edit.keyName);
+    titleEditText_ = std::move(edit.title);
     return false;
   }
   return true;
 }
 
 void Editor::lmenu_AfterLabelEdit(const std::string &newText) {
-  recordEdit([&] { endLabelEdit(model, newText); });
+  recordEdit([&] { endLabelEdit(model, keyNameEdit_, newText); });
 }
 bool Editor::tMenu_DblClick() {
   bool added = false;

@@ -5,6 +5,7 @@
 #include "core/bytes.h"
 #include "core/files.h"
 #include "core/version.h"
+#include "output/blocks.h"
 #include "text/cp1251.h"
 #include "text/languages.h"
 
@@ -61,8 +62,7 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
     return true;
   }
   listLanguages();
-  const std::uint8_t mblk[] = {'M', 'B', 'L', 'K', 0};
-  form.image2Visible = findBytes(fw.bin, ByteView(mblk, 5)).has_value();
+  form.image2Visible = findBlockMarker(fw.bin).has_value();
   return true;
 }
 

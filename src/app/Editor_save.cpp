@@ -15,9 +15,15 @@ void Editor::Command1_Click() {
   form.command1Enabled = false;
   host_.redraw();
   lastSave_ = SaveOutcome{};
+  lastEncode_ = EncodeReport{};
   if (imageOpen()) {
-    SetUpdate(fw, model, host_);
-    lastSave_ = saveDif(fw, host_);
+    lastEncode_ = SetUpdate(fw, model, &host_);
+    for (const std::string &warning : lastEncode_.warnings)
+      host_.message(warning, "", Icon::Warning);
+    if (lastEncode_.refusal)
+      host_.message(*lastEncode_.refusal, "", Icon::Critical);
+    else
+      lastSave_ = saveDif(fw, host_);
     form.status[0] = "Комментарий";
   }
   form.command1Enabled = true;

@@ -94,6 +94,8 @@ int cmdSave(const Options &o) {
   }
   s.editor->Command1_Click();
   const auto &outcome = s.editor->lastSave();
+  if (s.editor->lastEncode().refusal)
+    return kRefused;
   if (!outcome.error.empty())
     return kFileError;
   if (outcome.nothingChanged || s.host.declined || outcome.written.empty())

@@ -34,15 +34,12 @@ struct Model {
   Tree tMenu; // roots "m", "p" (full load) and "f" (analysis) with the resources below
 
   Marks marks;
-  std::string keyNameEdit;        // key-name part of a key node while its title is edited
   std::string mapPath;            // map in use (native path); derived once per run
   std::string programDir;         // where maps named after the version live (native path)
   std::int32_t freeTextStart = 0; // first text number free for new menus; 0: not set
   std::int32_t freeTextEnd = 0;
   std::int32_t insideStart = 0; // free area inside the image ([freemem])
   std::int32_t insideEnd = 0;
-  std::int32_t blockPos = 0; // where the next added block goes during a save
-  std::int32_t dataEnd = 0;  // end of the image's used data, found at the start of a save
 
   // "Размещать меню внутри": enabled by a [freemem] line, ticked by the user, unticked by
   // the encoder when the inside area runs full.

@@ -69,24 +69,23 @@ void deleteItem(Model &model, Host &host) {
   tree.remove(key);
 }
 
-std::string beginTitleEdit(Model &model, Node &keyNode) {
+TitleEdit beginTitleEdit(Model &model, Node &keyNode) {
   // A key node's text is "name" or "name > title". The editor shows the title alone, while
-  // the tree keeps the full text; keyNameEdit holds the name until the edit ends.
+  // the tree keeps the full text; the caller holds the name until the edit ends.
   Tree &tree = model.lmenu;
   const std::string full = keyNode.text;
-  std::string title;
-  model.keyNameEdit = full;
+  TitleEdit edit{full, {}};
   const auto i = full.find('>');
   if (i != std::string::npos) {
-    title = i + 2 < full.size() ? full.substr(i + 2) : std::string();
-    model.keyNameEdit = i >= 1 ? full.substr(0, i - 1) : std::string();
+    edit.title = i + 2 < full.size() ? full.substr(i + 2) : std::string();
+    edit.keyName = i >= 1 ? full.substr(0, i - 1) : std::string();
   }
-  std::string restored = model.keyNameEdit;
-  if (!title.empty())
-    restored += " > " + title;
+  std::string restored = edit.keyName;
+  if (!edit.title.empty())
+    restored += " > " + edit.title;
   if (restored != keyNode.text)
     tree.setText(keyNode, std::move(restored));
-  return title;
+  return edit;
 }
 
 bool lmenu_RightClick(Model &model, Node *node) {
@@ -102,13 +101,13 @@ bool lmenu_RightClick(Model &model, Node *node) {
   return true;
 }
 
-void endLabelEdit(Model &model, const std::string &text) {
+void endLabelEdit(Model &model, const std::string &keyName, const std::string &text) {
   Tree &tree = model.lmenu;
   Node *s = tree.selected();
   if (s == nullptr)
     return;
   if (startsWith(s, 'k'))
-    tree.setText(*s, text.empty() ? model.keyNameEdit : model.keyNameEdit + " > " + text);
+    tree.setText(*s, text.empty() ? keyName : keyName + " > " + text);
   else
     tree.setText(*s, text);
 }

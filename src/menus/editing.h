@@ -23,12 +23,18 @@ void deleteItem(Model &model, Host &host);
 // menu is to be shown (an item node); for a key node, the node is selected and the title edit
 // prepared (beginTitleEdit), and the caller starts the in-place editor on it.
 bool lmenu_RightClick(Model &model, Node *node);
-// Starts a title edit of keyNode: sets keyNameEdit and returns the title, the text the
-// in-place editor shows. The node keeps (or gets back) its full text; running it twice in a
-// row gives the same result.
-[[nodiscard]] std::string beginTitleEdit(Model &model, Node &keyNode);
-// The view's in-place edit of the selected node ended with text.
-void endLabelEdit(Model &model, const std::string &text);
+// A title edit of a key node: the key's name, kept while the edit runs, and the title the
+// in-place editor shows.
+struct TitleEdit {
+  std::string keyName;
+  std::string title;
+};
+// Starts a title edit of keyNode. The node keeps (or gets back) its full text; running it
+// twice in a row gives the same result.
+[[nodiscard]] TitleEdit beginTitleEdit(Model &model, Node &keyNode);
+// The view's in-place edit of the selected node ended with text; keyName is the name the
+// title edit began with (unused for an item).
+void endLabelEdit(Model &model, const std::string &keyName, const std::string &text);
 // Double-click on tMenu: the selected resource becomes the last item of the selected key's
 // menu. True when an item was added.
 bool tMenu_DblClick(Model &model);

@@ -1,31 +1,61 @@
 #pragma once
-// Shared by the encoder's files: placing an added block and finding the slots it points from.
+// The added block: what every save writes into the image for a menu or a text. A 16-byte
+// header (all numbers big-endian)
+//
+//   0  "MBLK"
+//   4  length: a menu block's content in bytes; a text block's ((stored length + 1) \ 4 + 1) * 4
+//   8  the offset of the pointer (slot) that now points at the content
+//   12 the four bytes that slot held before
+//
+// then the content: a menu's 16-byte records, or a text's UTF-8 bytes padded with at least
+// one zero byte to a multiple of 16. This is the one place that knows the layout: free space,
+// the encoder, the patch explanation and the added-block indicator read it from here.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
-#include "core/Firmware.h"
-#include "menus/Model.h"
+#include "core/bytes.h"
 
 namespace tirvol {
 
+inline constexpr std::array<std::uint8_t, 4> kBlockMagic = {'M', 'B', 'L', 'K'};
+// The magic and the high byte of the length, zero for any block below 16 MiB: what free space
+// and the indicator search for.
+inline constexpr std::array<std::uint8_t, 5> kBlockMarker = {'M', 'B', 'L', 'K', 0};
 inline constexpr std::int64_t kBlockHeaderSize = 16;
 
-enum class BlockKind { Menu, Text };
+struct BlockHeader {
+  std::uint32_t length = 0;
+  std::uint32_t slot = 0;
+  std::uint32_t oldValue = 0;
 
-// Moves model.blockPos where a block of `size` bytes may go and lengthens fw.bin with zero
-// bytes when the block passes its end (a menu block keeps 16 spare bytes behind it). Falls
-// back from the inside area to the end of the data when the area is full, and steps over
-// the blocks of earlier saves when the block would run into them.
-void placeBlock(Firmware &fw, Model &model, std::int64_t size, BlockKind kind);
+  // The header at `at`, when the magic is there and all 16 bytes lie inside bin.
+  [[nodiscard]] static std::optional<BlockHeader> parse(ByteView bin, std::size_t at);
+  [[nodiscard]] std::array<std::uint8_t, kBlockHeaderSize> bytes() const;
+};
 
-// The offset of the pointer of text number `index` in the text table of languages-list
-// position `lang`; nothing when the language has no table or the slot lies outside bin.
-[[nodiscard]] std::optional<std::int64_t> textSlot(const Firmware &fw, std::int32_t lang,
-                                                   std::int64_t index);
+// The length field of the header at `at`; 0 when the header is cut short by the end of bin
+// before it.
+[[nodiscard]] std::uint32_t blockLengthAt(ByteView bin, std::size_t at);
 
-// The 16-byte block header: "MBLK", length, the slot now pointing here, its old value.
-void writeBlockHeader(Firmware &fw, std::int64_t at, std::int32_t length, std::int64_t slot,
-                      std::int32_t oldValue);
+// The first block marker at or after `from`.
+[[nodiscard]] std::optional<std::size_t> findBlockMarker(ByteView bin, std::size_t from = 0);
+
+// A text block: the length field for a stored text of `stored` bytes, and the content's
+// padded size.
+[[nodiscard]] constexpr std::int64_t textBlockLength(std::int64_t stored) {
+  return ((stored + 1) / 4 + 1) * 4;
+}
+[[nodiscard]] constexpr std::int64_t textBlockPadded(std::int64_t stored) {
+  return (stored / 16 + 1) * 16;
+}
+
+// How far a block with this length field reaches from its header at most: the header and
+// the length rounded up to 16 (a text block's padding never passes that).
+[[nodiscard]] constexpr std::int64_t blockSpan(std::uint32_t length) {
+  return kBlockHeaderSize + (std::int64_t{length} + 15) / 16 * 16;
+}
 
 } // namespace tirvol

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -10,34 +9,12 @@
 #include "menus/records.h"
 #include "output/blocks.h"
 #include "output/freespace.h"
+#include "output/placement.h"
 #include "text/cp1251.h"
 
 namespace tirvol {
 
 namespace {
-
-// Within one save the same problem is shown once, however many keys or texts run into it.
-class OnceHost : public Host {
-public:
-  explicit OnceHost(Host &inner) : inner_(inner) {}
-  std::string fileDialog(const std::string &filter, const std::string &defaultExt,
-                         bool openMode) override {
-    return inner_.fileDialog(filter, defaultExt, openMode);
-  }
-  void message(const std::string &text, const std::string &caption, Icon icon) override {
-    if (shown_.insert(text).second)
-      inner_.message(text, caption, icon);
-  }
-  bool ask(const std::string &text, const std::string &caption) override {
-    return inner_.ask(text, caption);
-  }
-  void redraw() override { inner_.redraw(); }
-  void yieldEvents() override { inner_.yieldEvents(); }
-
-private:
-  Host &inner_;
-  std::set<std::string> shown_;
-};
 
 std::string quoted(std::string_view w1251Text) { return "«" + cp1251ToUtf8(w1251Text) + "»"; }
 std::string hexOffset(std::int64_t v) { return "0x" + hexUpper(static_cast<std::uint32_t>(v)); }
@@ -56,16 +33,15 @@ std::vector<std::string> splitFields(const std::string &list) {
 
 // A resource's patch list: pairs of a hex offset and hex bytes, all joined by commas. Pairs
 // that are not hex or would write outside the image are left out and reported.
-void applyPatchList(Firmware &fw, Host &host, const std::string &list, const Node &item) {
+void applyPatchList(Encoding &e, const std::string &list, const Node &item) {
   const std::string where = "Список правок пункта " + quoted(item.text) + ": ";
   const auto fields = splitFields(list);
   for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
     const std::string &off = fields[i];
     const std::string &data = fields[i + 1];
     if (off.empty() || !isHexText(off) || !isHexText(data)) {
-      host.message(where + "пара " + quoted(off + "," + data) +
-                       " — не шестнадцатеричные цифры, правка пропущена.",
-                   "", Icon::Warning);
+      e.warn(where + "пара " + quoted(off + "," + data) +
+             " — не шестнадцатеричные цифры, правка пропущена.");
       continue;
     }
     const auto digits = off.find_first_not_of('0');
@@ -78,30 +54,26 @@ void applyPatchList(Firmware &fw, Host &host, const std::string &list, const Nod
       offset = (std::int64_t{b[0]} << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
     }
     const auto bytes = hexToBytes(data);
-    if (!offset || !inRange(fw.bin.size(), *offset, static_cast<std::int64_t>(bytes.size()))) {
-      host.message(where + "адрес 0x" + cp1251ToUtf8(off) + " вне образа — правка пропущена.", "",
-                   Icon::Warning);
+    if (!offset || !inRange(e.fw.bin.size(), *offset, static_cast<std::int64_t>(bytes.size()))) {
+      e.warn(where + "адрес 0x" + cp1251ToUtf8(off) + " вне образа — правка пропущена.");
       continue;
     }
-    putBytes(fw.bin, *offset, bytes);
+    e.write(*offset, bytes);
   }
   if (fields.size() % 2 == 1 && !fields.back().empty())
-    host.message(where + "поле " + quoted(fields.back()) + " без байтов — пропущено.", "",
-                 Icon::Warning);
+    e.warn(where + "поле " + quoted(fields.back()) + " без байтов — пропущено.");
 }
 
 // The key's slot, when its tag names one that lies inside the image.
-std::optional<std::int64_t> keySlot(const Firmware &fw, Host &host, const Node &key) {
+std::optional<std::int64_t> keySlot(Encoding &e, const Node &key) {
   const std::int32_t *slot = tagNumber(key.tag);
   if (slot == nullptr) {
-    host.message("Слот кнопки " + quoted(key.text) + " не задан — кнопка пропущена.", "",
-                 Icon::Warning);
+    e.warn("Слот кнопки " + quoted(key.text) + " не задан — кнопка пропущена.");
     return std::nullopt;
   }
-  if (!inRange(fw.bin.size(), *slot, 4)) {
-    host.message("Слот кнопки " + quoted(key.text) + " " + hexOffset(*slot) +
-                     " вне образа — кнопка пропущена.",
-                 "", Icon::Warning);
+  if (!inRange(e.fw.bin.size(), *slot, 4)) {
+    e.warn("Слот кнопки " + quoted(key.text) + " " + hexOffset(*slot) +
+           " вне образа — кнопка пропущена.");
     return std::nullopt;
   }
   return *slot;
@@ -119,20 +91,46 @@ struct ItemCopy {
 
 } // namespace
 
-Bytes addMenu(Firmware &fw, Model &model, Host &host, const Node &n, std::int32_t &textindex) {
+Encoding::Encoding(Firmware &firmware, Model &menus) : fw(firmware), model(menus) {
+  report.sizeBefore = fw.bin.size();
+  report.mblkPosBefore = fw.mblkPos;
+  report.freeMemBefore = fw.freeMem;
+}
+
+void Encoding::write(std::int64_t at, ByteView bytes) {
+  if (!inRange(fw.bin.size(), at, static_cast<std::int64_t>(bytes.size())))
+    return; // callers place every write inside the image first
+  const auto from = fw.bin.begin() + at;
+  report.journal.push_back({at, Bytes(from, from + static_cast<std::ptrdiff_t>(bytes.size()))});
+  putBytes(fw.bin, at, bytes);
+}
+
+void Encoding::warn(std::string text) {
+  // The same problem is told once, however many keys or texts run into it.
+  if (std::find(report.warnings.begin(), report.warnings.end(), text) == report.warnings.end())
+    report.warnings.push_back(std::move(text));
+}
+
+void Encoding::refuse(std::string text) {
+  if (!report.refusal)
+    report.refusal = std::move(text);
+}
+
+Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
+  const Firmware &fw = e.fw;
   // A key whose menu in the image holds no item is left as it is.
-  if (n.children.empty())
+  if (n.children.empty() || e.refused())
     return {};
-  const auto slot = keySlot(fw, host, n);
+  const auto slot = keySlot(e, n);
   if (!slot)
     return {};
 
   const Node &first = *n.children.front();
-  if (n.children.size() == 1 || textindex > model.freeTextEnd) {
+  if (n.children.size() == 1 || textindex > e.model.freeTextEnd) {
     // The key opens its (first) item directly; only a text tag is a patch list.
     if (const std::string *list = tagText(first.tag); list && !list->empty())
-      applyPatchList(fw, host, *list, first);
-    putBytes(fw.bin, *slot, longToBytes(itemTarget(first.key)));
+      applyPatchList(e, *list, first);
+    e.write(*slot, longToBytes(itemTarget(first.key)));
     return {};
   }
 
@@ -145,7 +143,7 @@ Bytes addMenu(Firmware &fw, Model &model, Host &host, const Node &n, std::int32_
   const std::int64_t firstNumber = std::int64_t{textindex} + (title ? 1 : 0);
   for (const Node *c : n.children) {
     items.push_back({c->key, c->text});
-    if (firstNumber + static_cast<std::int64_t>(items.size()) - 1 >= model.freeTextEnd)
+    if (firstNumber + static_cast<std::int64_t>(items.size()) - 1 >= e.model.freeTextEnd)
       break;
   }
 
@@ -154,16 +152,15 @@ Bytes addMenu(Firmware &fw, Model &model, Host &host, const Node &n, std::int32_
   const std::int64_t lastNumber = firstNumber + static_cast<std::int64_t>(items.size()) - 1;
   for (std::int64_t t = textindex; t <= lastNumber; ++t) {
     if (!textSlot(fw, fw.langIndex, t)) {
-      host.message("Слот текста № " + std::to_string(t) + " вне образа — кнопка " + quoted(n.text) +
-                       " пропущена.",
-                   "", Icon::Warning);
+      e.warn("Слот текста № " + std::to_string(t) + " вне образа — кнопка " + quoted(n.text) +
+             " пропущена.");
       return {};
     }
   }
 
   std::optional<std::uint16_t> titleNumber;
   if (title) {
-    SaveTextToBin(fw, model, host, fw.langIndex, textindex, *title, true);
+    SaveTextToBin(e, fw.langIndex, textindex, *title, true);
     titleNumber = static_cast<std::uint16_t>(textindex);
     ++textindex;
   }
@@ -172,32 +169,30 @@ Bytes addMenu(Firmware &fw, Model &model, Host &host, const Node &n, std::int32_
   for (std::size_t k = 0; k < items.size(); ++k) {
     const std::uint8_t type = k == 0 ? 0x51 : (k == last ? 0x53 : 0x52);
     records.push_back({itemTarget(items[k].key), type});
-    SaveTextToBin(fw, model, host, fw.langIndex,
+    SaveTextToBin(e, fw.langIndex,
                   static_cast<std::int32_t>(textindex + static_cast<std::int64_t>(k)),
                   items[k].text, true);
   }
   Bytes content =
-      encodeMenu(model.marks, titleNumber, static_cast<std::uint16_t>(textindex), records);
+      encodeMenu(e.model.marks, titleNumber, static_cast<std::uint16_t>(textindex), records);
   textindex = static_cast<std::int32_t>(textindex + static_cast<std::int64_t>(items.size()));
   return content;
 }
 
-void SetUpdate(Firmware &fw, Model &model, Host &outerHost) {
-  OnceHost host(outerHost);
-  std::int64_t start = findFreeSpace(fw, &host);
-  model.dataEnd = static_cast<std::int32_t>(start);
+EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events) {
+  Encoding e(fw, model);
+  std::int64_t start = findFreeSpace(fw, events);
+  e.dataEnd = start;
   if (model.insideChecked) {
     if (model.insideStart < 0 || model.insideStart > static_cast<std::int64_t>(fw.bin.size())) {
-      host.message("Область для меню внутри образа " + hexOffset(model.insideStart) + "-" +
-                       hexOffset(model.insideEnd) +
-                       " лежит вне образа — меню размещены после данных.",
-                   "", Icon::Warning);
+      e.warn("Область для меню внутри образа " + hexOffset(model.insideStart) + "-" +
+             hexOffset(model.insideEnd) + " лежит вне образа — меню размещены после данных.");
       model.insideChecked = false;
     } else {
       start = model.insideStart;
     }
   }
-  model.blockPos = static_cast<std::int32_t>(start);
+  e.blockPos = start;
 
   if (model.freeTextStart == 0)
     model.freeTextStart = static_cast<std::int32_t>(
@@ -207,41 +202,46 @@ void SetUpdate(Firmware &fw, Model &model, Host &outerHost) {
         std::min<std::int64_t>(2 * std::int64_t{model.freeTextStart}, INT32_MAX));
   std::int32_t textindex = model.freeTextStart;
 
-  // Keys are looked up by key, so nothing is held on to across the messages shown.
-  std::vector<std::string> keys;
-  for (const Node *root : model.lmenu.roots())
-    keys.push_back(root->key);
-  for (const std::string &key : keys) {
-    const Node *n = model.lmenu.find(key);
-    if (n == nullptr)
-      continue;
-    const Bytes content = addMenu(fw, model, host, *n, textindex);
+  for (const Node *n : model.lmenu.roots()) {
+    const Bytes content = addMenu(e, *n, textindex);
+    if (e.refused())
+      break;
     if (content.empty())
       continue;
-    const auto slot = keySlot(fw, host, *n);
+    const auto slot = keySlot(e, *n);
     if (!slot)
       continue;
     const auto size = kBlockHeaderSize + static_cast<std::int64_t>(content.size());
-    placeBlock(fw, model, size, BlockKind::Menu);
-    const std::int64_t at = model.blockPos;
-    writeBlockHeader(fw, at, static_cast<std::int32_t>(content.size()), *slot,
+    placeBlock(e, size, BlockKind::Menu);
+    if (e.refused())
+      break;
+    const std::int64_t at = e.blockPos;
+    writeBlockHeader(e, at, static_cast<std::int64_t>(content.size()), *slot,
                      readBE32(fw.bin, *slot).value_or(0));
-    putBytes(fw.bin, *slot, longToBytes(static_cast<std::int32_t>(at + kBlockHeaderSize)));
-    putBytes(fw.bin, at + kBlockHeaderSize, content);
-    model.blockPos = static_cast<std::int32_t>(at + size);
+    e.write(*slot, longToBytes(static_cast<std::int32_t>(at + kBlockHeaderSize)));
+    e.write(at + kBlockHeaderSize, content);
+    e.blockPos = at + size;
 
     // The string resources' count grows to cover the new numbers; it is written again after
     // every menu, with the then current number.
     if (fw.textCount < textindex) {
       const std::int64_t countPos = std::int64_t{fw.textTablePos} - 4;
       if (fw.textTablePos == -1 || !inRange(fw.bin.size(), countPos, 4))
-        host.message("Счётчик текстов не записан: таблица строк не найдена в образе.", "",
-                     Icon::Warning);
+        e.warn("Счётчик текстов не записан: таблица строк не найдена в образе.");
       else
-        putBytes(fw.bin, countPos,
-                 longToBytes(static_cast<std::int32_t>(std::int64_t{textindex} + 1)));
+        e.write(countPos, longToBytes(static_cast<std::int32_t>(std::int64_t{textindex} + 1)));
     }
   }
+  return std::move(e.report);
+}
+
+void restoreImage(Firmware &fw, const EncodeReport &report) {
+  // Backwards, so that a range written twice ends up with what it held before the first.
+  for (auto it = report.journal.rbegin(); it != report.journal.rend(); ++it)
+    putBytes(fw.bin, it->offset, it->before);
+  fw.bin.resize(report.sizeBefore);
+  fw.mblkPos = report.mblkPosBefore;
+  fw.freeMem = report.freeMemBefore;
 }
 
 } // namespace tirvol

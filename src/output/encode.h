@@ -1,29 +1,75 @@
 #pragma once
 // Encoding the key tree into the image: each key is pointed straight at its single item, or
 // gets a new menu block (with text blocks for its title and items) in free space. Every
-// added block starts with a 16-byte "MBLK" header naming the slot it replaced and its old
-// value.
+// added block starts with the header of output/blocks.h naming the slot it replaced and its
+// old value.
+//
+// The encoder says nothing to the user: it returns a report of what it wrote, what it had
+// to leave out and why, and whether the save must not go on. It journals every range it
+// writes, so that the caller can put the image back once the save's files are written.
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Firmware.h"
 #include "core/Host.h"
+#include "core/bytes.h"
 #include "menus/Model.h"
 
 namespace tirvol {
 
-// Encodes the whole of model.lmenu into fw.bin. Slots and patch lists outside the image are
-// skipped and reported through host.
-void SetUpdate(Firmware &fw, Model &model, Host &host);
+struct WrittenRange {
+  std::int64_t offset = 0;
+  Bytes before; // what the range held (zero bytes where the save had lengthened the image)
+};
 
-// The menu content for key node n (empty when the key was pointed straight at its item);
-// writes the texts itself and advances textindex past them.
-[[nodiscard]] Bytes addMenu(Firmware &fw, Model &model, Host &host, const Node &n,
-                            std::int32_t &textindex);
+struct EncodeReport {
+  std::size_t blocksWritten = 0;      // added blocks, menus and texts
+  std::vector<std::string> warnings;  // UTF-8, each text once, in the order met
+  std::optional<std::string> refusal; // UTF-8: why nothing of this save may be written out
+  // Every range written, in order. Bytes from sizeBefore on are new (the image grew).
+  std::vector<WrittenRange> journal;
+  std::size_t sizeBefore = 0;
+  std::int32_t mblkPosBefore = 0;
+  std::array<std::int32_t, 2> freeMemBefore{};
+};
+
+// One save in progress: where the next block goes, the end of the image's data found at its
+// start, and the report being filled. Every byte the save writes goes through write().
+struct Encoding {
+  Encoding(Firmware &firmware, Model &menus);
+
+  Firmware &fw;
+  Model &model;
+  EncodeReport report;
+  std::int64_t blockPos = 0; // where the next added block goes
+  std::int64_t dataEnd = 0;  // end of the image's used data, found at the start of the save
+
+  // Writes bytes lying wholly inside the image and journals what they replace.
+  void write(std::int64_t at, ByteView bytes);
+  void warn(std::string text);
+  void refuse(std::string text);
+  [[nodiscard]] bool refused() const { return report.refusal.has_value(); }
+};
+
+// Encodes the whole of model.lmenu into fw.bin. events, when given, is only yielded to
+// while free space is scanned.
+[[nodiscard]] EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events = nullptr);
+
+// The menu content for key node n (empty when the key was pointed straight at its item, or
+// left as it is); writes the texts itself and advances textindex past them.
+[[nodiscard]] Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex);
 
 // Writes one text block and points text number index of language position lang at it.
-void SaveTextToBin(Firmware &fw, Model &model, Host &host, std::int32_t lang,
-                   std::int32_t index, std::string_view text, bool utf8);
+void SaveTextToBin(Encoding &e, std::int32_t lang, std::int32_t index, std::string_view text,
+                   bool utf8);
+
+// Puts the image back as it was before the save of `report`: every journaled range, its
+// length, and the free-space bounds.
+void restoreImage(Firmware &fw, const EncodeReport &report);
 
 } // namespace tirvol

@@ -5,14 +5,13 @@
 
 #include "core/bytes.h"
 #include "menus/records.h"
+#include "output/blocks.h"
 #include "text/codec.h"
 #include "text/cp1251.h"
 
 namespace tirvol {
 
 namespace {
-
-const std::uint8_t kMblk[] = {'M', 'B', 'L', 'K'};
 
 struct Reader {
   const Firmware &fw;
@@ -77,21 +76,25 @@ Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patche
   Reader r{fw, model, patched, std::vector<bool>(patched.size(), false)};
   const std::size_t n = patched.size();
 
-  // Added blocks: every "MBLK" whose header the patch wrote.
-  for (std::size_t from = 0; from + 16 <= n;) {
-    const auto h = findBytes(patched, ByteView(kMblk, 4), from);
-    if (!h || *h + 16 > n)
+  // Added blocks: every block whose header the patch wrote.
+  constexpr auto kHeader = static_cast<std::size_t>(kBlockHeaderSize);
+  for (std::size_t from = 0; from + kHeader <= n;) {
+    const auto h = findBytes(patched, ByteView(kBlockMagic), from);
+    if (!h)
+      break;
+    const auto header = BlockHeader::parse(patched, *h);
+    if (!header)
       break;
     from = *h + 1;
     bool written = false;
-    for (std::size_t i = *h; i < *h + 16; ++i)
+    for (std::size_t i = *h; i < *h + kHeader; ++i)
       written = written || r.changed(i);
     if (!written)
       continue;
-    const auto length = static_cast<std::uint32_t>(*readBE32(patched, *h + 4));
-    const auto slot = static_cast<std::uint32_t>(*readBE32(patched, *h + 8));
-    const auto old = static_cast<std::uint32_t>(*readBE32(patched, *h + 12));
-    const std::size_t content = *h + 16;
+    const std::uint32_t length = header->length;
+    const std::uint32_t slot = header->slot;
+    const std::uint32_t old = header->oldValue;
+    const std::size_t content = *h + kHeader;
     std::int32_t running = 0;
     const auto menu =
         length % 16 == 0 && content + length <= n

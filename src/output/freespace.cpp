@@ -6,13 +6,11 @@
 #include <cstring>
 
 #include "core/bytes.h"
+#include "output/blocks.h"
 
 namespace tirvol {
 
 namespace {
-
-// "MBLK" and the high byte of the block length, which is zero for any block below 16 MiB.
-constexpr std::uint8_t kMarker[] = {0x4D, 0x42, 0x4C, 0x4B, 0x00};
 
 // Yields to the window now and then while a scan walks down through megabytes of filler:
 // the clock is looked at every few thousand steps, the event loop runs at most every 20 ms.
@@ -103,7 +101,7 @@ std::int32_t toOffset(std::int64_t v) {
 
 std::int32_t findFreeSpace(Firmware &fw, Host *host) {
   Pacer pacer(host);
-  const ByteView marker(kMarker, sizeof kMarker);
+  const ByteView marker(kBlockMarker);
   const auto n = static_cast<std::int64_t>(fw.bin.size());
 
   // The end of the used data: the 0xFF scan from the scan limit down.
@@ -156,8 +154,7 @@ std::int32_t findFreeSpace(Firmware &fw, Host *host) {
       last = lastIn(below, *first);
     // The length field's high byte is the marker's zero, so it is below 16 MiB; a header cut
     // short by the end of the image counts as length 0.
-    const std::int64_t length =
-        readBE32(fw.bin, static_cast<std::int64_t>(*last) + 4).value_or(0);
+    const std::int64_t length = blockLengthAt(fw.bin, *last);
     fw.freeMem[0] = toOffset(static_cast<std::int64_t>(*last) + 32 + (length / 16) * 16);
   }
 

@@ -159,10 +159,10 @@ TEST_F(Editing, TitleEditWorksOnThePartBehindTheArrow) {
 
     EXPECT_FALSE(lmenu_RightClick(m, key)); // no popup over a key node
     EXPECT_EQ(m.lmenu.selected(), key);     // the editor opens on the key under the pointer
-    const std::string editor = beginTitleEdit(m, *key);
-    EXPECT_EQ(editor, w1251(c.editor));
+    const TitleEdit edit = beginTitleEdit(m, *key);
+    EXPECT_EQ(edit.title, w1251(c.editor));
     EXPECT_EQ(key->text, w1251(c.keyText)); // the tree keeps the full text meanwhile
-    endLabelEdit(m, w1251(c.typed));
+    endLabelEdit(m, edit.keyName, w1251(c.typed));
     EXPECT_EQ(key->text, w1251(c.result));
   }
 }
@@ -174,9 +174,9 @@ TEST_F(Editing, RightClickOnItemsShowsThePopupAndRenameStoresTextAsTyped) {
   EXPECT_TRUE(lmenu_RightClick(model, item));
   EXPECT_TRUE(lmenu_RightClick(model, model.lmenu.find("p3")));
   EXPECT_EQ(model.lmenu.selected(), item); // the popup acts on the selection
-  endLabelEdit(model, "  new name ");
+  endLabelEdit(model, "", "  new name ");
   EXPECT_EQ(item->text, "  new name ");
-  endLabelEdit(model, "");
+  endLabelEdit(model, "", "");
   EXPECT_EQ(item->text, "");
 }
 

@@ -8,8 +8,8 @@ using namespace tirvol::test;
 
 namespace {
 
-bool anyContains(const ScriptedHost &host, const std::string &needle) {
-  for (const auto &t : host.texts())
+bool anyContains(const EncodeReport &report, const std::string &needle) {
+  for (const auto &t : report.warnings)
     if (t.find(needle) != std::string::npos)
       return true;
   return false;
@@ -25,12 +25,12 @@ TEST(EncodeErrors, KeySlotsOutsideTheImageAreSkippedAndReported) {
       list.resize(static_cast<std::size_t>(items));
       w.key("вверх", "вверх > Т", slot, list);
       const Bytes before = w.fw.bin;
-      SetUpdate(w.fw, w.model, w.host);
+      w.save();
       EXPECT_EQ(w.fw.bin, before); // no patch list, no texts, no block
-      ASSERT_EQ(w.host.messages.size(), 1u);
-      EXPECT_EQ(w.host.messages[0].text, "Слот кнопки «вверх > Т» 0x" +
-                                             hexUpper(static_cast<std::uint32_t>(slot)) +
-                                             " вне образа — кнопка пропущена.");
+      ASSERT_EQ(w.report.warnings.size(), 1u);
+      EXPECT_EQ(w.report.warnings[0], "Слот кнопки «вверх > Т» 0x" +
+                                          hexUpper(static_cast<std::uint32_t>(slot)) +
+                                          " вне образа — кнопка пропущена.");
     }
   }
 }
@@ -62,14 +62,14 @@ TEST(EncodeErrors, PatchListPairsThatCannotBeWrittenAreSkippedAndReported) {
       std::copy(bytes.begin(), bytes.end(), expected.begin() + pos);
     const Bytes target = be(4096);
     std::copy(target.begin(), target.end(), expected.begin() + kSlot);
-    SetUpdate(w.fw, w.model, w.host);
+    w.save();
     EXPECT_EQ(w.fw.bin, expected); // the key still points at its item
     if (*c.message == '\0') {
-      EXPECT_TRUE(w.host.messages.empty());
+      EXPECT_TRUE(w.report.warnings.empty());
     } else {
-      ASSERT_EQ(w.host.messages.size(), 1u);
-      EXPECT_EQ(w.host.messages[0].text.rfind("Список правок пункта «Игры»: ", 0), 0u);
-      EXPECT_TRUE(anyContains(w.host, c.message)) << w.host.messages[0].text;
+      ASSERT_EQ(w.report.warnings.size(), 1u);
+      EXPECT_EQ(w.report.warnings[0].rfind("Список правок пункта «Игры»: ", 0), 0u);
+      EXPECT_TRUE(anyContains(w.report, c.message)) << w.report.warnings[0];
     }
   }
 }
@@ -78,15 +78,15 @@ TEST(EncodeErrors, KeysWithoutItemsAndEmptyTreesLeaveTheImageAlone) {
   EncodeWorld w;
   w.key("вверх", "вверх > Т", kSlot, {});
   const Bytes before = w.fw.bin;
-  SetUpdate(w.fw, w.model, w.host);
+  w.save();
   EXPECT_EQ(w.fw.bin, before);
-  EXPECT_TRUE(w.host.messages.empty());
+  EXPECT_TRUE(w.report.warnings.empty());
 
   EncodeWorld empty;
   const Bytes image = empty.fw.bin;
-  SetUpdate(empty.fw, empty.model, empty.host);
+  empty.save();
   EXPECT_EQ(empty.fw.bin, image);
-  EXPECT_TRUE(empty.host.messages.empty());
+  EXPECT_TRUE(empty.report.warnings.empty());
 }
 
 TEST(EncodeErrors, TextCountIsNotWrittenWithoutStringResources) {
@@ -96,11 +96,11 @@ TEST(EncodeErrors, TextCountIsNotWrittenWithoutStringResources) {
     w.fw.textTablePos = tablePos;
     w.workedKey();
     w.key("вверх", "вверх", 0x123460, {{"m1", "a"}, {"m2", "b"}});
-    SetUpdate(w.fw, w.model, w.host);
+    w.save();
     EXPECT_EQ(w.be32(kSlot), kData + 144); // the menus are written all the same
     EXPECT_EQ(w.be32(0x8000), 4000);
-    ASSERT_EQ(w.host.messages.size(), 1u); // once, not after every key
-    EXPECT_EQ(w.host.messages[0].text,
+    ASSERT_EQ(w.report.warnings.size(), 1u); // once, not after every key
+    EXPECT_EQ(w.report.warnings[0],
               "Счётчик текстов не записан: таблица строк не найдена в образе.");
   }
 }
@@ -130,19 +130,19 @@ TEST(EncodeErrors, TextSlotsOutsideTheImageSkipTheWholeKey) {
     w.fw.langIndex = c.langIndex;
     w.workedKey();
     const Bytes before = w.fw.bin;
-    SetUpdate(w.fw, w.model, w.host);
+    w.save();
     EXPECT_EQ(w.fw.bin, before);
-    ASSERT_EQ(w.host.messages.size(), 1u);
-    EXPECT_EQ(w.host.messages[0].text, c.message);
+    ASSERT_EQ(w.report.warnings.size(), 1u);
+    EXPECT_EQ(w.report.warnings[0], c.message);
   }
 
   EncodeWorld direct;
   direct.fw.langPtr = {kSize};
-  direct.model.blockPos = kData;
+  direct.enc.blockPos = kData;
   const Bytes before = direct.fw.bin;
-  SaveTextToBin(direct.fw, direct.model, direct.host, 0, 3, "x", true);
+  SaveTextToBin(direct.enc, 0, 3, "x", true);
   EXPECT_EQ(direct.fw.bin, before);
-  EXPECT_EQ(direct.host.texts(),
+  EXPECT_EQ(direct.enc.report.warnings,
             std::vector<std::string>{"Слот текста № 3 вне образа — текст пропущен."});
 }
 
@@ -154,12 +154,12 @@ TEST(EncodeErrors, InsideAreaOutsideTheImageIsNotUsed) {
     w.model.insideStart = start;
     w.model.insideEnd = start + 0x1000;
     w.workedKey();
-    SetUpdate(w.fw, w.model, w.host);
+    w.save();
     EXPECT_EQ(w.be32(kSlot), kData + 144); // placed as without the tick
     EXPECT_EQ(w.fw.bin.size(), static_cast<std::size_t>(kSize));
     EXPECT_FALSE(w.model.insideChecked);
-    ASSERT_EQ(w.host.messages.size(), 1u);
-    EXPECT_NE(w.host.messages[0].text.find("лежит вне образа"), std::string::npos);
+    ASSERT_EQ(w.report.warnings.size(), 1u);
+    EXPECT_NE(w.report.warnings[0].find("лежит вне образа"), std::string::npos);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/Firmware.h"
 #include "core/bytes.h"
 #include "menus/Model.h"
+#include "output/encode.h"
 #include "text/cp1251.h"
 
 namespace tirvol::test {
@@ -62,9 +63,16 @@ struct EncodeWorld {
   }
   [[nodiscard]] std::int32_t be32(std::int64_t pos) const { return *readBE32(fw.bin, pos); }
 
+  // One save of the whole tree; its report is kept.
+  const EncodeReport &save() {
+    report = SetUpdate(fw, model);
+    return report;
+  }
+
   Firmware fw;
   Model model;
-  ScriptedHost host;
+  EncodeReport report;     // of the last save()
+  Encoding enc{fw, model}; // for calling the encoder's parts one at a time
 };
 
 inline Bytes cat(std::initializer_list<Bytes> parts) {

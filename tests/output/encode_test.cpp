@@ -24,7 +24,7 @@ TEST(SetUpdate, WorkedExampleByteForByte) {
   EncodeWorld w;
   w.workedKey();
   Bytes expected = w.fw.bin;
-  SetUpdate(w.fw, w.model, w.host);
+  w.save();
 
   const Bytes games = cat({header(0x0C, kTable + 4 * 5000, 0x11111111),
                            {0xD0, 0x98, 0xD0, 0xB3, 0xD1, 0x80, 0xD1, 0x8B, 0x20},
@@ -53,8 +53,9 @@ TEST(SetUpdate, WorkedExampleByteForByte) {
   put(kSlot, B + 144);
   put(0x8000, 5004); // the text count covers the new numbers 5000..5002
   EXPECT_EQ(w.fw.bin, expected);
-  EXPECT_EQ(w.model.blockPos, B + 240);
-  EXPECT_TRUE(w.host.messages.empty());
+  EXPECT_TRUE(w.report.warnings.empty());
+  EXPECT_EQ(w.report.blocksWritten, 4u);
+  EXPECT_FALSE(w.report.refusal);
 }
 
 TEST(SetUpdate, SingleItemPointsTheKeyStraightAtItAndAppliesItsPatchList) {
@@ -65,9 +66,9 @@ TEST(SetUpdate, SingleItemPointsTheKeyStraightAtItAndAppliesItsPatchList) {
   expected[0x1A2C] = 0x02;
   const Bytes target = be(4096);
   std::copy(target.begin(), target.end(), expected.begin() + kSlot);
-  SetUpdate(w.fw, w.model, w.host);
+  w.save();
   EXPECT_EQ(w.fw.bin, expected); // no text, no block, no count
-  EXPECT_TRUE(w.host.messages.empty());
+  EXPECT_TRUE(w.report.warnings.empty());
 
   // An item decoded from the image carries its target as a number: no patch list.
   EncodeWorld d;
@@ -75,7 +76,7 @@ TEST(SetUpdate, SingleItemPointsTheKeyStraightAtItAndAppliesItsPatchList) {
   Bytes plain = d.fw.bin;
   const Bytes t2 = be(8192);
   std::copy(t2.begin(), t2.end(), plain.begin() + kSlot);
-  SetUpdate(d.fw, d.model, d.host);
+  d.save();
   EXPECT_EQ(d.fw.bin, plain);
 }
 
@@ -100,9 +101,9 @@ TEST(AddMenu, RecordsAndTextNumbersForTheMenuShapes) {
     for (int i = 0; i < c.items; ++i)
       items.push_back({"m" + std::to_string(0x1000 * (i + 1)), "x" + std::to_string(i)});
     const Node &n = w.key("вверх", c.keyText, kSlot, items);
-    w.model.blockPos = B;
+    w.enc.blockPos = B;
     std::int32_t textindex = 5000;
-    const Bytes content = addMenu(w.fw, w.model, w.host, n, textindex);
+    const Bytes content = addMenu(w.enc, n, textindex);
     ASSERT_EQ(content.size(), c.size);
     EXPECT_EQ(textindex, 5000 + c.textsWritten);
     const bool titled = c.textsWritten > c.items;
@@ -119,8 +120,8 @@ TEST(AddMenu, RecordsAndTextNumbersForTheMenuShapes) {
                 B + 16 + 32 * (titled ? 1 : 0) + 32 * static_cast<int>(k));
     }
     // Each text block here is 32 bytes: the texts are short.
-    EXPECT_EQ(w.model.blockPos, B + 32 * c.textsWritten);
-    EXPECT_EQ(w.be32(w.model.blockPos), -1); // nothing written beyond the texts
+    EXPECT_EQ(w.enc.blockPos, B + 32 * c.textsWritten);
+    EXPECT_EQ(w.be32(w.enc.blockPos), -1); // nothing written beyond the texts
   }
 }
 
@@ -129,7 +130,7 @@ TEST(SetUpdate, TextNumbersRunningOutShortenTheMenuAndPointTheNextKeyAtItsFirstI
   w.model.freeTextEnd = 5001;
   w.key("л.софт", "л.софт", kSlot, {{"m4096", "a"}, {"m8192", "b"}, {"m12288", "c"}});
   w.key("п.софт", "п.софт > Меню", 0x123460, {{"m16384", "d"}, {"m20480", "e"}});
-  SetUpdate(w.fw, w.model, w.host);
+  w.save();
 
   const std::int32_t menuAt = B + 64; // behind the texts 5000 and 5001
   EXPECT_EQ(w.be32(kSlot), menuAt + 16);
@@ -146,7 +147,7 @@ TEST(SetUpdate, TextNumbersRunningOutShortenTheMenuAndPointTheNextKeyAtItsFirstI
 TEST(SetUpdate, KeyTextWithoutArrowWritesNoTitle) {
   EncodeWorld w;
   w.key("вверх", "вверх", kSlot, {{"m4096", "a"}, {"m8192", "b"}});
-  SetUpdate(w.fw, w.model, w.host);
+  w.save();
   EXPECT_EQ(w.be32(kTable + 4 * 5000), B + 16); // the first item takes the first number
   const std::int32_t menuAt = B + 64;
   EXPECT_EQ(w.at(menuAt, 8), cat({{'M', 'B', 'L', 'K'}, be(80)}));  // no title record
@@ -162,9 +163,9 @@ TEST(SaveTextToBin, TextBlockSizes) {
   for (const Case c : {Case{14, 20, 32}, Case{15, 20, 48}, Case{0, 4, 32}, Case{31, 36, 64}}) {
     SCOPED_TRACE(c.length);
     EncodeWorld w;
-    w.model.blockPos = B;
+    w.enc.blockPos = B;
     const std::string text(c.length, 'a');
-    SaveTextToBin(w.fw, w.model, w.host, 0, 7, text, true);
+    SaveTextToBin(w.enc, 0, 7, text, true);
     EXPECT_EQ(w.at(B, 16), header(c.lengthField, kTable + 28, 0x11111111));
     EXPECT_EQ(w.be32(kTable + 28), B + 16);
     const Bytes content = w.at(B + 16, static_cast<std::size_t>(c.blockSize - 16));
@@ -172,7 +173,7 @@ TEST(SaveTextToBin, TextBlockSizes) {
         std::string(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(c.length + 1)),
         text + " ");
     EXPECT_EQ(content.back(), 0);
-    EXPECT_EQ(w.model.blockPos, B + c.blockSize);
+    EXPECT_EQ(w.enc.blockPos, B + c.blockSize);
   }
 }
 

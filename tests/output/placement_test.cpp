@@ -32,7 +32,7 @@ TEST(Placement, FullInsideAreaFallsBackToTheEndOfTheData) {
     w.model.insideEnabled = w.model.insideChecked = true;
     w.model.insideStart = 0x100000;
     w.model.insideEnd = 0x100000 + 40; // room for the title's 32 bytes, not for 48 more
-    SetUpdate(w.fw, w.model, w.host);
+    w.save();
 
     EXPECT_EQ(w.at(0x100000, 4), kMblk);
     EXPECT_EQ(w.be32(kTable + 4 * 5000), 0x100000 + 16);
@@ -46,8 +46,8 @@ TEST(Placement, FullInsideAreaFallsBackToTheEndOfTheData) {
 TEST(Placement, BlocksPastTheEndLengthenTheImageWithZeros) {
   // Text block alone: exactly to its end.
   EncodeWorld t;
-  t.model.blockPos = kSize - 8;
-  SaveTextToBin(t.fw, t.model, t.host, 0, 1, "abc", true);
+  t.enc.blockPos = kSize - 8;
+  SaveTextToBin(t.enc, 0, 1, "abc", true);
   EXPECT_EQ(t.fw.bin.size(), static_cast<std::size_t>(kSize - 8 + 32));
   EXPECT_EQ(t.be32(kTable + 4), kSize - 8 + 16);
 
@@ -55,7 +55,7 @@ TEST(Placement, BlocksPastTheEndLengthenTheImageWithZeros) {
   // followed by 16 spare zero bytes.
   EncodeWorld w(kSize - 64);
   w.workedKey();
-  SetUpdate(w.fw, w.model, w.host);
+  w.save();
   const std::int32_t start = kSize - 64;
   const std::int32_t menuAt = start + 32 + 48 + 48;
   EXPECT_EQ(w.be32(kSlot), menuAt + 16);
@@ -66,11 +66,11 @@ TEST(Placement, BlocksPastTheEndLengthenTheImageWithZeros) {
 TEST(Placement, SavingTwicePutsTheNewBlocksBehindTheOldOnes) {
   EncodeWorld w;
   w.workedKey();
-  SetUpdate(w.fw, w.model, w.host);
+  w.save();
   const std::int32_t firstMenu = B + 128;
   ASSERT_EQ(w.be32(kSlot), firstMenu + 16);
 
-  SetUpdate(w.fw, w.model, w.host);
+  w.save();
   EXPECT_EQ(w.fw.mblkPos, B);
   EXPECT_EQ(w.fw.freeMem[0], firstMenu + 32 + 0x60);
   const std::int32_t second = firstMenu + 32 + 0x60; // freeMem(0), behind the old menu
@@ -107,12 +107,12 @@ TEST(Placement, FullInsideAreaHoldingTheEarlierBlocksFallsBackAboveTheData) {
   w.model.insideEnabled = w.model.insideChecked = true;
   w.model.insideStart = areaStart;
   w.model.insideEnd = areaEnd; // room for the three texts (32 + 48 + 48), not the menu
-  SetUpdate(w.fw, w.model, w.host);
+  w.save();
   EXPECT_EQ(w.at(areaEnd, 0x200), firmwareAbove);
   EXPECT_FALSE(w.model.insideChecked);
   EXPECT_EQ(w.be32(kTable + 4 * 5000), areaStart + 16); // the title text stays inside
   EXPECT_EQ(w.at(areaStart, 4), kMblk);
-  EXPECT_EQ(w.be32(areaStart + 8), kTable + 4 * 5000);  // and was not overwritten
-  EXPECT_EQ(w.be32(kSlot), kData + 16);                 // the menu lies above the data
+  EXPECT_EQ(w.be32(areaStart + 8), kTable + 4 * 5000); // and was not overwritten
+  EXPECT_EQ(w.be32(kSlot), kData + 16);                // the menu lies above the data
 }
 } // namespace
