@@ -1,10 +1,12 @@
 #include "core/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +41,9 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
     return std::nullopt;
   }
   // Images are megabytes: ask for huge pages before the buffer is first touched, so that
-  // filling it costs a handful of page faults instead of thousands.
+  // filling it costs a handful of page faults instead of thousands. The buffer is filled
+  // through a small bounce buffer appended into the reserved capacity, never zero-filled
+  // first (a resize would write every byte once before read() writes it again).
   const auto size = static_cast<std::size_t>(st.st_size);
   std::vector<std::uint8_t> data;
   data.reserve(size);
@@ -48,17 +52,17 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
   const auto end = (reinterpret_cast<std::uintptr_t>(data.data()) + size) & ~(kHuge - 1);
   if (end > begin)
     ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-  data.resize(size);
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+  constexpr std::size_t kChunk = 256 * 1024; // stays in the cache between read and copy
+  const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(std::min(kChunk, size));
+  while (data.size() < size) {
+    const ssize_t n = ::read(fd, chunk.get(), std::min(kChunk, size - data.size()));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0) {
       ::close(fd);
       return std::nullopt;
     }
-    done += static_cast<std::size_t>(n);
+    data.insert(data.end(), chunk.get(), chunk.get() + n);
   }
   ::close(fd);
   return data;
