@@ -19,37 +19,104 @@ std::int64_t keyAddress(std::string_view key) {
   return v;
 }
 
+void ChildList::compact() const {
+  std::size_t out = 0;
+  for (Node *n : slots_)
+    if (n) {
+      n->slot = out;
+      slots_[out++] = n;
+    }
+  slots_.resize(out);
+  holes_ = 0;
+}
+
+void ChildList::insert(std::size_t row, Node *node) {
+  if (holes_ != 0)
+    compact();
+  row = std::min(row, slots_.size());
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(row), node);
+  for (std::size_t i = row; i < slots_.size(); ++i)
+    slots_[i]->slot = i;
+}
+
+void ChildList::erase(Node *node) {
+  slots_[node->slot] = nullptr;
+  ++holes_;
+  // Holes at the end go at once; a list that is mostly holes is closed before it grows on.
+  while (!slots_.empty() && !slots_.back()) {
+    slots_.pop_back();
+    --holes_;
+  }
+  if (holes_ > 64 && holes_ > slots_.size() / 2)
+    compact();
+}
+
+std::size_t ChildList::rowOf(const Node &node) const {
+  if (holes_ != 0)
+    compact();
+  return node.slot;
+}
+
 Node *Tree::find(std::string_view key) {
-  const auto it = index_.find(std::string(key));
-  return it == index_.end() ? nullptr : it->second.get();
+  const auto it = index_.find(key);
+  return it == index_.end() ? nullptr : *it;
 }
 
 const Node *Tree::find(std::string_view key) const {
-  const auto it = index_.find(std::string(key));
-  return it == index_.end() ? nullptr : it->second.get();
+  const auto it = index_.find(key);
+  return it == index_.end() ? nullptr : *it;
+}
+
+Node *Tree::newNode() {
+  constexpr std::size_t kBlock = 256;
+  if (!freeNodes_.empty()) {
+    Node *n = freeNodes_.back();
+    freeNodes_.pop_back();
+    return n;
+  }
+  if (blocks_.empty() || blockUsed_ == kBlock) {
+    blocks_.push_back(std::make_unique<Node[]>(kBlock));
+    blockUsed_ = 0;
+  }
+  return &blocks_.back()[blockUsed_++];
+}
+
+void Tree::releaseNode(Node *node) {
+  *node = Node();
+  freeNodes_.push_back(node);
 }
 
 Node *Tree::insertAt(Node *parent, std::size_t row, std::string key, std::string text, Tag tag) {
-  if (index_.contains(key))
+  Node *node = newNode();
+  node->key = std::move(key);
+  if (!index_.insert(node).second) {
+    releaseNode(node);
     return nullptr;
-  auto &list = childList(parent);
-  row = std::min(row, list.size());
-  for (auto *o : observers_)
-    o->aboutToInsert(parent, static_cast<int>(row));
-  auto node = std::make_unique<Node>();
-  node->key = key;
+  }
   node->text = std::move(text);
   node->tag = std::move(tag);
   node->parent = parent;
-  Node *raw = node.get();
-  index_.emplace(std::move(key), std::move(node));
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(row), raw);
+  auto &list = childList(parent);
+  row = std::min(row, list.size());
+  const bool tell = notifying();
+  if (tell)
+    for (auto *o : observers_)
+      o->aboutToInsert(parent, static_cast<int>(row));
+  if (row == list.size()) {
+    node->slot = list.slots_.size();
+    list.slots_.push_back(node);
+  } else {
+    list.insert(row, node);
+  }
+  if (ancestry_.active())
+    ancestry_.add(*node);
   if (journal_)
     journal_->push_back(OpInsert{parent ? parent->key : std::string(), static_cast<int>(row),
-                                 NodeData{raw->key, raw->text, raw->tag, {}}});
-  for (auto *o : observers_)
-    o->inserted(raw);
-  return raw;
+                                 NodeData{node->key, node->text, node->tag, {}}});
+  if (tell)
+    for (auto *o : observers_)
+      o->inserted(node);
+  return node;
 }
 
 Node *Tree::addRoot(std::string key, std::string text, Tag tag) {
@@ -60,7 +127,11 @@ Node *Tree::addChild(std::string_view parentKey, std::string key, std::string te
   Node *parent = find(parentKey);
   if (!parent)
     return nullptr;
-  return insertAt(parent, parent->children.size(), std::move(key), std::move(text), std::move(tag));
+  return addChild(*parent, std::move(key), std::move(text), std::move(tag));
+}
+
+Node *Tree::addChild(Node &parent, std::string key, std::string text, Tag tag) {
+  return insertAt(&parent, parent.children.size(), std::move(key), std::move(text), std::move(tag));
 }
 
 Node *Tree::addBefore(std::string_view siblingKey, std::string key, std::string text, Tag tag) {
@@ -79,14 +150,14 @@ Node *Tree::addAfter(std::string_view siblingKey, std::string key, std::string t
                   std::move(text), std::move(tag));
 }
 
-const std::vector<Node *> &Tree::siblingsOf(const Node &node) const {
+const ChildList &Tree::siblingsOf(const Node &node) const {
   return node.parent ? node.parent->children : roots_;
 }
 
 int Tree::rowOf(const Node &node) const {
   const auto &list = siblingsOf(node);
-  const auto it = std::find(list.begin(), list.end(), &node);
-  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+  const std::size_t row = list.rowOf(node);
+  return row < list.slots_.size() && list.slots_[row] == &node ? static_cast<int>(row) : -1;
 }
 
 Node *Tree::previousSibling(const Node &node) const {
@@ -103,41 +174,68 @@ Node *Tree::nextSibling(const Node &node) const {
 }
 
 bool Tree::isInSubtree(const Node &node, const Node &top) const {
-  for (const Node *n = &node; n; n = n->parent)
+  if (&node == &top)
+    return true;
+  if (top.children.empty())
+    return false;
+  // Menus are seldom deep: a short walk up settles most questions. Past it, the index over
+  // the whole tree answers in logarithmic time (built here the first time it is needed).
+  constexpr int kShortWalk = 16;
+  const Node *n = node.parent;
+  for (int i = 0; n && i < kShortWalk; ++i, n = n->parent)
     if (n == &top)
       return true;
-  return false;
+  if (!n)
+    return false;
+  if (!ancestry_.active())
+    ancestry_.build(roots_);
+  return ancestry_.holds(top, node);
 }
 
-void Tree::unindex(Node &node) {
-  // Children first; the node owns nothing itself, the index owns every node.
-  for (Node *child : node.children)
-    unindex(*child);
-  if (selected_ == &node)
-    selected_ = nullptr;
-  index_.erase(node.key);
+void Tree::unindex(Node &top) {
+  // Without recursion: a chain of menus may be as deep as the tree is large. The index owns
+  // every node; each goes back to the pool.
+  std::vector<Node *> stack{&top};
+  while (!stack.empty()) {
+    Node *node = stack.back();
+    stack.pop_back();
+    for (Node *child : node->children)
+      stack.push_back(child);
+    if (selected_ == node)
+      selected_ = nullptr;
+    if (ancestry_.active())
+      ancestry_.release(*node);
+    index_.erase(node);
+    releaseNode(node);
+  }
 }
 
 bool Tree::remove(std::string_view key) {
   Node *node = find(key);
   if (!node)
     return false;
-  for (auto *o : observers_)
-    o->aboutToRemove(node);
+  const bool tell = notifying();
+  if (tell)
+    for (auto *o : observers_)
+      o->aboutToRemove(node);
   Node *parent = node->parent;
   auto &list = childList(parent);
-  const auto it = std::find(list.begin(), list.end(), node);
-  const int row = static_cast<int>(it - list.begin());
+  // The row is worked out only for those who hear of it.
+  const int row = tell || journal_ ? rowOf(*node) : -1;
   if (journal_)
     journal_->push_back(OpRemove{parent ? parent->key : std::string(), row, captureSubtree(*node)});
-  list.erase(it);
   const bool wasSelected = selected_ != nullptr && isInSubtree(*selected_, *node);
+  list.erase(node);
+  if (ancestry_.active())
+    ancestry_.detach(*node);
   unindex(*node);
-  for (auto *o : observers_)
-    o->removed(parent, row);
-  if (wasSelected)
+  if (tell) {
     for (auto *o : observers_)
-      o->selectionChanged(nullptr);
+      o->removed(parent, row);
+    if (wasSelected)
+      for (auto *o : observers_)
+        o->selectionChanged(nullptr);
+  }
   return true;
 }
 
@@ -146,11 +244,10 @@ bool Tree::moveToLastChild(std::string_view key, std::string_view newParentKey) 
   Node *newParent = find(newParentKey);
   if (!node || !newParent || isInSubtree(*newParent, *node))
     return false;
-  auto &from = childList(node->parent);
-  if (node->parent == newParent && from.back() == node)
+  if (node->parent == newParent && newParent->children.back() == node)
     return true; // already the last child
   const int row = static_cast<int>(newParent->children.size()) - (node->parent == newParent);
-  return moveTo(key, newParentKey, row);
+  return moveNode(*node, newParent, row);
 }
 
 bool Tree::moveTo(std::string_view key, std::string_view newParentKey, int row) {
@@ -159,26 +256,46 @@ bool Tree::moveTo(std::string_view key, std::string_view newParentKey, int row) 
   if (!node || (!newParentKey.empty() && !newParent) ||
       (newParent && isInSubtree(*newParent, *node)))
     return false;
-  auto &from = childList(node->parent);
-  const auto it = std::find(from.begin(), from.end(), node);
-  const int fromRow = static_cast<int>(it - from.begin());
+  return moveNode(*node, newParent, row);
+}
+
+bool Tree::moveNode(Node &node, Node *newParent, int row) {
+  auto &from = childList(node.parent);
   auto &to = childList(newParent);
-  const int limit = static_cast<int>(to.size()) - (node->parent == newParent ? 1 : 0);
+  const bool sameList = node.parent == newParent;
+  const int limit = static_cast<int>(to.size()) - (sameList ? 1 : 0);
   row = std::clamp(row, 0, limit);
-  if (node->parent == newParent && row == fromRow)
+  const bool tell = notifying();
+  // The old row matters when the node stays in its list, and to those who hear of the move;
+  // a move to the end of another list (what the analysis does) needs none.
+  const int fromRow = sameList || tell || journal_ ? rowOf(node) : -1;
+  if (sameList && row == fromRow)
     return true;
-  // Observers are told the destination as a row of the list before the node leaves it.
-  const int destination = node->parent == newParent && row > fromRow ? row + 1 : row;
-  for (auto *o : observers_)
-    o->aboutToMove(node, newParent, destination);
-  const std::string fromParentKey = node->parent ? node->parent->key : std::string();
-  from.erase(it);
-  to.insert(to.begin() + row, node);
-  node->parent = newParent;
+  if (tell) {
+    // Observers are told the destination as a row of the list before the node leaves it.
+    const int destination = sameList && row > fromRow ? row + 1 : row;
+    for (auto *o : observers_)
+      o->aboutToMove(&node, newParent, destination);
+  }
+  const std::string fromParentKey = journal_ && node.parent ? node.parent->key : std::string();
+  if (ancestry_.active())
+    ancestry_.detach(node);
+  from.erase(&node);
+  node.parent = newParent;
+  if (static_cast<std::size_t>(row) == to.size()) {
+    node.slot = to.slots_.size();
+    to.slots_.push_back(&node);
+  } else {
+    to.insert(static_cast<std::size_t>(row), &node);
+  }
+  if (ancestry_.active())
+    ancestry_.attach(node);
   if (journal_)
-    journal_->push_back(OpMove{node->key, fromParentKey, fromRow, std::string(newParentKey), row});
-  for (auto *o : observers_)
-    o->moved(node);
+    journal_->push_back(
+        OpMove{node.key, fromParentKey, fromRow, newParent ? newParent->key : std::string(), row});
+  if (tell)
+    for (auto *o : observers_)
+      o->moved(&node);
   return true;
 }
 
@@ -190,9 +307,24 @@ Node *Tree::insertSubtree(std::string_view parentKey, int row, const NodeData &d
       insertAt(parent, static_cast<std::size_t>(std::max(row, 0)), data.key, data.text, data.tag);
   if (!node)
     return nullptr;
-  int childRow = 0;
-  for (const auto &child : data.children)
-    insertSubtree(node->key, childRow++, child);
+  // Depth first without recursion, in the order a recursive copy would take: each child is
+  // appended below the node made for its parent, then its own children follow.
+  struct Frame {
+    Node *made;
+    const NodeData *from;
+    std::size_t next;
+  };
+  std::vector<Frame> stack{{node, &data, 0}};
+  while (!stack.empty()) {
+    Frame &f = stack.back();
+    if (f.next == f.from->children.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const NodeData &child = f.from->children[f.next++];
+    if (Node *c = insertAt(f.made, f.made->children.size(), child.key, child.text, child.tag))
+      stack.push_back({c, &child, 0});
+  }
   return node;
 }
 
@@ -200,34 +332,56 @@ void Tree::setText(Node &node, std::string text) {
   if (journal_)
     journal_->push_back(OpText{node.key, node.text, text});
   node.text = std::move(text);
-  for (auto *o : observers_)
-    o->changed(&node);
+  if (notifying())
+    for (auto *o : observers_)
+      o->changed(&node);
 }
 
 void Tree::setTag(Node &node, Tag tag) {
   if (journal_)
     journal_->push_back(OpTag{node.key, node.tag, tag});
   node.tag = std::move(tag);
-  for (auto *o : observers_)
-    o->changed(&node);
+  if (notifying())
+    for (auto *o : observers_)
+      o->changed(&node);
 }
 
 void Tree::select(Node *node) {
   if (selected_ == node)
     return;
   selected_ = node;
-  for (auto *o : observers_)
-    o->selectionChanged(node);
+  if (notifying())
+    for (auto *o : observers_)
+      o->selectionChanged(node);
 }
 
 void Tree::clear() {
-  for (auto *o : observers_)
-    o->aboutToReset();
-  roots_.clear();
+  const bool tell = notifying();
+  if (tell)
+    for (auto *o : observers_)
+      o->aboutToReset();
+  roots_ = ChildList();
   index_.clear();
+  freeNodes_.clear();
+  blocks_.clear();
+  blockUsed_ = 0;
+  ancestry_.clear();
   selected_ = nullptr;
-  for (auto *o : observers_)
-    o->reset();
+  if (tell)
+    for (auto *o : observers_)
+      o->reset();
+}
+
+void Tree::beginBatch() {
+  if (batch_++ == 0)
+    for (auto *o : observers_)
+      o->aboutToReset();
+}
+
+void Tree::endBatch() {
+  if (--batch_ == 0)
+    for (auto *o : observers_)
+      o->reset();
 }
 
 void Tree::addObserver(TreeObserver *observer) { observers_.push_back(observer); }

@@ -3,7 +3,12 @@
 // resource tree `tMenu` are two of these. A node's key is unique within its tree and is
 // found through a hash index; children keep their order, which is the order of menu items on
 // the phone and of lines in the map. Observers hear of every change, so a view can follow
-// without rebuilding.
+// without rebuilding, or hear one reset around a batch of many changes.
+//
+// Every operation costs O(1) or O(log n) whatever the shape of the tree: a node knows its
+// place among its siblings, a removal leaves a hole in the sibling list that is closed when
+// the list is next read in order, and whether a node lies inside another's subtree is
+// answered by an index over the whole tree (Ancestry.h) once walking up would be long.
 //
 // Keys and texts are Windows-1251, like the rest of the model.
 
@@ -11,9 +16,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
+
+#include "menus/Ancestry.h"
 
 namespace tirvol {
 
@@ -31,12 +38,55 @@ using Tag = std::variant<std::monostate, std::int32_t, std::string>;
   return std::get_if<std::string>(&t);
 }
 
+struct Node;
+
+// The children of a node (or the roots of a tree), in order. It reads as a vector; removals
+// leave holes, closed (and the positions renumbered) the next time the list is read, so that
+// taking many nodes out of a long list one by one does not shift it each time.
+class ChildList {
+public:
+  using const_iterator = std::vector<Node *>::const_iterator;
+  using const_reverse_iterator = std::vector<Node *>::const_reverse_iterator;
+
+  [[nodiscard]] std::size_t size() const { return slots_.size() - holes_; }
+  [[nodiscard]] bool empty() const { return size() == 0; }
+  [[nodiscard]] Node *operator[](std::size_t i) const { return view()[i]; }
+  [[nodiscard]] Node *front() const { return view().front(); }
+  [[nodiscard]] Node *back() const { return view().back(); }
+  [[nodiscard]] const_iterator begin() const { return view().begin(); }
+  [[nodiscard]] const_iterator end() const { return view().end(); }
+  [[nodiscard]] const_reverse_iterator rbegin() const { return view().rbegin(); }
+  [[nodiscard]] const_reverse_iterator rend() const { return view().rend(); }
+  // NOLINTNEXTLINE(google-explicit-constructor): the list is read as the vector it holds
+  operator const std::vector<Node *> &() const { return view(); }
+
+private:
+  friend class Tree;
+  [[nodiscard]] const std::vector<Node *> &view() const {
+    if (holes_ != 0)
+      compact();
+    return slots_;
+  }
+  void compact() const;
+  void insert(std::size_t row, Node *node);
+  void erase(Node *node);
+  [[nodiscard]] std::size_t rowOf(const Node &node) const;
+
+  // Logically const: closing the holes changes no row.
+  mutable std::vector<Node *> slots_;
+  mutable std::size_t holes_ = 0;
+};
+
 struct Node {
   std::string key;
   std::string text;
   Tag tag;
   Node *parent = nullptr;
-  std::vector<Node *> children;
+  ChildList children;
+
+  // Kept by the Tree: the node's slot in its parent's list, its tokens in the ancestry index.
+  std::size_t slot = 0;
+  std::uint32_t euler = 0;
 };
 
 // Notifications around every structural change. `parent` is nullptr for the root level;
@@ -102,6 +152,8 @@ public:
   // Each add fails (nullptr, tree unchanged) on a duplicate key or a missing relative.
   Node *addRoot(std::string key, std::string text, Tag tag = {});
   Node *addChild(std::string_view parentKey, std::string key, std::string text, Tag tag = {});
+  // The same below a parent already at hand (a node of this tree).
+  Node *addChild(Node &parent, std::string key, std::string text, Tag tag = {});
   Node *addBefore(std::string_view siblingKey, std::string key, std::string text, Tag tag = {});
   Node *addAfter(std::string_view siblingKey, std::string key, std::string text, Tag tag = {});
 
@@ -118,14 +170,17 @@ public:
   void setText(Node &node, std::string text);
   void setTag(Node &node, Tag tag);
 
-  [[nodiscard]] const std::vector<Node *> &roots() const { return roots_; }
-  [[nodiscard]] const std::vector<Node *> &siblingsOf(const Node &node) const;
+  [[nodiscard]] const ChildList &roots() const { return roots_; }
+  [[nodiscard]] const ChildList &siblingsOf(const Node &node) const;
   [[nodiscard]] int rowOf(const Node &node) const;
   [[nodiscard]] Node *previousSibling(const Node &node) const;
   [[nodiscard]] Node *nextSibling(const Node &node) const;
   [[nodiscard]] std::size_t size() const { return index_.size(); }
   [[nodiscard]] bool empty() const { return index_.empty(); }
+  // True when node is top or lies in top's subtree.
   [[nodiscard]] bool isInSubtree(const Node &node, const Node &top) const;
+  // Room for count nodes in the key index, before a long load.
+  void reserve(std::size_t count) { index_.reserve(count); }
 
   [[nodiscard]] Node *selected() const { return selected_; }
   void select(Node *node);
@@ -143,16 +198,58 @@ public:
   void addObserver(TreeObserver *observer);
   void removeObserver(TreeObserver *observer);
 
-private:
-  Node *insertAt(Node *parent, std::size_t row, std::string key, std::string text, Tag tag);
-  std::vector<Node *> &childList(Node *parent) { return parent ? parent->children : roots_; }
-  void unindex(Node &node);
+  // While a batch is open, observers hear aboutToReset when it opens and reset when the
+  // last one closes, and nothing of the changes in between: a long analysis or map load
+  // reaches a view as one reset. The journal still records every change.
+  class Batch {
+  public:
+    explicit Batch(Tree &tree) : tree_(tree) { tree_.beginBatch(); }
+    ~Batch() { tree_.endBatch(); }
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
 
-  std::unordered_map<std::string, std::unique_ptr<Node>> index_;
-  std::vector<Node *> roots_;
+  private:
+    Tree &tree_;
+  };
+  void beginBatch();
+  void endBatch();
+
+private:
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
+    std::size_t operator()(const Node *node) const { return (*this)(node->key); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    static std::string_view keyOf(std::string_view key) { return key; }
+    static std::string_view keyOf(const Node *node) { return node->key; }
+    template <class A, class B> bool operator()(const A &a, const B &b) const {
+      return keyOf(a) == keyOf(b);
+    }
+  };
+
+  Node *insertAt(Node *parent, std::size_t row, std::string key, std::string text, Tag tag);
+  bool moveNode(Node &node, Node *newParent, int row);
+  ChildList &childList(Node *parent) { return parent ? parent->children : roots_; }
+  void unindex(Node &node);
+  [[nodiscard]] bool notifying() const { return batch_ == 0 && !observers_.empty(); }
+  Node *newNode();
+  void releaseNode(Node *node);
+
+  // Nodes live in blocks and are reused after removal; the index holds them by key.
+  std::vector<std::unique_ptr<Node[]>> blocks_;
+  std::size_t blockUsed_ = 0;
+  std::vector<Node *> freeNodes_;
+  std::unordered_set<Node *, KeyHash, KeyEqual> index_;
+  ChildList roots_;
+  mutable AncestryIndex ancestry_;
   Node *selected_ = nullptr;
   std::vector<TreeObserver *> observers_;
   std::vector<TreeOp> *journal_ = nullptr;
+  int batch_ = 0;
 };
 
 // The address a node stands for: the decimal number behind the first character of its key
