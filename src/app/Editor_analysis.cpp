@@ -19,10 +19,14 @@ void Editor::runAnalysis() {
   analysing_ = true;
   form.pbVisible = true;
   form.pbValue = 0;
-  model.tMenu.remove("f");
-  model.tMenu.addRoot("f", w1251("Найденные ресурсы"));
-  SetLine(0);
-  findMenus(fw, model, [this](float i) { SetLine(i); });
+  {
+    // The view hears the found menus as one reset, not one row at a time.
+    const Tree::Batch batch(model.tMenu);
+    model.tMenu.remove("f");
+    model.tMenu.addRoot("f", w1251("Найденные ресурсы"));
+    SetLine(0);
+    findMenus(fw, model, [this](float i) { SetLine(i); });
+  }
   SetLine(0);
   // The key nodes and items the analysis adds to the key tree are one undoable change.
   recordEdit([&] {

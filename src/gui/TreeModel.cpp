@@ -25,7 +25,7 @@ TreeModel::TreeModel(Tree &tree, QObject *parent) : QAbstractItemModel(parent), 
 TreeModel::~TreeModel() { tree_.removeObserver(this); }
 
 QModelIndex TreeModel::index(int row, int column, const QModelIndex &parent) const {
-  if (row < 0 || column != 0 || (parent.isValid() && parent.column() != 0))
+  if (resetting_ || row < 0 || column != 0 || (parent.isValid() && parent.column() != 0))
     return {};
   const Node *p = nodeAt(parent);
   const auto &list = p ? p->children : tree_.roots();
@@ -35,12 +35,12 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex &parent) con
 }
 
 QModelIndex TreeModel::parent(const QModelIndex &child) const {
-  const Node *n = nodeAt(child);
+  const Node *n = resetting_ ? nullptr : nodeAt(child);
   return n ? indexOf(n->parent) : QModelIndex();
 }
 
 int TreeModel::rowCount(const QModelIndex &parent) const {
-  if (parent.isValid() && parent.column() != 0)
+  if (resetting_ || (parent.isValid() && parent.column() != 0))
     return 0;
   const Node *p = nodeAt(parent);
   return static_cast<int>(p ? p->children.size() : tree_.roots().size());
@@ -49,7 +49,7 @@ int TreeModel::rowCount(const QModelIndex &parent) const {
 int TreeModel::columnCount(const QModelIndex &) const { return 1; }
 
 QVariant TreeModel::data(const QModelIndex &index, int role) const {
-  const Node *n = nodeAt(index);
+  const Node *n = resetting_ ? nullptr : nodeAt(index);
   if (!n)
     return {};
   if (role == Qt::DisplayRole)
@@ -74,7 +74,7 @@ bool TreeModel::setData(const QModelIndex &index, const QVariant &value, int rol
 }
 
 Qt::ItemFlags TreeModel::flags(const QModelIndex &index) const {
-  if (!index.isValid())
+  if (resetting_ || !index.isValid())
     return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (onEdited_)
@@ -239,9 +239,11 @@ void TreeModel::aboutToReset() {
   ++changing_;
   clearEditText();
   beginResetModel();
+  resetting_ = true;
 }
 
 void TreeModel::reset() {
+  resetting_ = false;
   endResetModel();
   --changing_;
   emit treeSelectionChanged();

@@ -1,8 +1,9 @@
 #pragma once
 // A Qt item model over one core Tree (the key tree `lmenu` or the resource tree `tMenu`).
 // The tree stays the only store: the model hears every change through TreeObserver and
-// reports it with the matching begin/end calls, so the views follow edits row by row and
-// never rebuild. An index's internal pointer is the Node itself.
+// reports it with the matching begin/end calls, so the views follow edits row by row; a
+// batch of many changes (an analysis, a map load) arrives as one reset. Rows come from the
+// tree, which knows them without a search. An index's internal pointer is the Node itself.
 //
 // Node texts are Windows-1251; the model hands them to Qt as Unicode.
 //
@@ -116,6 +117,10 @@ private:
   std::string editText_;
   int changing_ = 0;
   bool moveAsReset_ = false;
+  // Between the announcement of a reset and its end (a batch of changes to the tree, which
+  // may let events run) the model shows nothing, so a view never reaches into a node the
+  // batch has taken away.
+  bool resetting_ = false;
 };
 
 } // namespace tirvol

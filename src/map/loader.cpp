@@ -75,12 +75,15 @@ MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, MapPass pass) {
       report.fileRead = true;
       const std::string_view content(reinterpret_cast<const char *>(bytes->data()), bytes->size());
       SkipList skipped;
+      const Tree::Batch keys(model.lmenu), resources(model.tMenu);
       readMapContent(content, pass, fw, model, &host, skipped);
       report.skipped = skipped.finish();
     }
   }
-  if (pass == MapPass::FullLoad || pass == MapPass::Refill)
+  if (pass == MapPass::FullLoad || pass == MapPass::Refill) {
+    const Tree::Batch keys(model.lmenu);
     refillKeyMenus(fw, model);
+  }
   return report;
 }
 
