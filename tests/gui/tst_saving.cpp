@@ -29,6 +29,7 @@ private slots:
   void saveWritesPatchAndUndo();
   void analyseThenSaveMap();
   void pressesDuringAnalysisAreIgnored();
+  void cancelledSaveLeavesNoTrace();
 };
 
 void Saving::saveWritesPatchAndUndo() {
@@ -99,6 +100,35 @@ void Saving::pressesDuringAnalysisAreIgnored() {
   QVERIFY(w.window->editor().lastMapWritten().empty());
   QCOMPARE(command2->text(), QString("Сохранить mnu"));
   QVERIFY(command1->isEnabled());
+}
+
+// The save dialog cancelled: the image in memory is the file on disk again, and the next
+// save writes the very patch a single save writes (not every menu and text twice).
+void Saving::cancelledSaveLeavesNoTrace() {
+  SampleWindow once;
+  QVERIFY(once.ready());
+  once.openAndConfirm();
+  once.host.dialogAnswers.push_back(once.path("once.dif"));
+  QTest::mouseClick(once.widget<QPushButton>("Command1"), Qt::LeftButton);
+  const auto single = readFileBytes(once.path("once.dif"));
+  QVERIFY(single && !single->empty());
+
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  const auto onDisk = readFileBytes(w.image());
+  QVERIFY(onDisk);
+  auto *save = w.widget<QPushButton>("Command1");
+  w.host.dialogAnswers.push_back(""); // Cancel
+  QTest::mouseClick(save, Qt::LeftButton);
+  QVERIFY(w.window->editor().lastSave().cancelled);
+  QVERIFY(w.window->editor().fw.bin == *onDisk);
+  QVERIFY(save->isEnabled());
+
+  w.host.dialogAnswers.push_back(w.path("after.dif"));
+  QTest::mouseClick(save, Qt::LeftButton);
+  QVERIFY(readFileBytes(w.path("after.dif")) == single);
+  QVERIFY(w.window->editor().fw.bin == *onDisk);
 }
 
 QTEST_MAIN(Saving)

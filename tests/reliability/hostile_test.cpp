@@ -94,7 +94,8 @@ TEST(HostileImage, KeySlotsPointingAtTheEndAndBeyond) {
     const SaveOutcome out = s->save("slots.dif");
     ASSERT_TRUE(out.error.empty()) << out.error;
     if (!out.nothingChanged) {
-      EXPECT_TRUE(applied(image, s->dir + "/slots.dif") == s->fw().bin);
+      ASSERT_EQ(s->save("slots.bin").written.size(), 1u);
+      EXPECT_TRUE(applied(image, s->dir + "/slots.dif") == readFile(s->dir + "/slots.bin"));
     }
   }
 }
@@ -240,9 +241,9 @@ TEST(HostileMap, PatchListsWithBadFields) {
       s->editor->mnuDel_Click();
     }
     ASSERT_EQ(key->children.size(), 1u);
-    const SaveOutcome out = s->save("plist.dif");
+    const SaveOutcome out = s->save("plist.bin");
     ASSERT_TRUE(out.error.empty()) << out.error;
-    const Bytes &bin = s->fw().bin;
+    const Bytes bin = readFile(s->dir + "/plist.bin");
     for (std::size_t i = 0; i < row.written.size(); ++i)
       EXPECT_EQ(bin[at + i], row.written[i]) << i;
     if (row.written.empty()) {

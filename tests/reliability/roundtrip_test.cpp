@@ -1,7 +1,7 @@
 // Round trips of the save and the map writer over generated images and seeded random edits:
 // a patch is worth exactly the whole-image save it stands for, its undo patch takes it back,
-// two saves in a row patch like two whole saves, and a written map reads back into the same
-// trees.
+// every save of a session writes what one save of its tree over the file on disk writes,
+// and a written map reads back into the same trees.
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ bool startsWith(const Bytes &whole, const Bytes &part) {
 
 } // namespace
 
-// One session per case: the whole-image save would write fw.bin as the patch save left it
-// (TwoPatchesInOrderEqualTwoWholeSaves compares with *.bin files actually written).
+// One session per case: the patch, then the whole image saved right after it.
 TEST(SaveRoundTrip, PatchEqualsWholeImageAndUndoRestoresTheOriginal) {
   int changed = 0;
   for (const std::size_t size : kSizes) {
@@ -41,13 +40,14 @@ TEST(SaveRoundTrip, PatchEqualsWholeImageAndUndoRestoresTheOriginal) {
       randomEdits(*a->editor, static_cast<std::uint32_t>(seed), 1 + seed % 12);
       const SaveOutcome pa = a->save("edit.dif");
       ASSERT_TRUE(pa.error.empty()) << pa.error;
-      const Bytes &whole = a->fw().bin;
-      if (pa.nothingChanged) {
-        EXPECT_TRUE(whole == original);
+      // The image in memory is the image as opened, whatever the save wrote.
+      EXPECT_TRUE(a->fw().bin == original);
+      if (pa.nothingChanged)
         continue;
-      }
       ++changed;
       ASSERT_EQ(pa.written.size(), 2u);
+      ASSERT_EQ(a->save("edit.bin").written.size(), 1u);
+      const Bytes whole = readFile(a->dir + "/edit.bin");
       const Bytes patched = applied(original, a->dir + "/edit.dif");
       ASSERT_EQ(patched.size(), whole.size());
       EXPECT_TRUE(patched == whole);
@@ -65,47 +65,33 @@ TEST(SaveRoundTrip, PatchEqualsWholeImageAndUndoRestoresTheOriginal) {
   EXPECT_GT(changed, kSeeds);
 }
 
-TEST(SaveRoundTrip, TwoPatchesInOrderEqualTwoWholeSaves) {
+// Two saves in one session, with or without edits between them: each writes what a single
+// save of the same tree from a fresh session writes, against the file on disk; without edits
+// between them the second patch is the first one again (no block written twice, no growth).
+TEST(SaveRoundTrip, EverySaveOfASessionIsOneSaveOverTheOpenedImage) {
   for (const std::size_t size : {std::size_t{0}, std::size_t{0x100008}}) {
     const Bytes original = makeSampleImage(size);
     for (int seed = 0; seed < 12; ++seed) {
       SCOPED_TRACE("size " + std::to_string(size) + ", seed " + std::to_string(seed));
       const bool editBetween = seed % 2 == 1;
-      auto a = openSample(size, "rt2-patch");
-      auto b = openSample(size, "rt2-whole");
+      auto a = openSample(size, "rt2-session");
+      auto b = openSample(size, "rt2-fresh");
       for (Session *s : {a.get(), b.get()})
         randomEdits(*s->editor, static_cast<std::uint32_t>(100 + seed), 4);
-      (void)a->save("one.dif");
-      (void)b->save("one.bin");
+      const SaveOutcome first = a->save("one.dif");
       if (editBetween)
         for (Session *s : {a.get(), b.get()})
           randomEdits(*s->editor, static_cast<std::uint32_t>(200 + seed), 4);
       const SaveOutcome second = a->save("two.dif");
-      (void)b->save("two.bin");
-      const Bytes whole1 = readFile(b->dir + "/one.bin");
-      const Bytes whole2 = readFile(b->dir + "/two.bin");
-      Bytes image = original;
-      if (fileExists(a->dir + "/one.dif"))
-        image = applied(image, a->dir + "/one.dif");
-      EXPECT_TRUE(image == whole1);
-      if (!second.nothingChanged)
-        image = applied(image, a->dir + "/two.dif");
-      // Both patches are made against the file on disk, so the second cannot take back a
-      // change of the first that later edits undid: where the second whole image holds the
-      // original's bytes again, the first patch's bytes stay. Everywhere else the two
-      // patches in order give the second whole image, and the second alone always does.
-      ASSERT_EQ(image.size(), whole2.size());
-      std::size_t stale = 0;
-      for (std::size_t i = 0; i < image.size(); ++i)
-        if (image[i] != whole2[i]) {
-          ASSERT_TRUE(editBetween) << "offset " << i;
-          ASSERT_LT(i, original.size()) << "offset " << i;
-          EXPECT_EQ(whole2[i], original[i]) << "offset " << i;
-          ++stale;
-        }
-      if (stale)
-        std::printf("seed %d: %zu bytes restored between the saves stay patched\n", seed, stale);
-      EXPECT_TRUE(applied(original, a->dir + "/two.dif") == whole2 || second.nothingChanged);
+      EXPECT_TRUE(a->fw().bin == original);
+      ASSERT_EQ(b->save("fresh.bin").nothingChanged, second.nothingChanged);
+      if (second.nothingChanged)
+        continue;
+      EXPECT_TRUE(applied(original, a->dir + "/two.dif") == readFile(b->dir + "/fresh.bin"));
+      if (!editBetween && !first.nothingChanged) {
+        EXPECT_EQ(readFile(a->dir + "/two.dif"), readFile(a->dir + "/one.dif"));
+        EXPECT_EQ(readFile(a->dir + "/two_cancel.dif"), readFile(a->dir + "/one_cancel.dif"));
+      }
     }
   }
 }

@@ -1,0 +1,122 @@
+// Saves within one session: the image in memory stays the image as opened, so the analysis
+// after a save finds what it finds on the untouched image, a cancelled save leaves nothing
+// behind, and a second save writes what the first wrote (no block twice, no growth).
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ImageBuilder.h"
+#include "ScriptedHost.h"
+#include "app/Editor.h"
+#include "core/files.h"
+#include "output/patch.h"
+#include "output/patch_apply.h"
+#include "sample/sample.h"
+#include "text/cp1251.h"
+
+using namespace tirvol;
+using namespace tirvol::test;
+
+namespace {
+
+struct Window {
+  Window(const std::string &dir, const std::string &map) : editor(host, dir) {
+    editor.model.mapPath = map;
+    editor.startUp(dir + "/s.bin");
+    editor.lstLengv_DblClick();
+  }
+  // An item of key "вверх" renamed, as the in-place editor ends.
+  void renameAnItem(const std::string &utf8) {
+    Node *key = editor.model.lmenu.find(w1251("kвверх"));
+    ASSERT_NE(key, nullptr);
+    ASSERT_FALSE(key->children.empty());
+    editor.model.lmenu.select(key->children.front());
+    editor.lmenu_AfterLabelEdit(w1251(utf8));
+  }
+  SaveOutcome save(const std::string &answer) {
+    host.dialogAnswers.push_back(answer);
+    host.askAnswers.push_back(true);
+    editor.Command1_Click();
+    return editor.lastSave();
+  }
+  ScriptedHost host;
+  Editor editor;
+};
+
+struct Folder {
+  Folder() : dir(tempDir("session")) {
+    writeFile(dir + "/s.bin", image);
+    writeFile(dir + "/own.mnu", makeSampleMap());
+  }
+  Bytes image = makeSampleImage();
+  std::string dir;
+};
+
+// What the analysis found: the "f" resources, as text.
+std::vector<std::string> found(const Editor &e) {
+  std::vector<std::string> out;
+  if (const Node *f = e.model.tMenu.find("f"))
+    for (const Node *c : f->children)
+      out.push_back(c->key + " " + cp1251ToUtf8(c->text));
+  return out;
+}
+
+} // namespace
+
+TEST(SaveSession, AnalysisAfterASaveFindsWhatItFindsOnTheUntouchedImage) {
+  Folder f;
+  Window untouched(f.dir, f.dir + "/own.mnu");
+  untouched.editor.Command2_Click();
+  const auto expected = found(untouched.editor);
+
+  Window saved(f.dir, f.dir + "/own.mnu");
+  saved.renameAnItem("Игры и приложения");
+  ASSERT_EQ(saved.save(f.dir + "/a.dif").written.size(), 2u);
+  EXPECT_EQ(saved.editor.fw.bin, f.image); // the blocks went to the files, not the image
+  saved.editor.Command2_Click();
+  EXPECT_EQ(found(saved.editor), expected);
+  EXPECT_FALSE(expected.empty());
+
+  // Its map reads back whole (no slot "=0x0", no line the reader skips).
+  saved.editor.Command2_Click(f.dir + "/found.mnu");
+  ASSERT_EQ(saved.editor.lastMapWritten(), f.dir + "/found.mnu");
+  const auto map = readFileBytes(f.dir + "/found.mnu");
+  ASSERT_TRUE(map);
+  EXPECT_EQ(std::string(map->begin(), map->end()).find("=0x0\r\n"), std::string::npos);
+  Window reread(f.dir, f.dir + "/found.mnu");
+  EXPECT_TRUE(reread.editor.mapSkipped().empty());
+}
+
+TEST(SaveSession, CancelledAndRepeatedSavesWriteWhatOneSaveWrites) {
+  Folder f;
+  Window once(f.dir, f.dir + "/own.mnu");
+  once.renameAnItem("Игры и приложения");
+  ASSERT_EQ(once.save(f.dir + "/once.dif").written.size(), 2u);
+  const auto patch = readFileBytes(f.dir + "/once.dif");
+  const auto undo = readFileBytes(f.dir + "/once_cancel.dif");
+  ASSERT_TRUE(patch && undo);
+
+  Window session(f.dir, f.dir + "/own.mnu");
+  session.renameAnItem("Игры и приложения");
+  const SaveOutcome cancelled = session.save("");
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_EQ(session.editor.fw.bin, f.image); // no trace of the cancelled save
+  for (const char *name : {"/first.dif", "/second.dif"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(session.save(f.dir + name).written.size(), 2u);
+    EXPECT_EQ(readFileBytes(f.dir + name), patch);
+    const std::string undoName =
+        std::string(name).replace(std::string(name).size() - 4, 4, "_cancel.dif");
+    EXPECT_EQ(readFileBytes(f.dir + undoName), undo);
+    EXPECT_EQ(session.editor.fw.bin, f.image);
+  }
+  // The whole image saved in the same session is the patch applied to the file on disk.
+  ASSERT_EQ(session.save(f.dir + "/whole.bin").written.size(), 1u);
+  const auto whole = readFileBytes(f.dir + "/whole.bin");
+  ASSERT_TRUE(whole);
+  Bytes patched = f.image;
+  const auto blocks = parseDif(*patch).blocks;
+  ASSERT_TRUE(blocks);
+  (void)applyBlocks(patched, *blocks);
+  EXPECT_EQ(patched, *whole);
+}
