@@ -6,7 +6,7 @@ DEBUG := build/debug
 SAMPLE := $(RELEASE)/sample/x100demo.bin
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test build-release build-debug bench fuzz clean
+.PHONY: deps run test build-release build-debug bench fuzz lint clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +30,12 @@ test: build-debug
 fuzz:
 	@bash scripts/install-deps.sh --fuzz
 	bash fuzz/run 30
+
+# clang-tidy with the checks in .clang-tidy over the program's sources (about a minute).
+lint: build-debug
+	@bash scripts/install-deps.sh --lint
+	run-clang-tidy -p $(DEBUG) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
+	  '^$(CURDIR)/src/'
 
 clean:
 	rm -rf build

@@ -13,9 +13,12 @@ packages=(
   # The real window under a window manager, driven and photographed as a user sees it.
   openbox xdotool imagemagick
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-dev)
-fi
+for extra in "$@"; do
+  case "$extra" in
+    --fuzz) packages+=(clang libclang-rt-dev) ;;
+    --lint) packages+=(clang-tidy) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "map/loader.h"
 #include "core/bytes.h"
 #include "core/files.h"
+#include "map/loader.h"
 #include "text/cp1251.h"
 
 namespace tirvol {
@@ -164,7 +164,7 @@ std::string chooseTarget(Firmware &fw, Model &model, Host &host,
   if (!targetOverride.empty())
     return targetOverride;
   if (fw.binVersion.empty()) {
-    const std::string chosen = host.fileDialog("Ресурсы|*.mnu|Все файлы|*.*", "", true);
+    std::string chosen = host.fileDialog("Ресурсы|*.mnu|Все файлы|*.*", "", true);
     if (chosen.empty())
       return {};
     // The chosen file becomes the map in use: later presses write it again instead of
@@ -182,7 +182,7 @@ std::string chooseTarget(Firmware &fw, Model &model, Host &host,
 } // namespace
 
 std::string writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride) {
-  const std::string path = chooseTarget(fw, model, host, targetOverride);
+  std::string path = chooseTarget(fw, model, host, targetOverride);
   if (path.empty())
     return {};
   if (fileExists(path) && !host.ask("Файл существует. Переписать?", "Запись файла"))

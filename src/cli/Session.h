@@ -12,7 +12,7 @@ namespace tirvol::cli {
 
 class Session {
 public:
-  explicit Session(const Options &options);
+  explicit Session(const Options &opts);
 
   // Opens the image; status kFileError when it cannot be read.
   int open();

@@ -168,8 +168,8 @@ Node *Tree::previousSibling(const Node &node) const {
 Node *Tree::nextSibling(const Node &node) const {
   const int row = rowOf(node);
   const auto &list = siblingsOf(node);
-  return row >= 0 && static_cast<std::size_t>(row + 1) < list.size()
-             ? list[static_cast<std::size_t>(row + 1)]
+  return row >= 0 && static_cast<std::size_t>(row) + 1 < list.size()
+             ? list[static_cast<std::size_t>(row) + 1]
              : nullptr;
 }
 

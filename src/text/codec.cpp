@@ -23,8 +23,8 @@ constexpr std::array<unsigned char, 130> kUtf8 = [] {
   std::array<unsigned char, 130> a{};
   for (int i = 0; i < 64; ++i) {
     const int cp = 0x410 + i; // А..я
-    a[static_cast<std::size_t>(2 * i)] = static_cast<unsigned char>(0xC0 | (cp >> 6));
-    a[static_cast<std::size_t>(2 * i + 1)] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    a[2 * static_cast<std::size_t>(i)] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+    a[2 * static_cast<std::size_t>(i) + 1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
   }
   a[128] = 0xD1;
   a[129] = 0x91;

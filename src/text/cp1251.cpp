@@ -122,9 +122,8 @@ std::string lowerCp1251(std::string_view text) {
   std::string out(text);
   for (char &ch : out) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c >= 'A' && c <= 'Z')
-      ch = static_cast<char>(c + 32);
-    else if (c >= 0xC0 && c <= 0xDF)
+    // Latin A..Z and Cyrillic А..Я lie 32 below their small letters.
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF))
       ch = static_cast<char>(c + 32);
     else if (c == 0xA8)
       ch = static_cast<char>(0xB8);
