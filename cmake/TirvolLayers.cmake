@@ -54,7 +54,12 @@ endfunction()
 # its sources use is PRIVATE. No Qt below the window.
 macro(tirvol_define_layers)
   # The image and its shared state, byte helpers, safe file writes; the texts; the key trees.
+  # Its include root also holds the generated core/appversion.h (the program's version).
+  include(${TIRVOL_ROOT}/cmake/TirvolVersion.cmake)
+  configure_file(${TIRVOL_ROOT}/cmake/appversion.h.in
+                 ${TIRVOL_LAYER_ROOT}/generated/core/appversion.h @ONLY)
   tirvol_layer(model FOLDERS core text menus)
+  target_include_directories(tirvol_model PUBLIC ${TIRVOL_LAYER_ROOT}/generated)
   # Reading resource maps, writing patches and images, finding menus in unknown images.
   tirvol_layer(formats FOLDERS map output analysis PUBLIC tirvol_model)
   # The window's logic without a window.
