@@ -22,14 +22,14 @@ std::string CliHost::fileDialog(const std::string &filter, const std::string & /
   return {};       // the map lookup's dialog: --map answers it before it is asked
 }
 
-void CliHost::message(const std::string &text, const std::string & /*caption*/, Icon /*icon*/) {
+void CliHost::message(const std::string &text, const std::string & /*caption*/, Icon icon) {
   messages.push_back(text);
-  if (!quiet)
+  if (!quiet && (!errorsOnly || icon == Icon::Warning || icon == Icon::Critical))
     std::cerr << text << '\n';
 }
 
 bool CliHost::ask(const std::string &text, const std::string & /*caption*/) {
-  if (!quiet)
+  if (!quiet && (!errorsOnly || !force))
     std::cerr << text << (force ? " Да" : " Нет") << '\n';
   if (!force)
     declined = true;

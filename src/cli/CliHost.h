@@ -16,6 +16,7 @@ public:
   std::string output;              // answers the save dialog and the map-name dialog
   bool force = false;              // answers "Файл существует. Переписать?"
   bool quiet = false;              // keep messages off standard error (still recorded)
+  bool errorsOnly = false;         // -q: only warnings, errors and refused questions shown
 
   std::vector<std::string> messages;
   bool declined = false; // an overwrite was refused

@@ -28,6 +28,7 @@ struct Options {
   bool analyse = false;
   std::string edits;
   bool json = false;
+  bool quiet = false; // -q: only errors on standard error
   std::string output; // -o
   std::uint64_t size = 0;
   bool noVerify = false;

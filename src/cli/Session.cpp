@@ -11,6 +11,7 @@ Session::Session(const Options &opts) : options(opts) {
   host.inserts.assign(opts.inserts.begin(), opts.inserts.end());
   host.output = opts.output;
   host.force = opts.force;
+  host.errorsOnly = opts.quiet;
   editor = std::make_unique<Editor>(host, opts.mapDir.empty() ? programDirectory() : opts.mapDir);
   if (!opts.map.empty())
     editor->model.mapPath = opts.map; // no lookup runs

@@ -1,37 +1,65 @@
 // tirvol: the editor's core without a window. Every dialog is answered from an option.
+// The commands and their options come from one table (cli/table.h); this file turns it into
+// the parser and says in Russian what is wrong with a command line.
 
 #include <CLI/CLI.hpp>
+#include <deque>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <utility>
 
-#include "cli/commands.h"
+#include "cli/table.h"
+#include "core/appversion.h"
 
 using namespace tirvol::cli;
 
 namespace {
 
-void addMapOptions(CLI::App *cmd, Options &o) {
-  cmd->add_option("--map", o.map, "Карта ресурсов (*.mnu): без поиска по версии")
-      ->type_name("FILE");
-  cmd->add_option("--map-dir", o.mapDir, "Папка карт (вместо папки программы)")->type_name("DIR");
-  cmd->add_option("--insert", o.inserts, "Файл для записи [addbin], по порядку (повторяется)")
-      ->type_name("FILE");
-}
+// Numbers are taken as text and read here, so that a wrong one is told in Russian.
+struct NumberOption {
+  std::uint64_t Options::*target;
+  CLI::Option *option;
+  std::string text;
+};
 
-void addTreeOptions(CLI::App *cmd, Options &o) {
-  addMapOptions(cmd, o);
-  cmd->add_option("--lang", o.lang, "Позиция языка в списке (или none)")->type_name("N");
-  cmd->add_flag("--analyse", o.analyse, "Нажать «Анализ» после выбора языка");
-  cmd->add_option("--edits", o.edits, "Сценарий правок (UTF-8)")->type_name("FILE");
-}
-
-} // namespace
-
-int main(int argc, char **argv) {
+struct Parser {
   CLI::App app{"tirvol — редактор меню кнопок прошивок X100 без окна"};
+  Options options;
+  std::deque<NumberOption> numbers;
+  // The options of each command that must be given.
+  std::vector<std::pair<const CLI::App *, CLI::Option *>> required;
+};
+
+void addOption(Parser &p, CLI::App &cmd, const OptionSpec &spec) {
+  Options &o = p.options;
+  CLI::Option *opt = std::visit(
+      [&](auto member) -> CLI::Option * {
+        using T = std::remove_reference_t<decltype(o.*member)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          return cmd.add_flag(spec.names, o.*member, spec.help);
+        } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+          auto &n = p.numbers.emplace_back(NumberOption{member, nullptr, {}});
+          n.option = cmd.add_option(spec.names, n.text, spec.help);
+          return n.option;
+        } else {
+          return cmd.add_option(spec.names, o.*member, spec.help);
+        }
+      },
+      spec.target);
+  if (*spec.valueName)
+    opt->type_name(spec.valueName);
+  if (spec.required) {
+    opt->required(); // for the help; what is missing is told by checkGiven
+    p.required.emplace_back(&cmd, opt);
+  }
+}
+
+void buildParser(Parser &p) {
+  CLI::App &app = p.app;
+  app.name("tirvol");
   app.require_subcommand(1);
+  app.allow_extras();
   // The help speaks Russian, like the window.
   auto formatter = std::make_shared<CLI::Formatter>();
   for (const auto &[key, text] : {std::pair{"Usage", "Вызов"},
@@ -40,7 +68,6 @@ int main(int argc, char **argv) {
                                   {"SUBCOMMANDS", "КОМАНДЫ"},
                                   {"Positionals", "Аргументы"},
                                   {"Options", "Параметры"},
-                                  {"Subcommands", "Команды"},
                                   {"REQUIRED", ""},
                                   {"TEXT", ""},
                                   {"UINT", ""}})
@@ -49,101 +76,109 @@ int main(int argc, char **argv) {
   app.formatter(formatter);
   app.option_defaults()->group("Параметры");
   app.set_help_flag("-h,--help", "Показать справку");
-  Options o;
-
-  auto *info = app.add_subcommand("info", "Открыть образ: версия, языки, сообщения");
-  info->add_option("IMAGE", o.image, "Образ прошивки (*.bin)")->required();
-  addMapOptions(info, o);
-  info->add_flag("--json", o.json, "Вывод в JSON");
-
-  auto *texts = app.add_subcommand("texts", "Тексты выбранного языка");
-  texts->add_option("IMAGE", o.image, "Образ прошивки (*.bin)")->required();
-  addMapOptions(texts, o);
-  texts->add_option("--lang", o.lang, "Позиция языка в списке (или none)")->type_name("N");
-  texts->add_flag("--json", o.json, "Вывод в JSON");
-
-  auto *tree = app.add_subcommand("tree", "Деревья кнопок и ресурсов после загрузки карты");
-  tree->add_option("IMAGE", o.image, "Образ прошивки (*.bin)")->required();
-  addTreeOptions(tree, o);
-  tree->add_flag("--json", o.json, "Вывод в JSON");
-
-  auto *analyse = app.add_subcommand("analyse", "Анализ образа и запись карты ресурсов");
-  analyse->add_option("IMAGE", o.image, "Образ прошивки (*.bin)")->required();
-  addTreeOptions(analyse, o);
-  analyse->add_option("-o", o.output, "Файл карты (*.mnu)")->type_name("OUT");
-  analyse->add_flag("--force", o.force, "Ответить «Да» на «Файл существует. Переписать?»");
-
-  auto *save = app.add_subcommand("save", "«Сохранить»: патч и патч отмены, или весь образ");
-  save->add_option("IMAGE", o.image, "Образ прошивки (*.bin)")->required();
-  addTreeOptions(save, o);
-  save->add_option("-o", o.output, "Файл (обязательно): *.dif — патч, имя на bin — весь образ")
-      ->required()
-      ->type_name("OUT");
-  save->add_flag("--force", o.force, "Ответить «Да» на «Файл существует. Переписать?»");
-  save->add_flag("--inside", o.inside, "Отметить «Размещать меню внутри»");
-
-  auto *apply = app.add_subcommand("apply", "Применить патч *.dif к образу");
-  apply->add_option("IMAGE", o.image, "Образ прошивки (*.bin)")->required();
-  apply->add_option("PATCH", o.patch, "Патч (*.dif)")->required();
-  apply->add_option("-o", o.output, "Результат (обязательно)")->required()->type_name("OUT");
-  apply->add_flag("--no-verify", o.noVerify, "Не сверять образ с патчем отмены");
-
-  auto *mapCheck = app.add_subcommand("map-check", "Проверить карту: пропущенные строки и почему");
-  mapCheck->add_option("MAP", o.mapFile, "Карта ресурсов (*.mnu)")->required();
-
-  auto *sample = app.add_subcommand("sample", "Записать демонстрационный образ и его карту");
-  sample->add_option("OUT", o.image, "Файл образа (*.bin)")->required();
-  sample->add_option("--size", o.size, "Размер образа в байтах (не меньше 8 МБ)")
-      ->type_name("BYTES");
-
-  auto *combine = app.add_subcommand("combine", "Один патч из нескольких, по порядку");
-  combine->add_option("PATCHES", o.patches, "Патчи (*.dif)")->required()->expected(1, -1);
-  combine->add_option("-o", o.output, "Результат (*.dif, обязательно)")
-      ->required()
-      ->type_name("OUT");
-
-  auto *explain = app.add_subcommand("explain", "Что делает патч: меню, тексты, кнопки");
-  explain->add_option("IMAGE", o.image, "Образ прошивки (*.bin)")->required();
-  explain->add_option("PATCH", o.patch, "Патч (*.dif)")->required();
-  addMapOptions(explain, o);
-  explain->add_option("--lang", o.lang, "Позиция языка в списке")->type_name("N");
-
-  for (auto *sub : app.get_subcommands({}))
-    if (auto *help = sub->get_help_ptr())
-      help->group("Параметры");
-
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp &e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp &e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError &e) {
-    app.exit(e);
-    return kUsage;
+  app.set_version_flag("--version", "tirvol " + std::string(tirvol::kProgramVersion), "Показать версию");
+  for (const auto &command : commandTable()) {
+    CLI::App *cmd = app.add_subcommand(command.name, command.summary);
+    cmd->group("Команды");
+    cmd->allow_extras();
+    for (const auto &spec : command.options)
+      addOption(p, *cmd, spec);
+    cmd->get_help_ptr()->group("Параметры");
   }
+}
+
+int usage(const std::string &what, const std::string &command) {
+  std::cerr << what << "\nСправка: tirvol " << (command.empty() ? "" : command + " ") << "--help\n";
+  return kUsage;
+}
+
+// The first option name in a CLI11 message ("--map: 1 required FILE missing").
+std::string optionNamed(const std::string &message) {
+  std::size_t at = 0;
+  while (at < message.size()) {
+    const auto end = message.find_first_of(" :,", at);
+    const std::string word = message.substr(at, end - at);
+    if (word.size() > 1 && word[0] == '-')
+      return word;
+    if (end == std::string::npos)
+      break;
+    at = end + 1;
+  }
+  return {};
+}
+
+// What the parser left over, the required options not given, numbers that are not numbers.
+int checkGiven(Parser &p, const CLI::App *cmd) {
+  const std::string name = cmd ? cmd->get_name() : std::string();
+  for (const std::string &arg : (cmd ? cmd : &p.app)->remaining()) {
+    if (arg.size() > 1 && arg[0] == '-')
+      return usage("неизвестный параметр «" + arg + "»", name);
+    return usage("лишний аргумент «" + arg + "»", name);
+  }
+  if (!cmd)
+    return kDone;
+  for (const auto &[owner, opt] : p.required) {
+    if (owner != cmd || opt->count() > 0)
+      continue;
+    if (opt->get_positional())
+      return usage("не хватает аргумента " + opt->get_name(), name);
+    return usage("не хватает параметра " + opt->get_name(false, true), name);
+  }
+  for (const auto &n : p.numbers) {
+    if (n.option->count() == 0)
+      continue;
+    bool ok = !n.text.empty() && n.text.size() <= 19;
+    for (char c : n.text)
+      ok = ok && c >= '0' && c <= '9';
+    if (!ok)
+      return usage(n.option->get_name() + ": нужно целое число, а не «" + n.text + "»", name);
+    p.options.*n.target = std::stoull(n.text);
+  }
+  return kDone;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  // A first word that names no command is not taken for a missing one.
+  if (argc > 1 && argv[1][0] != '-' && !findCommand(argv[1]))
+    return usage(std::string("неизвестная команда «") + argv[1] + "»", "");
+
+  const std::string named = argc > 1 && findCommand(argv[1]) ? argv[1] : "";
+  Parser p;
+  buildParser(p);
+  const CLI::App *chosen = nullptr;
+  try {
+    p.app.parse(argc, argv);
+    for (const auto &command : commandTable())
+      if (const CLI::App *cmd = p.app.get_subcommand(command.name); cmd->parsed())
+        chosen = cmd;
+  } catch (const CLI::CallForHelp &e) {
+    return p.app.exit(e);
+  } catch (const CLI::CallForAllHelp &e) {
+    return p.app.exit(e);
+  } catch (const CLI::CallForVersion &e) {
+    return p.app.exit(e);
+  } catch (const CLI::RequiredError &) {
+    // A command's required option, or the command itself.
+    const CLI::App *cmd = named.empty() ? nullptr : p.app.get_subcommand(named);
+    if (int rc = checkGiven(p, cmd); rc != kDone)
+      return rc;
+    std::cerr << "не указана команда\n\n" << p.app.help();
+    return kUsage;
+  } catch (const CLI::ArgumentMismatch &e) {
+    const std::string option = optionNamed(e.what());
+    return usage(option.empty() ? std::string("неверное число значений параметра")
+                                : "не хватает значения параметра " + option,
+                 named);
+  } catch (const CLI::ParseError &e) {
+    return usage(std::string("неверный вызов: ") + e.what(), named);
+  }
+  if (int rc = checkGiven(p, chosen); rc != kDone || !chosen)
+    return rc == kDone ? kUsage : rc;
 
   try {
-    if (*info)
-      return cmdInfo(o);
-    if (*texts)
-      return cmdTexts(o);
-    if (*tree)
-      return cmdTree(o);
-    if (*analyse)
-      return cmdAnalyse(o);
-    if (*save)
-      return cmdSave(o);
-    if (*apply)
-      return cmdApply(o);
-    if (*mapCheck)
-      return cmdMapCheck(o);
-    if (*sample)
-      return cmdSample(o);
-    if (*combine)
-      return cmdCombine(o);
-    if (*explain)
-      return cmdExplain(o);
+    return findCommand(chosen->get_name())->run(p.options);
   } catch (const std::bad_alloc &) {
     std::cerr << "Недостаточно памяти\n";
     return kFileError;
@@ -151,5 +186,4 @@ int main(int argc, char **argv) {
     std::cerr << "Ошибка: " << e.what() << '\n';
     return kFileError;
   }
-  return kUsage;
 }

@@ -1,0 +1,109 @@
+#include "cli/table.h"
+
+#include <initializer_list>
+
+#include "cli/commands.h"
+
+namespace tirvol::cli {
+
+namespace {
+
+using Specs = std::vector<OptionSpec>;
+
+Specs join(std::initializer_list<Specs> parts) {
+  Specs all;
+  for (const auto &part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+const OptionSpec kImage{"IMAGE", "Образ прошивки (*.bin)", &Options::image};
+const OptionSpec kPatch{"PATCH", "Патч (*.dif)", &Options::patch};
+const OptionSpec kJson{"--json", "Вывод в JSON", &Options::json};
+const OptionSpec kForce{"--force", "Ответить «Да» на «Файл существует. Переписать?»",
+                        &Options::force};
+const OptionSpec kLang{"--lang", "Позиция языка в списке (или none)", &Options::lang, "N"};
+const OptionSpec kQuiet{"-q,--quiet", "Только ошибки", &Options::quiet};
+
+const Specs kMapOptions{
+    {"--map", "Карта ресурсов (*.mnu): без поиска по версии", &Options::map, "FILE"},
+    {"--map-dir", "Папка карт (вместо папки программы)", &Options::mapDir, "DIR"},
+    {"--insert", "Файл для записи [addbin], по порядку (повторяется)", &Options::inserts, "FILE"},
+};
+
+const Specs kTreeOptions = join({
+    kMapOptions,
+    {kLang,
+     {"--analyse", "Нажать «Анализ» после выбора языка", &Options::analyse},
+     {"--edits", "Сценарий правок (UTF-8)", &Options::edits, "FILE"}},
+});
+
+OptionSpec required(OptionSpec spec) {
+  spec.required = true;
+  return spec;
+}
+
+} // namespace
+
+const std::vector<CommandSpec> &commandTable() {
+  static const std::vector<CommandSpec> table{
+      {"info", "Открыть образ: версия, языки, сообщения",
+       join({{required(kImage)}, kMapOptions, {kJson, kQuiet}}), cmdInfo},
+      {"texts", "Тексты выбранного языка",
+       join({{required(kImage)}, kMapOptions, {kLang, kJson, kQuiet}}), cmdTexts},
+      {"tree", "Деревья кнопок и ресурсов после загрузки карты",
+       join({{required(kImage)}, kTreeOptions, {kJson, kQuiet}}), cmdTree},
+      {"analyse", "Анализ образа и запись карты ресурсов",
+       join({{required(kImage)},
+             kTreeOptions,
+             {{"-o", "Файл карты (*.mnu)", &Options::output, "OUT"}, kForce, kQuiet}}),
+       cmdAnalyse},
+      {"save", "«Сохранить»: патч и патч отмены, или весь образ",
+       join({{required(kImage)},
+             kTreeOptions,
+             {required({"-o", "Файл (обязательно): *.dif — патч, имя на bin — весь образ",
+                        &Options::output, "OUT"}),
+              kForce,
+              {"--inside", "Отметить «Размещать меню внутри»", &Options::inside},
+              kQuiet}}),
+       cmdSave},
+      {"apply",
+       "Применить патч *.dif к образу",
+       {required(kImage),
+        required(kPatch),
+        required({"-o", "Результат (обязательно)", &Options::output, "OUT"}),
+        {"--no-verify", "Не сверять образ с патчем отмены", &Options::noVerify},
+        kQuiet},
+       cmdApply},
+      {"map-check",
+       "Проверить карту: пропущенные строки и почему",
+       {required({"MAP", "Карта ресурсов (*.mnu)", &Options::mapFile}), kQuiet},
+       cmdMapCheck},
+      {"sample",
+       "Записать демонстрационный образ и его карту",
+       {required({"OUT", "Файл образа (*.bin)", &Options::image}),
+        {"--size", "Размер образа в байтах (не меньше 8 МБ)", &Options::size, "BYTES"},
+        kQuiet},
+       cmdSample},
+      {"combine",
+       "Один патч из нескольких, по порядку",
+       {required({"PATCHES", "Патчи (*.dif)", &Options::patches}),
+        required({"-o", "Результат (*.dif, обязательно)", &Options::output, "OUT"}), kQuiet},
+       cmdCombine},
+      {"explain", "Что делает патч: меню, тексты, кнопки",
+       join({{required(kImage), required(kPatch)},
+             kMapOptions,
+             {{"--lang", "Позиция языка в списке", &Options::lang, "N"}, kQuiet}}),
+       cmdExplain},
+  };
+  return table;
+}
+
+const CommandSpec *findCommand(const std::string &name) {
+  for (const auto &command : commandTable())
+    if (name == command.name)
+      return &command;
+  return nullptr;
+}
+
+} // namespace tirvol::cli
