@@ -39,6 +39,10 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
       path ? *path : host_.fileDialog("Прошивки|*.bin|Все файлы|*.*", "", true);
   if (chosen.empty() || !fileExists(chosen))
     return false;
+  if (const auto tooLarge = sizeOverLimit(chosen, kMaxOpenSize)) {
+    show(host_, "Файл " + chosen + " " + *tooLarge);
+    return false;
+  }
   auto data = readFileBytes(chosen, kMaxOpenSize);
   if (!data) {
     show(host_, "Не удалось прочитать файл " + chosen);

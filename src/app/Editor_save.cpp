@@ -30,7 +30,7 @@ void Editor::Command1_Click() {
     if (lastEncode_.refusal)
       host_.message(*lastEncode_.refusal, "", Icon::Critical);
     else
-      lastSave_ = saveDif(fw, host_);
+      lastSave_ = saveDif(fw, host_, model.mapPath);
     restoreImage(fw, lastEncode_);
     lastEncode_.journal = {};
     form.status[0] = "Комментарий";

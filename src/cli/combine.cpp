@@ -1,15 +1,21 @@
 #include <iostream>
 
+#include "cli/CliHost.h"
 #include "cli/commands.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "output/combine.h"
+#include "output/outputs.h"
 #include "output/patch_apply.h"
 
 namespace tirvol::cli {
 
 namespace {
 int readDif(const std::string &path, std::vector<DifBlock> &out) {
+  if (const auto tooLarge = sizeOverLimit(path, kMaxPatchedSize * 2)) {
+    std::cerr << "Патч " << path << " " << *tooLarge << '\n';
+    return kFileError;
+  }
   const auto data = readFileBytes(path, kMaxPatchedSize * 2);
   if (!data) {
     std::cerr << "Не удалось прочитать патч: " << path << '\n';
@@ -36,6 +42,11 @@ int cmdCombine(const Options &o) {
       std::vector<DifBlock> undo;
       if (int rc = readDif(undoPath, undo); rc != kDone)
         return rc;
+      if (const auto mismatch = pairMismatch(patches[i], undo)) {
+        std::cerr << "Патч отмены " << undoPath << " не от патча " << o.patches[i] << ": "
+                  << *mismatch << '\n';
+        return kRefused;
+      }
       undos[i] = std::move(undo);
     }
   }
@@ -54,21 +65,38 @@ int cmdCombine(const Options &o) {
     std::cerr << "Патчи ничего не меняют\n";
     return kRefused;
   }
-  const auto written = writeFileAtomic(o.output, buildDif(combined.patch));
+  // The combined patch and its undo patch are checked, and then written, as one.
+  std::vector<std::string> outputs{o.output};
+  if (!combined.undo.empty())
+    outputs.push_back(undoPathFor(o.output));
+  std::vector<InputFile> inputs;
+  for (std::size_t i = 0; i < o.patches.size(); ++i) {
+    inputs.push_back({o.patches[i], "один из объединяемых патчей"});
+    inputs.push_back({undoPathFor(o.patches[i]), "патч отмены одного из объединяемых патчей"});
+  }
+  if (const auto refusal = outputIsInput(outputs, inputs)) {
+    std::cerr << *refusal << '\n';
+    return kRefused;
+  }
+  CliHost host;
+  host.force = o.force;
+  host.errorsOnly = o.quiet;
+  if (!overwriteAllowed(host, outputs))
+    return kRefused;
+  const Bytes patch = buildDif(combined.patch);
+  const Bytes undo = buildDif(combined.undo);
+  std::vector<FileToWrite> files{{o.output, patch}};
+  if (outputs.size() > 1)
+    files.push_back({outputs[1], undo});
+  const auto written = writeFilesAtomic(files);
   if (!written.ok) {
     std::cerr << written.error << '\n';
     return kFileError;
   }
-  std::cout << o.output << '\n';
-  if (!combined.undo.empty()) {
-    const std::string undoPath = undoPathFor(o.output);
-    const auto undoWritten = writeFileAtomic(undoPath, buildDif(combined.undo));
-    if (!undoWritten.ok) {
-      std::cerr << undoWritten.error << '\n';
-      return kFileError;
-    }
-    std::cout << undoPath << '\n';
-  }
+  for (const auto &link : written.throughLinks)
+    std::cerr << "Записан файл, на который указывает ссылка: " << link << '\n';
+  for (const auto &path : outputs)
+    std::cout << path << '\n';
   std::cout << "Блоков: " << combined.patch.size() << '\n';
   return kDone;
 }

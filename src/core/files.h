@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/bytes.h"
 
@@ -38,11 +39,36 @@ private:
 struct WriteResult {
   bool ok = false;
   std::string error; // what failed, for the user (UTF-8)
+  // "LINK → FILE" for each target that is a symbolic link: the file it names was written.
+  std::vector<std::string> throughLinks;
+};
+
+struct FileToWrite {
+  std::string path;
+  ByteView data;
 };
 
 // Writes data to path through a temporary file and a rename. On failure the target is left
-// as it was and error says why.
+// as it was and error says why. A replaced file keeps its permission bits; a symbolic link
+// is written through to the file it names; a read-only target is refused.
 [[nodiscard]] WriteResult writeFileAtomic(const std::string &path, ByteView data);
+// Several files as one: each is written whole to its temporary file first, then all are
+// renamed in order; when a rename fails, the files already renamed are put back as they
+// were, so either every file is the new one or none is. Nothing is written unless every
+// target can be (distinct, writable, regular files or absent).
+[[nodiscard]] WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files);
+
+// Whether both paths name one existing file (the same file identity, whatever the names:
+// links, "./", other spellings of the folder).
+[[nodiscard]] bool sameFile(const std::string &a, const std::string &b);
+
+// "слишком большой (N байт, предел M)" when the file exists and is larger than maxSize.
+[[nodiscard]] std::optional<std::string> sizeOverLimit(const std::string &path,
+                                                       std::uint64_t maxSize);
+
+// Called with the index of each file of writeFilesAtomic just before its rename (tests put
+// a fault there); nullptr for none.
+void setBeforeRenameHookForTesting(void (*hook)(std::size_t index));
 bool removeFile(const std::string &path);
 
 // Directory of the running executable (no trailing separator).

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "output/patch.h"
 
@@ -182,8 +183,11 @@ DifParse parseDif(ByteView file) {
 }
 
 std::string undoPathFor(const std::string &patchPath) {
-  const auto dot = patchPath.find(".dif");
-  return (dot == std::string::npos ? patchPath : patchPath.substr(0, dot)) + "_cancel.dif";
+  constexpr std::string_view kDif = ".dif";
+  const bool dif = patchPath.size() > kDif.size() && patchPath.ends_with(kDif) &&
+                   patchPath[patchPath.size() - kDif.size() - 1] != '/' &&
+                   patchPath[patchPath.size() - kDif.size() - 1] != '\\';
+  return (dif ? patchPath.substr(0, patchPath.size() - kDif.size()) : patchPath) + "_cancel.dif";
 }
 
 std::string partPathFor(const std::string &path, std::size_t i) {

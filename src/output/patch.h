@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/Firmware.h"
-#include "core/bytes.h"
 #include "core/Host.h"
+#include "core/bytes.h"
 
 namespace tirvol {
 
@@ -36,7 +36,8 @@ struct DifParse {
 };
 [[nodiscard]] DifParse parseDif(ByteView file);
 
-// P's undo patch name: P up to its first ".dif" (exact case) + "_cancel.dif".
+// P's undo patch name, beside P: a final ".dif" (exact case) replaced by "_cancel.dif", or
+// "_cancel.dif" added when P has no such ending.
 [[nodiscard]] std::string undoPathFor(const std::string &patchPath);
 // The name of part i (0-based) of a whole image split at inserted files.
 [[nodiscard]] std::string partPathFor(const std::string &path, std::size_t i);
@@ -45,11 +46,13 @@ struct SaveOutcome {
   std::vector<std::string> written; // paths written
   std::size_t blocks = 0;           // patch blocks written
   bool nothingChanged = false;
-  bool cancelled = false;           // dialog cancelled, overwrite declined, no image
-  std::string error;                // a write that failed (already shown through host)
+  bool cancelled = false; // dialog cancelled, overwrite declined, no image
+  std::string error;      // a write that failed (already shown through host)
 };
 
-// Asks for the target and writes a patch and its undo patch, or the whole image.
-SaveOutcome saveDif(Firmware &fw, Host &host);
+// Asks for the target and writes a patch and its undo patch, or the whole image. A target
+// that is one of the save's inputs (the image, an inserted file, the map at mapPath) is
+// refused; every existing target is asked about before anything is written.
+SaveOutcome saveDif(Firmware &fw, Host &host, const std::string &mapPath = {});
 
 } // namespace tirvol

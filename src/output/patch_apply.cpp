@@ -20,6 +20,20 @@ std::optional<std::uint64_t> firstUndoMismatch(ByteView image, const std::vector
   return std::nullopt;
 }
 
+std::optional<std::string> pairMismatch(const std::vector<DifBlock> &patch,
+                                        const std::vector<DifBlock> &undo) {
+  if (patch.size() != undo.size())
+    return "в патче блоков " + std::to_string(patch.size()) + ", в патче отмены " +
+           std::to_string(undo.size());
+  for (std::size_t i = 0; i < patch.size(); ++i)
+    if (patch[i].offset != undo[i].offset || patch[i].data.size() != undo[i].data.size())
+      return "блок " + std::to_string(i + 1) + " патча (0x" + hexUpper(patch[i].offset) + ", " +
+             std::to_string(patch[i].data.size()) + " байт) и патча отмены (0x" +
+             hexUpper(undo[i].offset) + ", " + std::to_string(undo[i].data.size()) +
+             " байт) различаются";
+  return std::nullopt;
+}
+
 ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks) {
   ApplyResult result;
   std::uint64_t needed = image.size();

@@ -19,6 +19,11 @@ inline constexpr std::uint64_t kMaxPatchedSize = 64ull * 1024 * 1024;
 [[nodiscard]] std::optional<std::uint64_t> firstUndoMismatch(ByteView image,
                                                              const std::vector<DifBlock> &undo);
 
+// Why undo is not the undo patch of patch (its blocks must lie where the patch's blocks lie,
+// with the same lengths); nothing when it is.
+[[nodiscard]] std::optional<std::string> pairMismatch(const std::vector<DifBlock> &patch,
+                                                      const std::vector<DifBlock> &undo);
+
 struct ApplyResult {
   bool ok = false;
   std::size_t applied = 0;

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <sys/stat.h>
 
 #include "core/files.h"
+#include "output/outputs.h"
 #include "output/patch.h"
 
 namespace tirvol {
@@ -14,29 +14,13 @@ bool endsWithBin(const std::string &path) {
   return path.size() >= 3 && path.compare(path.size() - 3, 3, "bin") == 0;
 }
 
-// Writes one file whole or not at all; a failure is shown and recorded.
-bool writeOne(Host &host, SaveOutcome &outcome, const std::string &path, ByteView data) {
-  const WriteResult w = writeFileAtomic(path, data);
-  if (!w.ok) {
-    outcome.error = w.error;
-    std::string text = "Не удалось записать файл " + path + ".\n" + w.error;
-    for (std::size_t i = 0; i < outcome.written.size(); ++i)
-      text += (i == 0 ? "\nУже записаны: " : ", ") + outcome.written[i];
-    host.message(text, kWriteCaption, Icon::Critical);
-    return false;
-  }
-  outcome.written.push_back(path);
-  return true;
-}
-
 // The whole image, split at the inserted files: part i runs from the offset of insertion i
 // to the next one, less the zero groups that pad the space in front of the next file.
-void writeWholeImage(const Firmware &fw, Host &host, SaveOutcome &outcome, const std::string &p) {
+std::vector<FileToWrite> wholeImageParts(const Firmware &fw, const std::string &p) {
   const ByteView bin(fw.bin);
-  if (fw.addBinPos.size() <= 1) {
-    writeOne(host, outcome, p, bin);
-    return;
-  }
+  if (fw.addBinPos.size() <= 1)
+    return {{p, bin}};
+  std::vector<FileToWrite> parts;
   const auto size = static_cast<std::int64_t>(bin.size());
   auto clampOffset = [size](std::int64_t v) { return std::clamp<std::int64_t>(v, 0, size); };
   for (std::size_t i = 0; i < fw.addBinPos.size(); ++i) {
@@ -48,11 +32,40 @@ void writeWholeImage(const Firmware &fw, Host &host, SaveOutcome &outcome, const
              std::all_of(bin.begin() + end - 16, bin.begin() + end, [](auto b) { return b == 0; }))
         end -= 16;
     }
-    const auto part =
-        bin.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    if (!writeOne(host, outcome, partPathFor(p, i), part))
-      return;
+    parts.push_back({partPathFor(p, i), bin.subspan(static_cast<std::size_t>(start),
+                                                    static_cast<std::size_t>(end - start))});
   }
+  return parts;
+}
+
+// A save never writes over what it reads: the image, the inserted files, the map.
+bool refusesInputs(const Firmware &fw, Host &host, const std::vector<std::string> &outputs,
+                   const std::string &mapPath) {
+  std::vector<InputFile> inputs{{fw.binPath, "открытый образ"}};
+  for (std::size_t i = 1; i < fw.addBinPath.size(); ++i)
+    inputs.push_back({fw.addBinPath[i], "вставленный в образ файл"});
+  inputs.push_back({mapPath, "файл карты ресурсов"});
+  const auto refusal = outputIsInput(outputs, inputs);
+  if (refusal)
+    host.message(*refusal, kWriteCaption, Icon::Critical);
+  return refusal.has_value();
+}
+
+// Writes the files as one: all of them or, on a failure, none. A failure is shown and
+// recorded.
+void writeAll(Host &host, SaveOutcome &outcome, const std::vector<FileToWrite> &files) {
+  const WriteResult w = writeFilesAtomic(files);
+  if (!w.ok) {
+    outcome.error = w.error;
+    host.message("Не удалось записать файл " + files.front().path + ".\n" + w.error, kWriteCaption,
+                 Icon::Critical);
+    return;
+  }
+  for (const auto &f : files)
+    outcome.written.push_back(f.path);
+  for (const auto &link : w.throughLinks)
+    host.message("Записан файл, на который указывает ссылка: " + link, kWriteCaption,
+                 Icon::Information);
 }
 
 void writePatch(const Firmware &fw, Host &host, SaveOutcome &outcome, const std::string &p) {
@@ -73,17 +86,17 @@ void writePatch(const Firmware &fw, Host &host, SaveOutcome &outcome, const std:
     host.message("Изменений бина нет. Сохранение отменено", "Сохранение Dif", Icon::Information);
     return;
   }
-  // Each file replaces its old version only once it is complete, so a failed write leaves
-  // the earlier patch and undo patch as they were.
-  if (!writeOne(host, outcome, p, buildDif(diff.patch)))
-    return;
-  outcome.blocks = diff.patch.size();
-  writeOne(host, outcome, undoPathFor(p), buildDif(diff.undo));
+  // The patch and its undo patch replace their old versions together or not at all.
+  const Bytes patch = buildDif(diff.patch);
+  const Bytes undo = buildDif(diff.undo);
+  writeAll(host, outcome, {{p, patch}, {undoPathFor(p), undo}});
+  if (outcome.error.empty())
+    outcome.blocks = diff.patch.size();
 }
 
 } // namespace
 
-SaveOutcome saveDif(Firmware &fw, Host &host) {
+SaveOutcome saveDif(Firmware &fw, Host &host, const std::string &mapPath) {
   SaveOutcome outcome;
   if (fw.bin.empty() || fw.binPath.empty() || !fileExists(fw.binPath)) {
     outcome.cancelled = true;
@@ -97,13 +110,24 @@ SaveOutcome saveDif(Firmware &fw, Host &host) {
     outcome.cancelled = true;
     return outcome;
   }
-  if (fileExists(p) && !host.ask("Файл существует. Переписать?", kWriteCaption)) {
+  // Only a lower-case "bin" ending selects the whole image; any other name is a patch.
+  // Every file the save will write is known, and checked, before the first is written.
+  const bool whole = endsWithBin(p);
+  std::vector<FileToWrite> parts;
+  std::vector<std::string> outputs;
+  if (whole) {
+    parts = wholeImageParts(fw, p);
+    for (const auto &part : parts)
+      outputs.push_back(part.path);
+  } else {
+    outputs = {p, undoPathFor(p)};
+  }
+  if (refusesInputs(fw, host, outputs, mapPath) || !overwriteAllowed(host, outputs)) {
     outcome.cancelled = true;
     return outcome;
   }
-  // Only a lower-case "bin" ending selects the whole image; any other name is a patch.
-  if (endsWithBin(p))
-    writeWholeImage(fw, host, outcome, p);
+  if (whole)
+    writeAll(host, outcome, parts);
   else
     writePatch(fw, host, outcome, p);
   return outcome;

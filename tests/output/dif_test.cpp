@@ -210,8 +210,10 @@ TEST(DifNames, UndoAndPartPaths) {
       {"a.dif", "a_cancel.dif"},
       {"a.txt", "a.txt_cancel.dif"},
       {"a.DIF", "a.DIF_cancel.dif"},
-      {"/x.dif/a.dif", "/x_cancel.dif"}, // the first ".dif" of the whole path
-      {"a.diff", "a_cancel.dif"},
+      {"/x.dif/a.dif", "/x.dif/a_cancel.dif"}, // beside the patch, whatever its folder is called
+      {"menu.dif.new", "menu.dif.new_cancel.dif"}, // only a final ".dif" is replaced
+      {"a.diff", "a.diff_cancel.dif"},
+      {"d/.dif", "d/.dif_cancel.dif"},
   };
   for (const auto &[p, u] : undo)
     EXPECT_EQ(undoPathFor(p), u) << p;

@@ -92,13 +92,23 @@ TEST(SaveDif, AnExistingTargetIsReplacedOnlyAfterYes) {
             std::vector<std::string>{"Файл существует. Переписать?|Запись файла"});
   EXPECT_EQ(readFile(w.path("a.dif")), Bytes({'o', 'l', 'd', ' ', 'p', 'a', 't', 'c', 'h'}));
 
-  w.host.askAnswers = {true};
+  // The undo patch is asked about too, by name; a No there keeps both files.
+  w.host.questions.clear();
+  w.host.askAnswers = {true, false};
+  EXPECT_TRUE(w.save(w.path("a.dif")).cancelled);
+  EXPECT_EQ(w.host.questions,
+            (std::vector<std::string>{"Файл существует. Переписать?|Запись файла",
+                                      w.path("a_cancel.dif") +
+                                          "\nФайл существует. Переписать?|Запись файла"}));
+  EXPECT_EQ(readFile(w.path("a.dif")), Bytes({'o', 'l', 'd', ' ', 'p', 'a', 't', 'c', 'h'}));
+  EXPECT_EQ(readFile(w.path("a_cancel.dif")), Bytes({'o', 'l', 'd', ' ', 'u', 'n', 'd', 'o'}));
+
+  w.host.askAnswers = {true, true};
   const SaveOutcome out = w.save(w.path("a.dif"));
   EXPECT_EQ(out.written.size(), 2u);
   const DiffResult d = diffImages(w.original, w.fw.bin);
   EXPECT_EQ(readFile(w.path("a.dif")), buildDif(d.patch));
-  EXPECT_EQ(readFile(w.path("a_cancel.dif")), buildDif(d.undo)); // replaced without a question
-  EXPECT_EQ(w.host.questions.size(), 2u);
+  EXPECT_EQ(readFile(w.path("a_cancel.dif")), buildDif(d.undo));
 }
 
 TEST(SaveDif, NothingChangedWritesNothingAndKeepsEarlierPatches) {
@@ -106,7 +116,7 @@ TEST(SaveDif, NothingChangedWritesNothingAndKeepsEarlierPatches) {
   w.fw.bin = w.original;
   writeFile(w.path("a.dif"), std::string_view("old patch"));
   writeFile(w.path("a_cancel.dif"), std::string_view("old undo"));
-  w.host.askAnswers = {true};
+  w.host.askAnswers = {true, true};
   const SaveOutcome out = w.save(w.path("a.dif"));
   EXPECT_TRUE(out.nothingChanged);
   EXPECT_TRUE(out.written.empty());
@@ -136,9 +146,13 @@ TEST(SaveDif, WholeImageIsSplitAtInsertedFiles) {
   w.fw.addBinPos = {0, 0x8000, 0xA000};
   w.fw.addBinPath = {"", "a", "b"};
   writeFile(w.path("out_2.bin"), std::string_view("stale"));
+  w.host.askAnswers = {true};
   const SaveOutcome out = w.save(w.path("out.bin"));
   EXPECT_EQ(w.host.dialogs[0].filter, kImageFilter);
-  EXPECT_TRUE(w.host.questions.empty()); // an existing part is replaced without a question
+  // An existing part is asked about by name before anything is written.
+  EXPECT_EQ(w.host.questions,
+            std::vector<std::string>{w.path("out_2.bin") +
+                                     "\nФайл существует. Переписать?|Запись файла"});
   EXPECT_EQ(out.written, (std::vector<std::string>{w.path("out.bin"), w.path("out_2.bin"),
                                                    w.path("out_3.bin")}));
   const Bytes &bin = w.fw.bin;
@@ -179,7 +193,7 @@ TEST(SaveDif, FailedWritesAreReportedAndLeaveOldFilesIntact) {
     writeFile(w.path("a.dif"), std::string_view("old patch"));
     writeFile(w.path("a_cancel.dif"), std::string_view("old undo"));
     ::chmod(w.path("a.dif").c_str(), 0444);
-    w.host.askAnswers = {true};
+    w.host.askAnswers = {true, true};
     const SaveOutcome out = w.save(w.path("a.dif"));
     EXPECT_FALSE(out.error.empty());
     EXPECT_TRUE(out.written.empty());
@@ -208,15 +222,16 @@ TEST(SaveDif, FailedWritesAreReportedAndLeaveOldFilesIntact) {
     EXPECT_FALSE(std::filesystem::exists(w.path("missing")));
   }
   {
+    // The patch is not written alone: the pair is written as one or not at all.
     SCOPED_TRACE("undo patch cannot be written");
     SaveWorld w;
     std::filesystem::create_directory(w.path("a_cancel.dif"));
     const SaveOutcome out = w.save(w.path("a.dif"));
-    EXPECT_EQ(out.written, std::vector<std::string>{w.path("a.dif")});
+    EXPECT_TRUE(out.written.empty());
     EXPECT_FALSE(out.error.empty());
     ASSERT_EQ(w.host.messages.size(), 1u);
     EXPECT_NE(w.host.messages[0].text.find(w.path("a_cancel.dif")), std::string::npos);
-    EXPECT_NE(w.host.messages[0].text.find("Уже записаны: " + w.path("a.dif")), std::string::npos);
+    EXPECT_FALSE(fileExists(w.path("a.dif")));
     EXPECT_TRUE(std::filesystem::is_directory(w.path("a_cancel.dif")));
   }
 }

@@ -1,0 +1,261 @@
+// What tirvol writes, and what it must leave alone: outputs that are inputs, existing files
+// without --force, the patch and its undo patch as one pair, files too large to read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+#include "CliRun.h"
+#include "ImageBuilder.h"
+#include "output/patch.h"
+
+using namespace tirvol;
+using namespace tirvol::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *kMap = "X100_DEMO_0521.mnu"; // the sample's map, named after its version
+
+// The sample with a map that inserts a 3008-byte file at 0x900000, so that a whole-image
+// save is split in two parts: OUT.bin and OUT_2.bin.
+struct SplitSample : SampleDir {
+  SplitSample() {
+    Bytes map = readFile(path(kMap));
+    const std::string section = "[AddBin]\r\n";
+    const std::string entry = "extra.bin=900000\r\n";
+    const auto at = std::search(map.begin(), map.end(), section.begin(), section.end());
+    map.insert(at + static_cast<std::ptrdiff_t>(section.size()), entry.begin(), entry.end());
+    writeFile(path(kMap), map);
+    writeFile(path("extra.bin"), Bytes(3008, 0x5A));
+    writeFile(path("e.txt"), std::string_view("rename m231904 Напомнить\n"));
+  }
+  [[nodiscard]] CliRun save(const std::string &image, const std::string &out,
+                            const std::string &more = "") const {
+    return runTirvol("save " + path(image) + mapDir() + " --insert " + path("extra.bin") +
+                     " --edits " + path("e.txt") + " -o " + path(out) + more);
+  }
+};
+
+// A patch of the sample with one edit, and its undo patch beside it.
+CliRun savePatch(const SampleDir &s, const std::string &edit, const std::string &out,
+                 const std::string &more = "") {
+  writeFile(s.path("edit.txt"), std::string_view(edit));
+  return runTirvol("save " + s.image() + s.mapDir() + " --edits " + s.path("edit.txt") + " -o " +
+                   s.path(out) + more);
+}
+
+} // namespace
+
+TEST(SaveOutputs, AnOutputThatIsAnInputIsRefusedEvenWithForce) {
+  struct Case {
+    const char *image; // the image opened (a copy of the sample)
+    const char *out;
+    const char *input; // the input the save would have written over
+  };
+  const Case cases[] = {
+      {"fw_2.bin", "fw.bin", "fw_2.bin"},        // the split image's second part
+      {"fw.bin", "fw.bin", "fw.bin"},            // the first part
+      {"fw.bin", "extra.bin", "extra.bin"},      // the inserted file
+      {"fw.bin", kMap, kMap},                    // a patch over the map
+      {"p_cancel.dif", "p.dif", "p_cancel.dif"}, // the undo patch over the image
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.image) + " -o " + c.out);
+    SplitSample s;
+    fs::copy_file(s.image(), s.path(c.image), fs::copy_options::overwrite_existing);
+    const Bytes before = readFile(s.path(c.input));
+    const Bytes map = readFile(s.path(kMap));
+    const CliRun r = s.save(c.image, c.out, " --force");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Нельзя записать"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(readFile(s.path(c.input)), before);
+    EXPECT_EQ(readFile(s.path(kMap)), map);
+    EXPECT_EQ(readFile(s.path("extra.bin")), Bytes(3008, 0x5A));
+  }
+}
+
+TEST(SaveOutputs, EveryExistingOutputNeedsForceBeforeAnyIsWritten) {
+  SplitSample s;
+  writeFile(s.path("out_2.bin"), std::string_view("second part"));
+  CliRun r = s.save("s.bin", "out.bin");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(s.path("out_2.bin") + "\nФайл существует. Переписать? Нет"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(s.path("out.bin")));
+  EXPECT_EQ(readFile(s.path("out_2.bin")),
+            Bytes({'s', 'e', 'c', 'o', 'n', 'd', ' ', 'p', 'a', 'r', 't'}));
+  r = s.save("s.bin", "out.bin", " --force");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(s.path("out.bin")));
+  EXPECT_NE(fs::file_size(s.path("out_2.bin")), 11u);
+
+  // An existing undo patch alone is asked about as well.
+  writeFile(s.path("p_cancel.dif"), std::string_view("old undo"));
+  r = savePatch(s, "rename m231904 Напомнить\n", "p.dif");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(fs::exists(s.path("p.dif")));
+  EXPECT_EQ(readFile(s.path("p_cancel.dif")), Bytes({'o', 'l', 'd', ' ', 'u', 'n', 'd', 'o'}));
+}
+
+TEST(PatchPair, AReadOnlyUndoPatchKeepsBothFiles) {
+  SampleDir s;
+  writeFile(s.path("p.dif"), std::string_view("old patch"));
+  writeFile(s.path("p_cancel.dif"), std::string_view("old undo"));
+  ::chmod(s.path("p_cancel.dif").c_str(), 0444);
+  const CliRun r = savePatch(s, "rename m231904 Напомнить\n", "p.dif", " --force");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("только для чтения: " + s.path("p_cancel.dif")), std::string::npos) << r.err;
+  EXPECT_EQ(readFile(s.path("p.dif")), Bytes({'o', 'l', 'd', ' ', 'p', 'a', 't', 'c', 'h'}));
+  EXPECT_EQ(readFile(s.path("p_cancel.dif")), Bytes({'o', 'l', 'd', ' ', 'u', 'n', 'd', 'o'}));
+}
+
+TEST(PatchPair, ApplyAndCombineRefuseAnUndoPatchOfAnotherPatch) {
+  SampleDir s;
+  ASSERT_EQ(savePatch(s, "rename m231904 Напомнить\n", "a.dif").status, 0);
+  ASSERT_EQ(savePatch(s, "delete m232032\n", "b.dif").status, 0);
+  fs::copy_file(s.path("b_cancel.dif"), s.path("a_cancel.dif"),
+                fs::copy_options::overwrite_existing);
+  CliRun r = runTirvol("apply " + s.image() + " " + s.path("a.dif") + " -o " + s.path("out.bin"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("не от патча " + s.path("a.dif")), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(s.path("out.bin")));
+  r = runTirvol("combine " + s.path("a.dif") + " " + s.path("b.dif") + " -o " + s.path("c.dif"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("не от патча " + s.path("a.dif")), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(s.path("c.dif")));
+}
+
+TEST(UndoName, OnlyAFinalDifIsReplacedAndTheUndoPatchLiesBesideThePatch) {
+  SampleDir s;
+  writeFile(s.path("menu_cancel.dif"), std::string_view("keep"));
+  CliRun r = savePatch(s, "rename m231904 Напомнить\n", "menu.dif.new");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(s.path("menu_cancel.dif")), Bytes({'k', 'e', 'e', 'p'}));
+  EXPECT_TRUE(fs::exists(s.path("menu.dif.new_cancel.dif")));
+
+  fs::create_directory(s.path("old.dif"));
+  r = savePatch(s, "rename m231904 Напомнить\n", "old.dif/p.dif");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(s.path("old.dif/p_cancel.dif")));
+  EXPECT_FALSE(fs::exists(s.path("old_cancel.dif")));
+}
+
+TEST(ApplyCombineOutputs, ExistingOutputsNeedForceAndInputsAreNeverOutputs) {
+  SampleDir s;
+  // Two small patches that touch different bytes, each with its undo patch.
+  const Bytes image = readFile(s.image());
+  const auto pair = [&](const std::string &name, std::uint32_t at) {
+    writeFile(s.path(name + ".dif"), buildDif({{at, Bytes(16, 0xA5)}}));
+    writeFile(s.path(name + "_cancel.dif"),
+              buildDif({{at, Bytes(image.begin() + at, image.begin() + at + 16)}}));
+  };
+  pair("a", 0x100);
+  pair("b", 0x200);
+  const Bytes a = readFile(s.path("a.dif"));
+  const Bytes aUndo = readFile(s.path("a_cancel.dif"));
+  const std::string apply = "apply " + s.image() + " " + s.path("a.dif") + " -o ";
+  const std::string combine = "combine " + s.path("a.dif") + " " + s.path("b.dif") + " -o ";
+
+  struct Case {
+    std::string args;
+    int status;
+  };
+  const Case refused[] = {
+      {apply + s.path("a.dif") + " --force", 1},
+      {apply + s.path("a_cancel.dif") + " --force", 1},
+      {apply + s.image() + " --force", 1},
+      {combine + s.path("a.dif") + " --force", 1},
+      {combine + s.path("a_cancel.dif") + " --force", 1}, // its undo would be a_cancel_cancel
+      {combine + s.path("a") + " --force", 1},            // its undo patch is a_cancel.dif
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.args);
+    const CliRun r = runTirvol(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find("Нельзя записать"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(s.image()), image);
+    EXPECT_EQ(readFile(s.path("a.dif")), a);
+    EXPECT_EQ(readFile(s.path("a_cancel.dif")), aUndo);
+  }
+
+  // An existing output, and for combine an existing undo patch, needs --force.
+  for (const auto &[args, kept] : {std::pair{apply + s.path("out.bin"), "out.bin"},
+                                   std::pair{combine + s.path("mine.dif"), "mine.dif"},
+                                   std::pair{combine + s.path("mine.dif"), "mine_cancel.dif"}}) {
+    SCOPED_TRACE(args + " / " + kept);
+    fs::remove(s.path("mine.dif"));
+    writeFile(s.path(kept), std::string_view("mine"));
+    CliRun r = runTirvol(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Файл существует. Переписать? Нет"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(s.path(kept)), Bytes({'m', 'i', 'n', 'e'}));
+    r = runTirvol(args + " --force");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile(s.path(kept)), Bytes({'m', 'i', 'n', 'e'}));
+    fs::remove(s.path(kept));
+  }
+}
+
+TEST(Apply, RefusesAPatchWithoutBlocksAndFilesOverTheLimit) {
+  SampleDir s;
+  writeFile(s.path("a.dif"), buildDif({{0x100, Bytes(16, 0xA5)}}));
+  writeFile(s.path("empty.dif"), buildDif({}));
+  CliRun r =
+      runTirvol("apply " + s.image() + " " + s.path("empty.dif") + " -o " + s.path("out.bin"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("не содержит блоков"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(s.path("out.bin")));
+
+  // Sparse files: their size is what counts, they take no room.
+  const auto sparse = [&](const std::string &name, std::uintmax_t size) {
+    writeFile(s.path(name), Bytes{});
+    fs::resize_file(s.path(name), size);
+    return s.path(name);
+  };
+  const std::string bigImage = sparse("big.bin", 64ull * 1024 * 1024 + 1);
+  const std::string bigPatch = sparse("big.dif", 128ull * 1024 * 1024 + 1);
+  const std::string hugeImage = sparse("huge.bin", 256ull * 1024 * 1024 + 1);
+  struct Case {
+    std::string args;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"apply " + bigImage + " " + s.path("a.dif") + " -o " + s.path("out.bin"),
+       "Образ " + bigImage + " слишком большой (67108865 байт, предел 67108864)"},
+      {"apply " + s.image() + " " + bigPatch + " -o " + s.path("out.bin"),
+       "Патч " + bigPatch + " слишком большой (134217729 байт, предел 134217728)"},
+      {"combine " + s.path("a.dif") + " " + bigPatch + " -o " + s.path("out.dif"),
+       "Патч " + bigPatch + " слишком большой (134217729 байт, предел 134217728)"},
+      {"info " + hugeImage + s.mapDir(),
+       "Файл " + hugeImage + " слишком большой (268435457 байт, предел 268435456)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args);
+    r = runTirvol(c.args);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(s.path("out.bin")));
+    EXPECT_FALSE(fs::exists(s.path("out.dif")));
+  }
+}
+
+TEST(SaveOutputs, ASymbolicLinkIsWrittenThroughAndSaidSo) {
+  SampleDir s;
+  fs::create_directory(s.path("real"));
+  writeFile(s.path("real/p.dif"), std::string_view("old"));
+  fs::create_symlink("real/p.dif", s.path("p.dif"));
+  const CliRun r = savePatch(s, "rename m231904 Напомнить\n", "p.dif", " --force");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(s.path("p.dif")));
+  const auto written = parseDif(readFile(s.path("real/p.dif"))).blocks;
+  ASSERT_TRUE(written.has_value());
+  EXPECT_FALSE(written->empty());
+  EXPECT_NE(r.err.find("Записан файл, на который указывает ссылка: " + s.path("p.dif") + " → " +
+                       s.path("real/p.dif")),
+            std::string::npos)
+      << r.err;
+}
