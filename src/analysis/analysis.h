@@ -25,10 +25,19 @@ bool findKeyTables(const Firmware &fw, Model &model, Host &host);
 [[nodiscard]] std::string commandSectionText(const Marks &marks);
 // The map text (Windows-1251, CR LF) of the current trees and variables.
 [[nodiscard]] std::string mapText(const Firmware &fw, const Model &model);
+// What writing the map did: the file written ("" when nothing was), and where the map it
+// replaced went ("" when there was none).
+struct MapWritten {
+  std::string path;
+  std::string backup;
+};
+
+// The name the replaced map is kept under: one level, the previous backup is replaced.
+[[nodiscard]] std::string mapBackupPath(const std::string &path);
+
 // Chooses the file (version name in the program directory, or asks), asks before
-// overwriting, writes. targetOverride, when not empty, is the path to write instead.
-// Returns the path written, or "" when nothing was written.
-std::string writeMap(Firmware &fw, Model &model, Host &host,
-                     const std::string &targetOverride = {});
+// overwriting, keeps the map it replaces as mapBackupPath, writes. targetOverride, when not
+// empty, is the path to write instead.
+MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride = {});
 
 } // namespace tirvol

@@ -181,12 +181,31 @@ std::string chooseTarget(Firmware &fw, Model &model, Host &host,
 
 } // namespace
 
-std::string writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride) {
-  std::string path = chooseTarget(fw, model, host, targetOverride);
+std::string mapBackupPath(const std::string &path) { return path + ".bak"; }
+
+MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride) {
+  const std::string path = chooseTarget(fw, model, host, targetOverride);
   if (path.empty())
     return {};
-  if (fileExists(path) && !host.ask("Файл существует. Переписать?", "Запись файла"))
+  const bool replacing = fileExists(path);
+  if (replacing && !host.ask("Файл существует. Переписать?", "Запись файла"))
     return {};
+  MapWritten written;
+  // The map being replaced is often edited by hand: it is kept beside the new one before
+  // the new one is written, so that at every moment one of the two holds it.
+  if (replacing) {
+    const std::string backup = mapBackupPath(path);
+    const auto old = readFileBytes(path, kMaxMapSize);
+    const WriteResult kept =
+        old ? writeFileAtomic(backup, *old) : WriteResult{false, "файл не читается"};
+    if (!kept.ok) {
+      host.message("Файл ресурсов не записан: прежнюю карту " + path +
+                       " не удалось сохранить как " + backup + "\n" + kept.error,
+                   "Запись файла", Icon::Warning);
+      return {};
+    }
+    written.backup = backup;
+  }
   const std::string text = mapText(fw, model);
   // The new map replaces the old one only once it is wholly written.
   const WriteResult result = writeFileAtomic(path, asBytes(text));
@@ -195,7 +214,8 @@ std::string writeMap(Firmware &fw, Model &model, Host &host, const std::string &
                  Icon::Warning);
     return {};
   }
-  return path;
+  written.path = path;
+  return written;
 }
 
 } // namespace tirvol

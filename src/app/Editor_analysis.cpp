@@ -45,7 +45,7 @@ void Editor::Command2_Click(const std::string &targetOverride) {
     return;
   switch (form.command2) {
   case AnalysisButton::WriteMap:
-    lastMapWritten_ = writeMap(fw, model, host_, targetOverride);
+    lastMapWritten_ = writeMap(fw, model, host_, targetOverride).path;
     return;
   case AnalysisButton::Analyse:
     runAnalysis();

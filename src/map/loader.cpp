@@ -10,9 +10,6 @@ namespace tirvol {
 
 namespace {
 
-// A map is a few hundred lines; a file this large is not a map and is not read.
-constexpr std::uint64_t kMaxMapSize = std::uint64_t{64} << 20;
-
 constexpr const char *kMapFilter = "Файл ресурсов (*.mnu)|*.mnu|Все файлы|*.*";
 
 void addTMenuRoots(Model &model) {

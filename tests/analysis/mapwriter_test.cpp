@@ -185,7 +185,7 @@ TEST(MapText, WrittenMapReadsBackAsTheSameMap) {
 
   const std::string dir = tempDir("roundtrip");
   ScriptedHost host;
-  const std::string path = writeMap(fw, model, host, dir + "/map.mnu");
+  const std::string path = writeMap(fw, model, host, dir + "/map.mnu").path;
   ASSERT_FALSE(path.empty());
   const std::string written = mapText(fw, model);
   EXPECT_TRUE(checkMap(written, 0).empty());
@@ -220,7 +220,7 @@ protected:
 
 TEST_F(WriteMapTest, VersionNamesTheMapInTheProgramDirectory) {
   fw.binVersion = w1251("ВЕР1");
-  const std::string path = writeMap(fw, model, host);
+  const std::string path = writeMap(fw, model, host).path;
   EXPECT_EQ(path, dir + "/ВЕР1.mnu");
   EXPECT_EQ(contents(path), mapText(fw, model));
   EXPECT_TRUE(host.dialogs.empty());
@@ -230,11 +230,11 @@ TEST_F(WriteMapTest, VersionNamesTheMapInTheProgramDirectory) {
 
 TEST_F(WriteMapTest, SecondWriteAsksAndGivesTheSameBytes) {
   fw.binVersion = "V1";
-  const std::string path = writeMap(fw, model, host);
+  const std::string path = writeMap(fw, model, host).path;
   ASSERT_FALSE(path.empty());
   const std::string first = contents(path);
   host.askAnswers = {true};
-  EXPECT_EQ(writeMap(fw, model, host), path);
+  EXPECT_EQ(writeMap(fw, model, host).path, path);
   EXPECT_EQ(host.questions, Strings{"Файл существует. Переписать?|Запись файла"});
   EXPECT_EQ(contents(path), first);
 }
@@ -244,13 +244,13 @@ TEST_F(WriteMapTest, NoToTheOverwriteQuestionKeepsTheFile) {
   const std::string path = dir + "/V1.mnu";
   writeFile(path, std::string_view("old"));
   host.askAnswers = {false};
-  EXPECT_EQ(writeMap(fw, model, host), "");
+  EXPECT_EQ(writeMap(fw, model, host).path, "");
   EXPECT_EQ(host.questions.size(), 1u);
   EXPECT_EQ(contents(path), "old");
 }
 
 TEST_F(WriteMapTest, WithoutVersionCancelWritesNothing) {
-  EXPECT_EQ(writeMap(fw, model, host), "");
+  EXPECT_EQ(writeMap(fw, model, host).path, "");
   ASSERT_EQ(host.dialogs.size(), 1u);
   EXPECT_EQ(host.dialogs[0].filter, "Ресурсы|*.mnu|Все файлы|*.*");
   EXPECT_EQ(host.dialogs[0].defaultExt, "");
@@ -262,26 +262,26 @@ TEST_F(WriteMapTest, WithoutVersionCancelWritesNothing) {
 TEST_F(WriteMapTest, WithoutVersionTheChosenFileIsWrittenAndKept) {
   const std::string chosen = dir + "/выбранный.mnu";
   host.dialogAnswers = {chosen};
-  EXPECT_EQ(writeMap(fw, model, host), chosen);
+  EXPECT_EQ(writeMap(fw, model, host).path, chosen);
   EXPECT_EQ(contents(chosen), mapText(fw, model));
   EXPECT_EQ(fw.binVersion, utf8ToCp1251(chosen));
   // The next press writes the same file again, after asking.
   host.askAnswers = {true};
-  EXPECT_EQ(writeMap(fw, model, host), chosen);
+  EXPECT_EQ(writeMap(fw, model, host).path, chosen);
   EXPECT_EQ(host.dialogs.size(), 1u);
   EXPECT_EQ(host.questions.size(), 1u);
 }
 
 TEST_F(WriteMapTest, TargetOverrideNeedsNoDialog) {
   const std::string target = dir + "/out.mnu";
-  EXPECT_EQ(writeMap(fw, model, host, target), target);
+  EXPECT_EQ(writeMap(fw, model, host, target).path, target);
   EXPECT_TRUE(host.dialogs.empty());
   EXPECT_EQ(contents(target), mapText(fw, model));
 }
 
 TEST_F(WriteMapTest, FailedWriteIsReported) {
   const std::string target = dir + "/missing/out.mnu";
-  EXPECT_EQ(writeMap(fw, model, host, target), "");
+  EXPECT_EQ(writeMap(fw, model, host, target).path, "");
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].text.find(target), std::string::npos);
   EXPECT_EQ(host.messages[0].caption, "Запись файла");
@@ -289,3 +289,45 @@ TEST_F(WriteMapTest, FailedWriteIsReported) {
 }
 
 } // namespace
+
+// The map a press replaces is often edited by hand: it is kept as NAME.mnu.bak, one level.
+TEST_F(WriteMapTest, TheReplacedMapIsKeptOneLevelDeep) {
+  fw.binVersion = "V1";
+  const std::string path = dir + "/V1.mnu";
+  const std::string backup = path + ".bak";
+  EXPECT_EQ(mapBackupPath(path), backup);
+  EXPECT_EQ(writeMap(fw, model, host).backup, "") << "nothing was replaced";
+  EXPECT_FALSE(fileExists(backup));
+
+  writeFile(path, std::string_view("edited by hand"));
+  host.askAnswers = {true, true, false};
+  const MapWritten first = writeMap(fw, model, host);
+  EXPECT_EQ(first.path, path);
+  EXPECT_EQ(first.backup, backup);
+  EXPECT_EQ(contents(backup), "edited by hand");
+  EXPECT_EQ(contents(path), mapText(fw, model));
+
+  const std::string previous = contents(path);
+  model.lmenu.addRoot("kc", "c", 0x20);
+  EXPECT_EQ(writeMap(fw, model, host).backup, backup);
+  EXPECT_EQ(contents(backup), previous) << "the previous backup is replaced";
+  EXPECT_NE(contents(path), previous);
+  EXPECT_FALSE(fileExists(backup + ".bak"));
+
+  const std::string kept = contents(backup);
+  EXPECT_EQ(writeMap(fw, model, host).path, "") << "No: nothing written, nothing moved";
+  EXPECT_EQ(contents(backup), kept);
+}
+
+// A map that cannot be kept is not replaced: the old one stays as it was.
+TEST_F(WriteMapTest, AMapThatCannotBeKeptIsNotReplaced) {
+  const std::string path = dir + "/out.mnu";
+  writeFile(path, std::string_view("old"));
+  std::filesystem::create_directory(path + ".bak"); // no file can be written there
+  host.askAnswers = {true};
+  const MapWritten r = writeMap(fw, model, host, path);
+  EXPECT_EQ(r.path, "");
+  EXPECT_EQ(contents(path), "old");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find(path + ".bak"), std::string::npos) << host.messages[0].text;
+}

@@ -42,3 +42,15 @@ TEST(CliAnalysis, KeyMenusHoldEachTargetOnceAndNeverTheirOwnMenu) {
       EXPECT_EQ(targets, std::set<std::int64_t>{*opens});
   }
 }
+
+// `analyse -o` over an existing map writes through "Сохранить mnu": the replaced map is kept.
+TEST(CliAnalysis, ReplacedMapIsKeptAsBak) {
+  SampleDir s;
+  const std::string map = s.path("a.mnu");
+  writeFile(map, std::string_view("[keys]\r\nвверх=0x20000\r\n"));
+  const CliRun r = runTirvol("analyse " + s.image() + " --map /nonexistent.mnu --force -o " + map);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto kept = readFile(map + ".bak");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "[keys]\r\nвверх=0x20000\r\n");
+  EXPECT_NE(readFile(map), kept);
+}
