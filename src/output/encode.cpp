@@ -84,6 +84,39 @@ std::int32_t itemTarget(std::string_view itemKey) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(keyAddress(itemKey)));
 }
 
+// Moves textindex to the first of `need` numbers in a row (or as many as lie up to
+// freeTextEnd) whose pointers lead to no text, noting each number passed over: a map may name
+// numbers as free that the firmware's own texts use.
+void skipUsedTextNumbers(Encoding &e, std::int32_t &textindex, std::int64_t need) {
+  std::int64_t first = textindex;
+  for (std::int64_t k = first; k < first + need && k <= e.model.freeTextEnd; ++k) {
+    if (textNumberState(e, e.fw.langIndex, k) != TextNumber::InUse)
+      continue;
+    auto &used = e.usedTexts;
+    if (!used.empty() && used.back().second == k - 1)
+      used.back().second = k;
+    else
+      used.emplace_back(k, k);
+    first = k + 1;
+  }
+  textindex = static_cast<std::int32_t>(std::min<std::int64_t>(first, INT32_MAX));
+}
+
+// The note on the numbers passed over: "1–300, 305".
+std::string usedTextsNote(const std::vector<std::pair<std::int64_t, std::int64_t>> &runs) {
+  std::string list;
+  constexpr std::size_t kShown = 8;
+  for (std::size_t i = 0; i < runs.size() && i < kShown; ++i) {
+    list += (i ? ", " : "") + std::to_string(runs[i].first);
+    if (runs[i].second != runs[i].first)
+      list += "–" + std::to_string(runs[i].second);
+  }
+  if (runs.size() > kShown)
+    list += " и ещё " + std::to_string(runs.size() - kShown);
+  return "Номера текстов " + list +
+         " из свободных по карте заняты текстами прошивки — они пропущены.";
+}
+
 struct ItemCopy {
   std::string key;
   std::string text;
@@ -125,6 +158,13 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
   if (!slot)
     return {};
 
+  std::optional<std::string> title;
+  if (const auto i = n.text.find('>'); i != std::string::npos)
+    title = i + 2 < n.text.size() ? n.text.substr(i + 2) : std::string();
+  if (n.children.size() > 1)
+    skipUsedTextNumbers(e, textindex,
+                        static_cast<std::int64_t>(n.children.size()) + (title ? 1 : 0));
+
   const Node &first = *n.children.front();
   if (n.children.size() == 1 || textindex > e.model.freeTextEnd) {
     // The key opens its (first) item directly; only a text tag is a patch list.
@@ -133,10 +173,6 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
     e.write(*slot, longToBytes(itemTarget(first.key)));
     return {};
   }
-
-  std::optional<std::string> title;
-  if (const auto i = n.text.find('>'); i != std::string::npos)
-    title = i + 2 < n.text.size() ? n.text.substr(i + 2) : std::string();
 
   // The items written: up to the one whose number reaches freeTextEnd, which still counts.
   std::vector<ItemCopy> items;
@@ -151,9 +187,19 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
   // whole or left as it is in the image.
   const std::int64_t lastNumber = firstNumber + static_cast<std::int64_t>(items.size()) - 1;
   for (std::int64_t t = textindex; t <= lastNumber; ++t) {
-    if (!textSlot(fw, fw.langIndex, t)) {
+    const TextNumber state = textNumberState(e, fw.langIndex, t);
+    if (state == TextNumber::OutsideImage) {
       e.warn("Слот текста № " + std::to_string(t) + " вне образа — кнопка " + quoted(n.text) +
              " пропущена.");
+      return {};
+    }
+    // A number past the language's own table would repoint a text of the next language; a
+    // menu record holds 16 bits of it.
+    if (state == TextNumber::PastTable || t > 0xFFFF) {
+      e.refuse("Свободные номера текстов исчерпаны: текст № " + std::to_string(t) +
+               " лёг бы за таблицей текстов языка, в тексты следующего. Ничего не сохранено. "
+               "Каждое сохранение поверх уже сохранённого образа занимает новые номера — "
+               "сохраните правки, открыв исходный образ.");
       return {};
     }
   }
@@ -183,6 +229,7 @@ EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events) {
   Encoding e(fw, model);
   std::int64_t start = findFreeSpace(fw, events);
   e.dataEnd = start;
+  findEarlierBlocks(e);
   if (model.insideChecked) {
     if (model.insideStart < 0 || model.insideStart > static_cast<std::int64_t>(fw.bin.size())) {
       e.warn("Область для меню внутри образа " + hexOffset(model.insideStart) + "-" +
@@ -232,6 +279,8 @@ EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events) {
         e.write(countPos, longToBytes(static_cast<std::int32_t>(std::int64_t{textindex} + 1)));
     }
   }
+  if (!e.usedTexts.empty())
+    e.warn(usedTextsNote(e.usedTexts));
   return std::move(e.report);
 }
 

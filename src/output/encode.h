@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Firmware.h"
@@ -48,6 +49,11 @@ struct Encoding {
   EncodeReport report;
   std::int64_t blockPos = 0; // where the next added block goes
   std::int64_t dataEnd = 0;  // end of the image's used data, found at the start of the save
+  // The spans [start, end) of the blocks earlier saves added, in order: besides filler, the
+  // only bytes a new block may take.
+  std::vector<std::pair<std::int64_t, std::int64_t>> earlierBlocks;
+  // Runs [first, last] of text numbers passed over because their pointer leads to a text.
+  std::vector<std::pair<std::int64_t, std::int64_t>> usedTexts;
 
   // Writes bytes lying wholly inside the image and journals what they replace.
   void write(std::int64_t at, ByteView bytes);

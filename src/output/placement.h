@@ -13,9 +13,28 @@ enum class BlockKind { Menu, Text };
 
 // Moves e.blockPos where a block of `size` bytes may go and lengthens fw.bin with zero bytes
 // when the block passes its end (a menu block keeps 16 spare bytes behind it). Falls back
-// from the inside area to the end of the data when the area is full, and steps over the
-// blocks of earlier saves when the block would run into them.
+// from the inside area to the end of the data when the area is full or holds used bytes
+// (with a warning), and steps over the blocks of earlier saves when the block would run into
+// them. Refuses the save when the whole range is still not free: never over used bytes.
 void placeBlock(Encoding &e, std::int64_t size, BlockKind kind);
+
+// Fills e.earlierBlocks from the block headers in the image.
+void findEarlierBlocks(Encoding &e);
+
+// The first byte of [at, at + size) inside the image that is neither filler (one value, 0xFF
+// or 0x00, throughout) nor part of an earlier save's block; nothing when the range is free.
+[[nodiscard]] std::optional<std::int64_t> firstUsedByte(const Encoding &e, std::int64_t at,
+                                                        std::int64_t size);
+
+// Where the text pointer table of languages-list position `lang` ends: where the nearest
+// table above it starts; nothing when no table lies above it.
+[[nodiscard]] std::optional<std::int64_t> languageTableEnd(const Firmware &fw, std::int32_t lang);
+
+// What a text number of language `lang` is to a save: free (its pointer leads to an empty
+// text, out of the image, or into a block of an earlier save), in use (it leads to a text of
+// the firmware), past the language's own table, or with its slot outside the image.
+enum class TextNumber { Free, InUse, PastTable, OutsideImage };
+[[nodiscard]] TextNumber textNumberState(const Encoding &e, std::int32_t lang, std::int64_t index);
 
 // The offset of the pointer of text number `index` in the text table of languages-list
 // position `lang`; nothing when the language has no table or the slot lies outside bin.

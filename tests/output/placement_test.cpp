@@ -24,6 +24,7 @@ TEST(Placement, FullInsideAreaFallsBackToTheEndOfTheData) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     EncodeWorld w;
+    std::fill_n(w.fw.bin.begin() + 0x100000, 40, 0xFF); // the inside area holds filler
     if (c.earlierBlock) {
       const Bytes block = cat({header(0x60, 0x100, 0), Bytes(0x60, 0x22)});
       std::copy(block.begin(), block.end(), w.fw.bin.begin() + B);

@@ -1,0 +1,167 @@
+// Where an added block may go: the inside area or the end of the data, and never over bytes
+// the firmware uses. A range is free where it holds filler (0xFF, or 0x00 as a save lengthens
+// the image and as zero filling lies below earlier blocks) or blocks of earlier saves.
+#include "output/placement.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/bytes.h"
+#include "menus/records.h"
+#include "output/blocks.h"
+
+namespace tirvol {
+
+namespace {
+
+std::string hex(std::int64_t v) { return "0x" + hexUpper(static_cast<std::uint32_t>(v)); }
+
+// The end of the earlier block whose header is at `at`: a menu's records, or a text padded
+// to 16 bytes behind its zero byte.
+std::int64_t earlierBlockEnd(const Encoding &e, std::int64_t at, const BlockHeader &h) {
+  const ByteView bin(e.fw.bin);
+  const std::int64_t content = at + kBlockHeaderSize;
+  const auto n = static_cast<std::int64_t>(bin.size());
+  const std::int64_t reach = std::min<std::int64_t>(n, content + std::int64_t{h.length});
+  std::int32_t running = 0;
+  if (h.length % 16 == 0 && reach == content + std::int64_t{h.length} &&
+      decodeMenu(bin, content, e.model.marks, running).isMenu)
+    return reach;
+  const std::uint8_t zero = 0;
+  const auto end = findBytes(bin.first(static_cast<std::size_t>(reach)), ByteView(&zero, 1),
+                             static_cast<std::size_t>(content));
+  const std::int64_t text = (end ? static_cast<std::int64_t>(*end) : reach) - content;
+  return std::min<std::int64_t>(n, content + textBlockPadded(text));
+}
+
+// True, with the end of that block, when pos lies inside a block of an earlier save.
+bool insideEarlierBlock(const Encoding &e, std::int64_t pos, std::int64_t &end) {
+  const auto &spans = e.earlierBlocks;
+  auto it = std::upper_bound(spans.begin(), spans.end(), pos,
+                             [](std::int64_t p, const auto &span) { return p < span.first; });
+  if (it == spans.begin())
+    return false;
+  --it;
+  if (pos >= it->second)
+    return false;
+  end = it->second;
+  return true;
+}
+
+} // namespace
+
+void findEarlierBlocks(Encoding &e) {
+  e.earlierBlocks.clear();
+  const ByteView bin(e.fw.bin);
+  for (auto at = findBlockMarker(bin); at; at = findBlockMarker(bin, *at + 1)) {
+    const auto header = BlockHeader::parse(bin, *at);
+    if (!header)
+      break;
+    const auto start = static_cast<std::int64_t>(*at);
+    const std::int64_t end = earlierBlockEnd(e, start, *header);
+    if (!e.earlierBlocks.empty() && start < e.earlierBlocks.back().second)
+      e.earlierBlocks.back().second = std::max(e.earlierBlocks.back().second, end);
+    else
+      e.earlierBlocks.emplace_back(start, end);
+  }
+}
+
+std::optional<std::int64_t> firstUsedByte(const Encoding &e, std::int64_t at, std::int64_t size) {
+  const auto n = static_cast<std::int64_t>(e.fw.bin.size());
+  const std::int64_t stop = std::min(n, at + size);
+  std::optional<std::uint8_t> filler;
+  for (std::int64_t i = std::max<std::int64_t>(at, 0); i < stop;) {
+    std::int64_t blockEnd = 0;
+    if (insideEarlierBlock(e, i, blockEnd)) {
+      i = blockEnd;
+      continue;
+    }
+    const std::uint8_t b = e.fw.bin[static_cast<std::size_t>(i)];
+    if (!filler && (b == 0xFF || b == 0x00))
+      filler = b;
+    if (!filler || b != *filler)
+      return i;
+    ++i;
+  }
+  return std::nullopt;
+}
+
+void placeBlock(Encoding &e, std::int64_t size, BlockKind kind) {
+  Firmware &fw = e.fw;
+  Model &model = e.model;
+  // SetUpdate never starts below 0; should a caller have, the block goes behind the image
+  // rather than anywhere in it.
+  std::int64_t pos = e.blockPos >= 0 ? e.blockPos : static_cast<std::int64_t>(fw.bin.size());
+  if (model.insideChecked) {
+    const bool full = pos + size > model.insideEnd;
+    const auto used = full ? std::nullopt : firstUsedByte(e, pos, size);
+    if (used)
+      e.warn("Область для меню внутри образа " + hex(model.insideStart) + "-" +
+             hex(model.insideEnd) + " занята данными с " + hex(*used) +
+             " — меню размещены после данных.");
+    if (full || used) {
+      // This and every later block go after the image's data. freeMem(1) is the end of the
+      // data below the first earlier block; when that block lies in the inside area itself,
+      // the data end below it is the area's own start, and the blocks would run on past the
+      // area into the firmware above it. The end of the whole image's data is the place then.
+      pos = fw.freeMem[1];
+      if (fw.mblkPos > 0 && fw.mblkPos >= model.insideStart && fw.mblkPos < model.insideEnd)
+        pos = std::max<std::int64_t>(pos, e.dataEnd);
+      model.insideChecked = false;
+    }
+  }
+  if (!model.insideChecked && fw.mblkPos > 0 && pos + size > fw.mblkPos && pos < fw.freeMem[0])
+    pos = fw.freeMem[0]; // would run into the blocks of an earlier save: go behind them
+  if (const auto used = firstUsedByte(e, pos, size)) {
+    e.refuse("Блок из " + std::to_string(size) + " байт не помещается в свободное место с " +
+             hex(pos) + ": байт " + hex(*used) +
+             " занят данными прошивки. Ничего не сохранено, образ не изменён.");
+    return;
+  }
+  const std::int64_t end = pos + size + (kind == BlockKind::Menu ? 16 : 0);
+  if (pos + size > static_cast<std::int64_t>(fw.bin.size()))
+    fw.bin.resize(static_cast<std::size_t>(end), 0);
+  e.blockPos = pos;
+}
+
+std::optional<std::int64_t> textSlot(const Firmware &fw, std::int32_t lang, std::int64_t index) {
+  if (lang < 0 || static_cast<std::size_t>(lang) >= fw.langPtr.size())
+    return std::nullopt;
+  // The slot is computed the same way past the end of the language's current table: the
+  // map's [freetext] range decides which numbers are used.
+  const std::int64_t slot = std::int64_t{fw.langPtr[static_cast<std::size_t>(lang)]} + 4 * index;
+  if (!inRange(fw.bin.size(), slot, 4))
+    return std::nullopt;
+  return slot;
+}
+
+std::optional<std::int64_t> languageTableEnd(const Firmware &fw, std::int32_t lang) {
+  if (lang < 0 || static_cast<std::size_t>(lang) >= fw.langPtr.size())
+    return std::nullopt;
+  // The tables lie one after another: this one ends where the nearest one above it starts.
+  const std::int32_t start = fw.langPtr[static_cast<std::size_t>(lang)];
+  std::optional<std::int64_t> end;
+  for (const std::int32_t p : fw.langPtr)
+    if (p > start && (!end || p < *end))
+      end = p;
+  return end;
+}
+
+TextNumber textNumberState(const Encoding &e, std::int32_t lang, std::int64_t index) {
+  const Firmware &fw = e.fw;
+  const auto slot = textSlot(fw, lang, index);
+  if (!slot)
+    return TextNumber::OutsideImage;
+  if (const auto end = languageTableEnd(fw, lang); end && *slot + 4 > *end)
+    return TextNumber::PastTable;
+  const std::int32_t ptr = readBE32(fw.bin, *slot).value_or(0);
+  const auto first = byteAt(fw.bin, ptr);
+  // A pointer that leads to a text (a byte other than its ending zero) names a text in use,
+  // unless that text is one an earlier save wrote: this save writes every key menu anew.
+  std::int64_t blockEnd = 0;
+  if (!first || *first == 0 || insideEarlierBlock(e, ptr, blockEnd))
+    return TextNumber::Free;
+  return TextNumber::InUse;
+}
+
+} // namespace tirvol

@@ -1,0 +1,123 @@
+// What a save may take: text numbers no text uses inside the language's own table, and
+// bytes that hold filler or earlier saves' blocks. Each case asserts the bytes that must not
+// change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "encode_fixture.h"
+#include "output/encode.h"
+
+using namespace tirvol;
+using namespace tirvol::test;
+
+namespace {
+
+constexpr std::int32_t B = kData;
+
+bool refusedWith(const EncodeReport &r, const std::string &needle) {
+  return r.refusal && r.refusal->find(needle) != std::string::npos;
+}
+
+// Data up to 0xDFF000, a 4 KiB gap of 0xFF, data again from 0xE00100 to the end of 16 MiB:
+// the free-space scan (from 14 MiB down) finds the gap, which a 20 000-letter title does not
+// fit. The save is refused; nothing above the gap is touched.
+TEST(Room, ABlockThatDoesNotFitItsGapIsRefusedNotWrittenOverData) {
+  EncodeWorld w;
+  constexpr std::int64_t kGap = 0xDFF000, kAbove = 0xE00100, kImage = 0x1000000;
+  w.fw.bin.resize(kImage, 0x33);
+  std::fill(w.fw.bin.begin() + kData, w.fw.bin.begin() + kGap, 0x11);
+  std::fill(w.fw.bin.begin() + kGap, w.fw.bin.begin() + kAbove, 0xFF);
+  std::string title;
+  for (int i = 0; i < 20000; ++i)
+    title += "ж";
+  w.key("вверх", "вверх > " + title, kSlot, {{"m4096", "a"}, {"m8192", "b"}});
+  const Bytes above = w.at(kAbove, static_cast<std::size_t>(kImage - kAbove));
+  w.save();
+  EXPECT_TRUE(refusedWith(w.report, "не помещается")) << w.report.refusal.value_or("");
+  EXPECT_EQ(w.at(kAbove, static_cast<std::size_t>(kImage - kAbove)), above);
+  EXPECT_EQ(w.fw.bin.size(), static_cast<std::size_t>(kImage));
+  EXPECT_EQ(w.be32(kSlot), 0x00ABCDEF);
+
+  // A title that fits the gap is written there as before.
+  EncodeWorld fits;
+  fits.fw.bin = w.fw.bin;
+  std::fill(fits.fw.bin.begin() + kGap, fits.fw.bin.begin() + kAbove, 0xFF);
+  std::copy_n(be(0x00ABCDEF).begin(), 4, fits.fw.bin.begin() + kSlot);
+  fits.workedKey();
+  fits.save();
+  EXPECT_FALSE(fits.report.refusal);
+  EXPECT_EQ(fits.be32(kTable + 4 * 5000), kGap + 16);
+  EXPECT_EQ(fits.at(kAbove, static_cast<std::size_t>(kImage - kAbove)), above);
+}
+
+// [freemem] naming bytes the firmware uses: the area is left alone, the blocks go after the
+// data, and the user is told where the area is in use.
+TEST(Room, InsideAreaOverUsedBytesIsNotTaken) {
+  EncodeWorld w;
+  constexpr std::int32_t kArea = 0x20000; // inside the 0x11 data
+  w.model.insideEnabled = w.model.insideChecked = true;
+  w.model.insideStart = kArea;
+  w.model.insideEnd = kArea + 0x10000;
+  w.workedKey();
+  const Bytes area = w.at(kArea, 0x10000);
+  w.save();
+  EXPECT_EQ(w.at(kArea, 0x10000), area);
+  EXPECT_FALSE(w.model.insideChecked);
+  EXPECT_EQ(w.be32(kTable + 4 * 5000), B + 16); // placed as without the tick
+  ASSERT_EQ(w.report.warnings.size(), 1u);
+  EXPECT_NE(w.report.warnings[0].find("занята данными с 0x20000"), std::string::npos)
+      << w.report.warnings[0];
+}
+
+// [freetext] 1-2000 while texts 1..300 are the firmware's own: those numbers are passed over
+// (their pointers stay), the menu takes 301 on, and the user is told which were in use.
+TEST(Room, TextNumbersLeadingToTextsAreNeverTaken) {
+  EncodeWorld w;
+  constexpr std::int32_t kText = 0x8100; // "Да" somewhere in the data
+  std::copy_n(std::begin({0xD0, 0x94, 0xD0, 0xB0, 0x00}), 5, w.fw.bin.begin() + kText);
+  for (int t = 1; t <= 300; ++t)
+    std::copy_n(be(kText).begin(), 4, w.fw.bin.begin() + kTable + 4 * t);
+  const Bytes table = w.at(kTable, 4 * 301);
+  w.model.freeTextStart = 1;
+  w.model.freeTextEnd = 2000;
+  w.workedKey();
+  w.save();
+  EXPECT_EQ(w.at(kTable, 4 * 301), table);
+  EXPECT_EQ(w.be32(kTable + 4 * 301), B + 16); // the title takes the first free number
+  EXPECT_EQ(w.be32(kTable + 4 * 303), B + 80 + 16);
+  ASSERT_EQ(w.report.warnings.size(), 1u);
+  EXPECT_NE(w.report.warnings[0].find("Номера текстов 1–300"), std::string::npos)
+      << w.report.warnings[0];
+}
+
+// Text numbers that would run past the language's own table into the next language's are
+// never written: the save is refused and the next table keeps its bytes.
+TEST(Room, TextNumbersPastTheLanguagesTableRefuseTheSave) {
+  EncodeWorld w; // language 0's table runs from kTable to 0x20000: numbers 0..16383
+  w.model.freeTextStart = 16383;
+  w.model.freeTextEnd = 20000;
+  w.workedKey(); // the title at 16383, its items at 16384 and 16385
+  const Bytes next = w.at(0x20000, 16);
+  const Bytes before = w.fw.bin;
+  w.save();
+  EXPECT_TRUE(refusedWith(w.report, "Свободные номера текстов исчерпаны"));
+  EXPECT_TRUE(refusedWith(w.report, "исходный образ"));
+  EXPECT_EQ(w.at(0x20000, 16), next);
+  EXPECT_EQ(w.fw.bin, before); // refused before any block was written
+  EXPECT_EQ(w.report.blocksWritten, 0u);
+}
+
+// A text that ends with the space a save appends (read back from an earlier save) gets no
+// second one.
+TEST(Room, TextEndingWithTheSaveSpaceGetsNoSecond) {
+  for (const char *text : {"abc", "abc "}) {
+    SCOPED_TRACE(text);
+    EncodeWorld w;
+    w.enc.blockPos = B;
+    SaveTextToBin(w.enc, 0, 7, text, true);
+    EXPECT_EQ(w.at(B + 16, 5), cat({{'a', 'b', 'c', ' '}, zeros(1)}));
+  }
+}
+
+} // namespace
