@@ -45,6 +45,10 @@ struct FormState {
   bool image2Visible = false; // the added-block indicator
   std::array<std::string, 2> status{"Комментарий", ""};
   std::string statusTooltip; // the first panel's tooltip: the map lines the load skipped
+  // What the last save or map write did: the files written, or why nothing was (a panel of
+  // its own, kept until the next one), and its tooltip, the whole paths.
+  std::string done;
+  std::string doneTooltip;
   bool pbVisible = false;
   int pbValue = 0; // 0..100
 
@@ -90,6 +94,11 @@ public:
   [[nodiscard]] const SaveOutcome &lastSave() const { return lastSave_; }
   // What the encoder of the last save wrote, left out or refused.
   [[nodiscard]] const EncodeReport &lastEncode() const { return lastEncode_; }
+  // "Сохранить" has something to write: an image was opened and its texts were found.
+  [[nodiscard]] bool canSave() const { return imageOpen() && !form.languages.empty(); }
+  // The key tree differs from the one opened or last saved (undoing back to it makes it
+  // unmodified again).
+  [[nodiscard]] bool modified() const { return !undoStack_.isClean(); }
 
   // The progress bar: fraction done, then one turn of the event loop.
   void SetLine(float i);
@@ -138,6 +147,8 @@ private:
   void setCaptionFor(const std::string &path);
   void listLanguages();
   void noteSkippedMapLines();
+  void noteSave();
+  void noteMapWritten(const std::string &backup);
 
   Host &host_;
   bool languageConfirmed_ = false;

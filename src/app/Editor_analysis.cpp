@@ -44,8 +44,11 @@ void Editor::Command2_Click(const std::string &targetOverride) {
   if (analysing_)
     return;
   switch (form.command2) {
-  case AnalysisButton::WriteMap:
-    lastMapWritten_ = writeMap(fw, model, host_, targetOverride).path;
+  case AnalysisButton::WriteMap: {
+    const MapWritten written = writeMap(fw, model, host_, targetOverride);
+    lastMapWritten_ = written.path;
+    noteMapWritten(written.backup);
+  }
     return;
   case AnalysisButton::Analyse:
     runAnalysis();

@@ -35,6 +35,7 @@ void Editor::Command1_Click() {
     lastEncode_.journal = {};
     form.status[0] = "Комментарий";
   }
+  noteSave();
   form.command1Enabled = true;
   saving_ = false;
   host_.redraw();

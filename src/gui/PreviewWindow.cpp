@@ -1,5 +1,6 @@
 #include "PreviewWindow.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,17 +24,26 @@ QFont screenFont(bool bold) {
 
 } // namespace
 
-PreviewWindow::PreviewWindow(Model &model, QWidget *parent)
-    : QWidget(parent, Qt::Window), model_(model) {
+PreviewWindow::PreviewWindow(QWidget *parent) : QWidget(parent, Qt::Tool) {
   setObjectName(QStringLiteral("phonePreview"));
   setWindowTitle(QString::fromUtf8("Меню на телефоне"));
   setFixedSize(kScreenWidth, kScreenHeight);
   // Opened beside the main window while the user edits there: the keys stay with the tree.
   setAttribute(Qt::WA_ShowWithoutActivating);
-  model_.lmenu.addObserver(this);
 }
 
-PreviewWindow::~PreviewWindow() { model_.lmenu.removeObserver(this); }
+PreviewWindow::~PreviewWindow() { observe(nullptr); }
+
+void PreviewWindow::observe(Model *model) {
+  if (model_)
+    model_->lmenu.removeObserver(this);
+  model_ = model;
+  shown_ = PhonePreview{};
+  if (model_)
+    model_->lmenu.addObserver(this);
+  follow();
+  update();
+}
 
 QColor PreviewWindow::highlightColor() { return {0x2f, 0x6f, 0xc0}; }
 QColor PreviewWindow::titleColor() { return {0x20, 0x30, 0x50}; }
@@ -46,6 +56,25 @@ void PreviewWindow::changed(const Node *) { follow(); }
 void PreviewWindow::selectionChanged(const Node *) { follow(); }
 void PreviewWindow::reset() { follow(); }
 
+bool PreviewWindow::event(QEvent *event) {
+  // F3 is the main window's shortcut, which reaches its tool windows too; typed here it is
+  // this window's own key.
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
+    hide();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void PreviewWindow::showEvent(QShowEvent *event) {
   // Hidden, the window does not follow (a map load adds thousands of nodes); it catches up
   // here.
@@ -54,9 +83,9 @@ void PreviewWindow::showEvent(QShowEvent *event) {
 }
 
 void PreviewWindow::follow() {
-  if (!isVisible())
+  if (!isVisible() || !model_)
     return;
-  shown_ = phonePreview(model_);
+  shown_ = phonePreview(*model_);
   update();
 }
 

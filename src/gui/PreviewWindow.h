@@ -21,11 +21,15 @@ public:
   static constexpr int kScreenWidth = 176;
   static constexpr int kScreenHeight = 220;
 
-  // Observes model.lmenu for as long as it lives; model must outlive it.
-  explicit PreviewWindow(Model &model, QWidget *parent = nullptr);
+  // A tool window: it stays above its parent, the main window.
+  explicit PreviewWindow(QWidget *parent = nullptr);
   ~PreviewWindow() override;
   PreviewWindow(const PreviewWindow &) = delete;
   PreviewWindow &operator=(const PreviewWindow &) = delete;
+
+  // Follows model's key tree from now on (nullptr: none); the model must outlive the
+  // observation.
+  void observe(Model *model);
 
   // What the window draws now (brought up to date whenever it is visible).
   [[nodiscard]] const PhonePreview &shown() const { return shown_; }
@@ -38,6 +42,8 @@ public:
 protected:
   void paintEvent(QPaintEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  bool event(QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void inserted(const Node *node) override;
@@ -52,7 +58,7 @@ private:
   [[nodiscard]] int visibleRows() const;
   [[nodiscard]] int firstShownItem() const;
 
-  Model &model_;
+  Model *model_ = nullptr;
   PhonePreview shown_;
 };
 

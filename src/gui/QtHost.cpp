@@ -59,6 +59,9 @@ QStringList filterList(const std::string &filter) {
   return out;
 }
 
+// What the editor's own open dialog offers.
+constexpr const char *kImageFilter = "Прошивки|*.bin|Все файлы|*.*";
+
 } // namespace
 
 void centreOnWindow(QWidget &dialog, const QWidget &window) {
@@ -93,7 +96,7 @@ std::string QtHost::fileDialog(const std::string &filter, const std::string &def
   FileDialogRequest request{filter,
                             defaultExt,
                             openMode,
-                            editor.imageOpen(),
+                            editor.imageOpen() && !choosingImage_,
                             editor.fw.binPath,
                             cp1251ToUtf8(editor.fw.binVersion),
                             editor.model.programDir};
@@ -108,6 +111,13 @@ std::string QtHost::fileDialog(const std::string &filter, const std::string &def
   if (!chosen.empty())
     settings::setLastFolder(lastPlan_.folderKind,
                             QFileInfo(QString::fromStdString(chosen)).absolutePath());
+  return chosen;
+}
+
+std::string QtHost::chooseImage() {
+  choosingImage_ = true;
+  std::string chosen = fileDialog(kImageFilter, "", true);
+  choosingImage_ = false;
   return chosen;
 }
 

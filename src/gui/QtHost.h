@@ -45,6 +45,9 @@ public:
   // What the last file dialog was for (its title, folder and suggested name), whoever
   // answered it.
   [[nodiscard]] const FileDialogPlan &lastFileDialog() const { return lastPlan_; }
+  // The open dialog for another image to edit (the one the window has open stays until the
+  // answer); "" when cancelled.
+  std::string chooseImage();
   // Hands the dialogs to another Host, or (nullptr) back to the real ones.
   void setAnswers(Host *answers) { answers_ = answers; }
 
@@ -54,6 +57,7 @@ private:
 
   frmMain &window_;
   FileDialogPlan lastPlan_;
+  bool choosingImage_ = false;
   Host *answers_;
 };
 

@@ -103,7 +103,7 @@ int runUnattended(const std::string &programDir, const std::string &image,
   window.refresh();
   waitUntilShown(window);
   if (preview) {
-    window.togglePreview();
+    window.showPreview();
     // Beside the main window, as a user would place it.
     window.preview()->move(window.frameGeometry().right() + 16, window.frameGeometry().top());
     waitUntilShown(*window.preview());
@@ -118,9 +118,8 @@ int runUnattended(const std::string &programDir, const std::string &image,
     // The whole screen with both windows, for the picture of the editor at work.
     const QRect both = window.frameGeometry().united(window.preview()->frameGeometry());
     QScreen *screen = window.screen();
-    const QPixmap desk = screen ? screen->grabWindow(0, both.x(), both.y(), both.width(),
-                                                     both.height())
-                                : QPixmap();
+    const QPixmap desk =
+        screen ? screen->grabWindow(0, both.x(), both.y(), both.width(), both.height()) : QPixmap();
     std::string desktop = previewScreenshotPath(screenshot);
     desktop.replace(desktop.size() - std::string("-preview.png").size(), std::string::npos,
                     "-desktop.png");

@@ -13,10 +13,13 @@
 #include <QTreeWidget>
 
 #include "ElidedLabel.h"
+#include "FormSurface.h"
 #include "Indicator.h"
 #include "PreviewWindow.h"
 #include "SelectionSync.h"
+#include "Settings.h"
 #include "TreeModel.h"
+#include "TreeSplitter.h"
 #include "app/inspect.h"
 #include "text/cp1251.h"
 
@@ -44,24 +47,64 @@ template <class W> W *named(W *widget, const char *name) {
 } // namespace
 
 frmMain::frmMain(std::string programDir, Host *answers, QWidget *parent)
-    : QWidget(parent), host_(*this, answers), editor_(host_, std::move(programDir)),
-      lmenuModel_(std::make_unique<TreeModel>(editor_.model.lmenu)),
-      tMenuModel_(std::make_unique<TreeModel>(editor_.model.tMenu)) {
+    : QWidget(parent), host_(*this, answers), programDir_(std::move(programDir)),
+      editor_(host_, programDir_) {
   setObjectName(QStringLiteral("frmMain"));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
   setAutoFillBackground(true);
-  setMouseTracking(true);
 
+  form_ = new FormSurface(this);
+  form_->onResize = [this] { Form_Resize(); };
+  form_->onBareMouseMove = [this] {
+    editor_.hintBackground();
+    refresh();
+  };
   createControls();
   createTrees();
   createPopup();
-  createDragAndDrop();
+  createMenuBar();
   connectControls();
+  attachEditor();
 
   resize(twipsX(6705), twipsY(4920));
+  restoreSettings();
   refresh();
+}
+
+QWidget *frmMain::form() const { return form_; }
+
+void frmMain::attachEditor() {
+  lmenuModel_ = std::make_unique<TreeModel>(editor_.model.lmenu);
+  tMenuModel_ = std::make_unique<TreeModel>(editor_.model.tMenu);
+  tMenu->setModel(tMenuModel_.get());
+  lmenu->setModel(lmenuModel_.get());
+  tMenuSync_ = new SelectionSync(*tMenu, *tMenuModel_);
+  lmenuSync_ = new SelectionSync(*lmenu, *lmenuModel_);
+  lmenuModel_->setEditable(
+      [this](Node &node, const std::string &text) { lmenu_AfterLabelEdit(node, text); });
+  // Both trees tell what lies behind a node: its address, what is there and its first bytes.
+  const auto tooltip = [this](const Node &node) {
+    return nodeTooltip(editor_.fw, editor_.model, node);
+  };
+  lmenuModel_->setTooltips(tooltip);
+  tMenuModel_->setTooltips(tooltip);
+  createDragAndDrop();
+  preview_->observe(&editor_.model);
+  shownLanguages_.clear();
+}
+
+void frmMain::detachEditor() {
+  // In the order they lean on each other: the views, the links, the preview, the models.
+  lmenu->setModel(nullptr);
+  tMenu->setModel(nullptr);
+  delete lmenuSync_;
+  delete tMenuSync_;
+  lmenuSync_ = tMenuSync_ = nullptr;
+  preview_->observe(nullptr);
+  lmenuModel_.reset();
+  tMenuModel_.reset();
 }
 
 frmMain::~frmMain() {
@@ -76,14 +119,14 @@ frmMain::~frmMain() {
 }
 
 void frmMain::createControls() {
-  Label2 = named(new QLabel(ui("Ресурсы"), this), "Label2");
+  Label2 = named(new QLabel(ui("Ресурсы"), form_), "Label2");
   QFont labelFont(QStringLiteral("Arial"));
   labelFont.setPointSizeF(9.75);
   labelFont.setBold(true);
   Label2->setFont(labelFont);
   Label2->setGeometry(twipsX(30), twipsY(30), twipsX(4215), twipsY(225));
 
-  lstLengv = named(new QTreeWidget(this), "lstLengv");
+  lstLengv = named(new QTreeWidget(form_), "lstLengv");
   lstLengv->setColumnCount(1);
   lstLengv->setHeaderLabels({ui("Доступные языки")});
   lstLengv->setRootIsDecorated(false);
@@ -91,34 +134,36 @@ void frmMain::createControls() {
   lstLengv->header()->setStretchLastSection(false);
   lstLengv->setGeometry(twipsX(60), twipsY(300), twipsX(6645), twipsY(2355));
 
-  Command2 = named(new QPushButton(ui("Анализ"), this), "Command2");
+  Command2 = named(new QPushButton(ui("Анализ"), form_), "Command2");
   Command2->setGeometry(twipsX(90), twipsY(4230), twipsX(1815), twipsY(345));
 
-  Check1 = named(new QCheckBox(ui("Размещать меню внутри"), this), "Check1");
+  Check1 = named(new QCheckBox(ui("Размещать меню внутри"), form_), "Check1");
   // The design width fits the caption in the design font; a wider font keeps it whole.
   Check1->setGeometry(twipsX(2010), twipsY(4290),
                       std::max(twipsX(2535), Check1->sizeHint().width()), twipsY(225));
   Check1->setEnabled(false);
 
-  Command1 = named(new QPushButton(ui("Сохранить"), this), "Command1");
+  Command1 = named(new QPushButton(ui("Сохранить"), form_), "Command1");
   Command1->setGeometry(twipsX(5400), twipsY(4230), twipsX(1215), twipsY(345));
 
-  Image2 = named(new QLabel(this), "Image2");
+  Image2 = named(new QLabel(form_), "Image2");
   Image2->setGeometry(twipsX(6420), 0, twipsX(300), twipsY(270));
   Image2->setScaledContents(true);
   Image2->setPixmap(addedBlockIndicator(Image2->size() * 2));
   Image2->hide();
 
-  st = named(new QStatusBar(this), "st");
+  st = named(new QStatusBar(form_), "st");
   st->setSizeGripEnabled(false);
   stPanel1 = named(new ElidedLabel(ui("Комментарий"), st), "stPanel1");
   stPanel2 = named(new ElidedLabel({}, st), "stPanel2");
+  stDone = named(new ElidedLabel({}, st), "stDone");
   stPanel1->setMinimumWidth(twipsX(1100));
   st->addWidget(stPanel1);
   st->addWidget(stPanel2, 1);
+  st->addPermanentWidget(stDone, 1);
   st->setFixedHeight(std::max(twipsY(255), st->sizeHint().height()));
 
-  pb = named(new QProgressBar(this), "pb");
+  pb = named(new QProgressBar(form_), "pb");
   pb->setRange(0, kProgressMax);
   pb->setValue(0);
   pb->setGeometry(twipsX(1200), twipsY(4650), twipsX(5235), twipsY(285));
@@ -132,17 +177,14 @@ void frmMain::createControls() {
 }
 
 void frmMain::createTrees() {
-  tMenu = named(new QTreeView(this), "tMenu");
-  tMenu->setModel(tMenuModel_.get());
+  tMenu = named(new QTreeView(form_), "tMenu");
   tMenu->setHeaderHidden(true);
   tMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tMenu->setGeometry(0, twipsY(300), twipsX(3645), twipsY(3825));
   tMenu->hide();
   trackMouse(tMenu->viewport());
-  tMenuSync_ = new SelectionSync(*tMenu, *tMenuModel_);
 
-  lmenu = named(new QTreeView(this), "lmenu");
-  lmenu->setModel(lmenuModel_.get());
+  lmenu = named(new QTreeView(form_), "lmenu");
   lmenu->setHeaderHidden(true);
   // In-place edits start only from the rename command and the title edit, which prepare
   // what the editor shows; Qt's own triggers would open a key node's full text.
@@ -151,19 +193,19 @@ void frmMain::createTrees() {
   lmenu->setGeometry(twipsX(3660), twipsY(300), twipsX(3045), twipsY(3825));
   lmenu->installEventFilter(this);
   trackMouse(lmenu->viewport());
-  lmenuSync_ = new SelectionSync(*lmenu, *lmenuModel_);
-  lmenuModel_->setEditable(
-      [this](Node &node, const std::string &text) { lmenu_AfterLabelEdit(node, text); });
 
-  // Both trees tell what lies behind a node: its address, what is there and its first bytes.
-  const auto tooltip = [this](const Node &node) {
-    return nodeTooltip(editor_.fw, editor_.model, node);
+  // The handle in the gap between the trees: the key tree's width follows it.
+  treeSplitter_ = new TreeSplitter(form_);
+  treeSplitter_->hide();
+  treeSplitter_->onDragStart = [this] { dragStartWidth_ = lmenu->width(); };
+  treeSplitter_->onDrag = [this](int dx) {
+    keyTreeWidth_ = dragStartWidth_ - dx;
+    Form_Resize();
   };
-  lmenuModel_->setTooltips(tooltip);
-  tMenuModel_->setTooltips(tooltip);
+  treeSplitter_->onDragEnd = [this] { settings::setKeyTreeWidth(lmenu->width()); };
 
-  // The key tree as the phone lists it, in a window of its own (F3).
-  preview_ = new PreviewWindow(editor_.model, this);
+  // The key tree as the phone lists it, in a tool window of its own above this one (F3).
+  preview_ = new PreviewWindow(this);
 }
 
 void frmMain::createPopup() {
@@ -178,21 +220,22 @@ void frmMain::createPopup() {
   mnurename->setShortcutContext(Qt::WidgetShortcut);
   lmenu->addAction(mnurename);
 
-  // Undo and redo of the key tree's edits, anywhere in the window.
-  auto *undo = named(new QAction(this), "undo");
+  // Undo and redo of the key tree's edits, anywhere in the window; the menu bar lists them.
+  auto *undo = actUndo_ = named(new QAction(ui("Отменить"), this), "undo");
   undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-  auto *redo = named(new QAction(this), "redo");
+  auto *redo = actRedo_ = named(new QAction(ui("Повторить"), this), "redo");
   redo->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  auto *previewToggle = named(new QAction(this), "previewToggle");
-  previewToggle->setShortcut(QKeySequence(Qt::Key_F3));
-  for (QAction *a : {undo, redo, previewToggle}) {
+  auto *previewShow = actPreview_ =
+      named(new QAction(ui("Меню на телефоне"), this), "previewToggle");
+  previewShow->setShortcut(QKeySequence(Qt::Key_F3));
+  for (QAction *a : {undo, redo, previewShow}) {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
   }
   connect(undo, &QAction::triggered, this, [this] { Edit_Undo(); });
   connect(redo, &QAction::triggered, this, [this] { Edit_Redo(); });
-  connect(previewToggle, &QAction::triggered, this, [this] { togglePreview(); });
+  connect(previewShow, &QAction::triggered, this, [this] { showPreview(); });
 
   // The same two at the end of the popup; their shortcuts there only name the window's.
   mnuUpr->addSeparator();
@@ -204,8 +247,6 @@ void frmMain::createPopup() {
     a->setShortcutContext(Qt::WidgetShortcut);
   connect(mnuUndo, &QAction::triggered, this, [this] { Edit_Undo(); });
   connect(mnuRedo, &QAction::triggered, this, [this] { Edit_Redo(); });
-
-  preview_->addAction(previewToggle); // F3 closes it from its own window too
 }
 
 void frmMain::connectControls() {
@@ -239,6 +280,8 @@ void frmMain::trackMouse(QWidget *widget) {
 void frmMain::startUp(const std::optional<std::string> &path) {
   lstLengv->setColumnWidth(0, std::max(0, lstLengv->width() - twipsX(30)));
   editor_.startUp(path);
+  if (editor_.imageOpen())
+    settings::addRecentFile(QString::fromStdString(editor_.fw.binPath));
   refresh();
 }
 
@@ -247,21 +290,28 @@ void frmMain::refresh() {
   const Model &model = editor_.model;
   rendering_ = true;
 
-  setWindowTitle(ui(form.caption));
+  // Qt's mark of unsaved work: "*" where "[*]" stands while the key tree is modified.
+  setWindowTitle(ui(form.caption) + QStringLiteral("[*]"));
+  setWindowModified(editor_.modified());
   Label2->setText(ui(form.label));
   refreshLanguages();
   lstLengv->setEnabled(form.languagesEnabled);
   if (!form.languagesVisible && lstLengv->isVisible()) {
-    // Withdrawn for the rest of the run: hidden and moved out of view.
+    // Withdrawn for the rest of the image's time: hidden and moved out of view.
     lstLengv->hide();
-    lstLengv->move(width(), lstLengv->y());
+    lstLengv->move(form_->width(), lstLengv->y());
+  } else if (form.languagesVisible && lstLengv->isHidden()) {
+    // Another image opened: the list is back where it was designed.
+    lstLengv->move(twipsX(60), lstLengv->y());
+    lstLengv->show();
   }
   tMenu->setVisible(form.tMenuVisible);
   tMenu->setEnabled(form.tMenuVisible);
+  treeSplitter_->setVisible(form.tMenuVisible);
 
   Command2->setText(ui(form.command2Caption()));
   // Saving while the analysis runs would grow the image under the scan.
-  Command1->setEnabled(form.command1Enabled && !editor_.analysing());
+  Command1->setEnabled(form.command1Enabled && editor_.canSave() && !editor_.analysing());
   Check1->setEnabled(model.insideEnabled);
   Check1->setChecked(model.insideChecked);
   Image2->setVisible(form.image2Visible);
@@ -269,8 +319,11 @@ void frmMain::refresh() {
   stPanel1->setText(ui(form.status[0]));
   stPanel1->setToolTip(ui(form.statusTooltip));
   stPanel2->setText(ui(form.status[1]));
+  stDone->setText(ui(form.done));
+  stDone->setToolTip(ui(form.doneTooltip));
   mnuUndo->setEnabled(editor_.canUndo());
   mnuRedo->setEnabled(editor_.canRedo());
+  refreshActions();
   pb->setValue(form.pbValue);
   if (form.pbVisible) {
     placeProgressBar();
@@ -282,11 +335,7 @@ void frmMain::refresh() {
   rendering_ = false;
 }
 
-void frmMain::togglePreview() {
-  if (preview_->isVisible()) {
-    preview_->hide();
-    return;
-  }
+void frmMain::showPreview() {
   if (!previewPlaced_) {
     // The first time beside the window's right edge, kept on the window's screen.
     QPoint at = frameGeometry().topRight() + QPoint(twipsX(120), 0);
@@ -298,6 +347,7 @@ void frmMain::togglePreview() {
     preview_->move(at);
     previewPlaced_ = true;
   }
+  // Shown, or brought back above the window when it is open already.
   preview_->show();
   preview_->raise();
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The editor's one window. It owns the Editor (the window's logic, in the core), shows the
-// Editor's form state and trees, and forwards every user action to the Editor's handler of
-// that name, repainting from the form state afterwards (refresh).
+// The editor's one window. It owns the Editor of the open image (the window's logic, in the
+// core), shows the Editor's form state and trees, and forwards every user action to the
+// Editor's handler of that name, repainting from the form state afterwards (refresh).
+// Opening another image replaces the Editor with a fresh one: everything found in an image
+// belongs to that image alone.
 //
-// Controls are placed in twips, the unit the window was designed in (1440 per inch, at the
-// screen's logical DPI), and follow the resize rules in Form_Resize.
+// Below the menu bar lies the form: the controls, placed in twips, the unit the window was
+// designed in (1440 per inch, at the screen's logical DPI), following the resize rules in
+// Form_Resize. A handle between the two trees lets the user widen the key tree.
 
 #include <QWidget>
 
@@ -18,6 +21,8 @@
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
+class QMenuBar;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -31,7 +36,9 @@ class QTreeWidgetItem;
 namespace tirvol {
 
 class ElidedLabel;
+class FormSurface;
 class PreviewWindow;
+class TreeSplitter;
 class SelectionSync;
 class TreeModel;
 
@@ -51,14 +58,29 @@ public:
   [[nodiscard]] const Editor &editor() const { return editor_; }
   [[nodiscard]] QtHost &host() { return host_; }
 
+  // The area below the menu bar that holds the controls (ScaleWidth × ScaleHeight).
+  [[nodiscard]] QWidget *form() const;
+
   // Start-up: path opens that image, otherwise the open dialog asks.
   void startUp(const std::optional<std::string> &path = std::nullopt);
+  // "Открыть…": after the unsaved-changes question, the whole opening sequence on a fresh
+  // Editor; path answers the open dialog when given. False when nothing changed.
+  bool openImage(const std::optional<std::string> &path = std::nullopt);
+  // The unsaved-changes question, when there are any: true when the caller may go on (the
+  // changes were saved or the user let them go), false for "Отмена" or a save that did not
+  // write.
+  bool confirmDiscard();
   // Shows the Editor's form state and the model's check box state.
   void refresh();
 
-  // The phone preview (F3 opens and closes it); hidden until first opened.
+  // The phone preview, a tool window above this one: F3 shows it or brings it back on top,
+  // F3 in the preview closes it. Hidden until first opened.
   [[nodiscard]] PreviewWindow *preview() const { return preview_; }
-  void togglePreview();
+  void showPreview();
+
+  // The window's size at a first start, in twips: the sample image's trees whole.
+  static constexpr double kFirstStartWidth = 9000;
+  static constexpr double kFirstStartHeight = 7200;
 
   // Design units to pixels, horizontally and vertically.
   [[nodiscard]] int twipsX(double twips) const;
@@ -66,10 +88,20 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
-  void mouseMoveEvent(QMouseEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  void createMenuBar();
+  void refreshActions();
+  void refreshRecentFiles();
+  void showAbout();
+  // The models, selection links and preview over the Editor's trees, made anew for each
+  // Editor and taken down before it goes.
+  void attachEditor();
+  void detachEditor();
+  void restoreSettings();
+  void saveSettings();
   void createControls();
   void createTrees();
   void createPopup();
@@ -105,10 +137,28 @@ private:
   bool dropResource(const Node &resource, const Node *target, bool apply);
 
   QtHost host_;
-  Editor editor_;
+  std::string programDir_;
+  Editor editor_; // replaced in place by a fresh one for each image opened
   // Declared after editor_: the models stop observing the trees before the trees go.
   std::unique_ptr<TreeModel> lmenuModel_;
   std::unique_ptr<TreeModel> tMenuModel_;
+
+  QMenuBar *menuBar_ = nullptr;
+  FormSurface *form_ = nullptr;
+  TreeSplitter *treeSplitter_ = nullptr;
+  QAction *actOpen_ = nullptr;
+  QAction *actSave_ = nullptr;
+  QAction *actSaveAs_ = nullptr;
+  QMenu *recentMenu_ = nullptr;
+  QAction *actQuit_ = nullptr;
+  QAction *actUndo_ = nullptr;
+  QAction *actRedo_ = nullptr;
+  QAction *actRename_ = nullptr;
+  QAction *actDelete_ = nullptr;
+  QAction *actUp_ = nullptr;
+  QAction *actDown_ = nullptr;
+  QAction *actPreview_ = nullptr;
+  QAction *actAbout_ = nullptr;
 
   QLabel *Label2 = nullptr;
   QTreeWidget *lstLengv = nullptr;
@@ -121,6 +171,7 @@ private:
   QStatusBar *st = nullptr;
   ElidedLabel *stPanel1 = nullptr;
   ElidedLabel *stPanel2 = nullptr;
+  ElidedLabel *stDone = nullptr; // what the last save wrote
   QProgressBar *pb = nullptr;
   QMenu *mnuUpr = nullptr;
   QAction *mnurename = nullptr;
@@ -137,6 +188,8 @@ private:
   bool rendering_ = false;                    // refresh is setting widgets, not the user
   bool labelEditOpen_ = false;                // lmenu's in-place editor is open
   bool previewPlaced_ = false;                // the preview was put beside the window once
+  int keyTreeWidth_ = 0;   // lmenu's width chosen with the handle, 0: as designed
+  int dragStartWidth_ = 0; // lmenu's width when the handle was taken
 };
 
 } // namespace tirvol

@@ -70,16 +70,6 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void frmMain::mouseMoveEvent(QMouseEvent *event) {
-  // Moves over the controls that give no hint of their own arrive here too; only the bare
-  // background clears the hint.
-  if (childAt(event->position().toPoint()) == nullptr) {
-    editor_.hintBackground();
-    refresh();
-  }
-  QWidget::mouseMoveEvent(event);
-}
-
 void frmMain::lstLengv_ItemClick(QTreeWidgetItem *item) {
   if (!item)
     return;

@@ -14,6 +14,9 @@
 #include <algorithm>
 
 #include "ElidedLabel.h"
+#include "FormSurface.h"
+#include "TreeSplitter.h"
+#include <QMenuBar>
 
 namespace tirvol {
 
@@ -22,6 +25,8 @@ constexpr double kTwipsPerInch = 1440.0;
 // The smallest outer size the window may have.
 constexpr double kMinWidth = 6500;
 constexpr double kMinHeight = 4000;
+// Neither tree is made narrower than this with the handle.
+constexpr double kMinTreeWidth = 1200;
 } // namespace
 
 int frmMain::twipsX(double twips) const { return qRound(twips * logicalDpiX() / kTwipsPerInch); }
@@ -29,7 +34,10 @@ int frmMain::twipsY(double twips) const { return qRound(twips * logicalDpiY() / 
 
 void frmMain::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
-  Form_Resize();
+  // The menu bar across the top, the form below it; the form's resize runs Form_Resize.
+  const int barHeight = menuBar_->sizeHint().height();
+  menuBar_->setGeometry(0, 0, width(), barHeight);
+  form_->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
 }
 
 void frmMain::Form_Resize() {
@@ -47,8 +55,8 @@ void frmMain::Form_Resize() {
     return; // the resize comes back here
   }
 
-  const int scaleWidth = width();
-  const int scaleHeight = height();
+  const int scaleWidth = form_->width();
+  const int scaleHeight = form_->height();
   const int stHeight = st->height();
   st->setGeometry(0, scaleHeight - stHeight, scaleWidth, stHeight);
 
@@ -59,9 +67,17 @@ void frmMain::Form_Resize() {
                         std::max(0, scaleHeight - lstLengv->y() - stHeight));
   lstLengv->setColumnWidth(0, std::max(0, lstLengv->width() - twipsX(30)));
 
-  lmenu->setGeometry(scaleWidth - lmenu->width(), lmenu->y(), lmenu->width(),
+  // lmenu keeps its width, the designed one or the one the handle gave it, leaving room for
+  // a narrow resource tree.
+  int keyWidth = lmenu->width();
+  if (keyTreeWidth_ > 0)
+    keyWidth = std::max(std::min(keyTreeWidth_, scaleWidth - twipsX(kMinTreeWidth + 30)),
+                        twipsX(kMinTreeWidth));
+  lmenu->setGeometry(scaleWidth - keyWidth, lmenu->y(), keyWidth,
                      std::max(0, lstLengv->height() - twipsY(600)));
   tMenu->setGeometry(0, lmenu->y(), std::max(0, lmenu->x() - twipsX(30)), lmenu->height());
+  treeSplitter_->setGeometry(tMenu->x() + tMenu->width(), lmenu->y(),
+                             lmenu->x() - tMenu->x() - tMenu->width(), lmenu->height());
 
   Command2->move(Command2->x(), lmenu->y() + lmenu->height() + twipsY(127.5));
   Check1->move(Check1->x(), Command2->y() + twipsY(60));
@@ -75,7 +91,7 @@ void frmMain::placeProgressBar() {
   // Exactly over the status bar's second panel, wherever the first panel's text put it.
   if (st->layout())
     st->layout()->activate();
-  const int left = stPanel2->mapTo(this, QPoint(0, 0)).x();
+  const int left = stPanel2->mapTo(form_, QPoint(0, 0)).x();
   pb->setGeometry(left, st->y(), stPanel2->width(), st->height());
 }
 

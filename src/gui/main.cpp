@@ -57,7 +57,7 @@ int main(int argc, char *argv[]) {
   tirvol::frmMain window(programDir);
   window.show();
   if (parser.isSet(preview))
-    window.togglePreview();
+    window.showPreview();
   QTimer::singleShot(0, &window, [&window, image] { window.startUp(image); });
   return QApplication::exec();
 }

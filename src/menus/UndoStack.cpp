@@ -13,6 +13,9 @@ void selectKey(Tree &tree, const std::string &key) {
 void UndoStack::push(EditCommand command) {
   if (command.ops.empty())
     return;
+  // The clean state lay among the undone edits, which this edit drops.
+  if (cleanAt_ > static_cast<std::ptrdiff_t>(done_.size()))
+    cleanAt_ = -1;
   done_.push_back(std::move(command));
   undone_.clear();
 }
@@ -44,6 +47,7 @@ bool UndoStack::redo(Tree &tree) {
 void UndoStack::clear() {
   done_.clear();
   undone_.clear();
+  cleanAt_ = 0;
 }
 
 } // namespace tirvol

@@ -2,6 +2,7 @@
 // Undo and redo of the key tree's edits. Every edit is one command holding the changes it
 // made to the tree (each with what it replaced) and the selection around it.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,19 @@ public:
   // Take back the last edit / do the last undone edit again. False when there is none.
   bool undo(Tree &tree);
   bool redo(Tree &tree);
+  // Empties both lists; the tree as it is now is the clean state.
   void clear();
+  // The clean state: the tree as last saved or opened. Undoing or redoing back to it makes
+  // the stack clean again; an edit made after undoing past it makes it unreachable.
+  void setClean() { cleanAt_ = static_cast<std::ptrdiff_t>(done_.size()); }
+  [[nodiscard]] bool isClean() const {
+    return cleanAt_ == static_cast<std::ptrdiff_t>(done_.size());
+  }
 
 private:
   std::vector<EditCommand> done_;
   std::vector<EditCommand> undone_;
+  std::ptrdiff_t cleanAt_ = 0; // edits done at the clean state, -1 when it cannot come back
 };
 
 } // namespace tirvol

@@ -95,6 +95,12 @@ std::vector<std::string> SampleWindow::childKeys(const std::string &lmenuKey) co
   return keys;
 }
 
+QString SampleWindow::caption() const {
+  QString title = window->windowTitle();
+  return title.replace(QStringLiteral("[*]"),
+                       window->isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 bool SampleWindow::editorText(QString &text) const {
   text.clear();
   for (QLineEdit *edit : lmenu()->viewport()->findChildren<QLineEdit *>()) {

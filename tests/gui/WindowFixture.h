@@ -44,6 +44,9 @@ public:
   [[nodiscard]] Node *node(const std::string &lmenuKey) const;
   // Keys of a lmenu node's children, in order.
   [[nodiscard]] std::vector<std::string> childKeys(const std::string &lmenuKey) const;
+  // The caption as the title bar shows it: Qt's "[*]" mark as "*" while the tree is
+  // modified, else nothing.
+  [[nodiscard]] QString caption() const;
   // The open in-place editor's text ("" and false when none is open).
   [[nodiscard]] bool editorText(QString &text) const;
 

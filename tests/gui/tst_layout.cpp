@@ -31,7 +31,7 @@ void Layout::designState() {
   QVERIFY(w.ready());
   frmMain &f = *w.window;
   QCOMPARE(f.objectName(), QString("frmMain"));
-  QCOMPARE(f.windowTitle(), QString("Моё меню"));
+  QCOMPARE(w.caption(), QString("Моё меню"));
   QCOMPARE(f.palette().color(QPalette::Window), QColor(Qt::white));
 
   const QFont font = w.widget<QLabel>("Label2")->font();
@@ -94,7 +94,9 @@ void Layout::resizeRules() {
   f.resize(size);
   QTest::qWait(0);
 
-  const int sw = f.width(), sh = f.height();
+  // The form below the menu bar: ScaleWidth × ScaleHeight.
+  const int sw = f.form()->width(), sh = f.form()->height();
+  QCOMPARE(sw, f.width());
   QTreeWidget *list = w.lstLengv();
   QTreeView *lmenu = w.lmenu(), *tMenu = w.tMenu();
   auto *command1 = w.widget<QPushButton>("Command1");
@@ -147,8 +149,8 @@ void Layout::hints() {
   QVERIFY(panel->text().startsWith("Позволяет"));
   // The bare background clears it: the strip between the trees and the buttons.
   const QPoint gap(command1->x() - 5, w.lmenu()->geometry().bottom() + 3);
-  QVERIFY(!w.window->childAt(gap));
-  QTest::mouseMove(w.window.get(), gap);
+  QVERIFY(!w.window->form()->childAt(gap));
+  QTest::mouseMove(w.window->form(), gap);
   QCOMPARE(panel->text(), QString());
 
   QTest::mouseMove(command1, QPoint(5, 5));

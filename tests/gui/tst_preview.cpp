@@ -1,5 +1,6 @@
-// The phone preview: F3 opens and closes it, it lists the selected key's menu in order with
-// the selected item highlighted, and it follows every edit of the key tree.
+// The phone preview: F3 opens or raises it (and closes it from its own window), it lists the
+// selected key's menu in order with the selected item highlighted, and it follows every edit of the
+// key tree.
 #include <QImage>
 #include <QTest>
 #include <QTreeView>
@@ -59,7 +60,14 @@ void Preview::f3OpensAndCloses() {
   QVERIFY(w.window->isActiveWindow());
   QVERIFY(!preview->shown().valid); // nothing selected yet
 
+  // Again in the main window: it stays, raised above the window; F3 in its own window
+  // closes it.
   QTest::keyClick(w.lmenu(), Qt::Key_F3);
+  QVERIFY(preview->isVisible());
+  QVERIFY(preview->windowFlags().testFlag(Qt::Tool));
+  preview->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(preview));
+  QTest::keyClick(preview, Qt::Key_F3);
   QVERIFY(!preview->isVisible());
 }
 
@@ -143,7 +151,7 @@ void Preview::catchesUpWhenReopened() {
   QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
   PreviewWindow *preview = openPreview(w);
   QVERIFY(preview);
-  QTest::keyClick(w.lmenu(), Qt::Key_F3); // closed again
+  preview->close(); // closed again, from its title bar
   QVERIFY(!preview->isVisible());
 
   click(w, kSecond);

@@ -29,7 +29,7 @@ void WindowOpen::startUpAsksAndListsLanguages() {
   QCOMPARE(w.host.dialogs[0].filter, std::string("Прошивки|*.bin|Все файлы|*.*"));
   QVERIFY(w.host.dialogs[0].openMode);
   QVERIFY(w.host.messages.empty());
-  QVERIFY(w.window->windowTitle().endsWith(QString::fromStdString(" (" + sampleVersion() + ")")));
+  QVERIFY(w.caption().endsWith(QString::fromStdString(" (" + sampleVersion() + ")")));
   QCOMPARE(w.widget<QLabel>("Label2")->text(), QString("С каким языком будем работать?"));
 
   QTreeWidget *list = w.lstLengv();
@@ -91,7 +91,7 @@ void WindowOpen::cancelledDialogLeavesDesignState() {
   SampleWindow w;
   QVERIFY(w.ready());
   w.window->startUp(); // no answer queued: the dialog is cancelled
-  QCOMPARE(w.window->windowTitle(), QString("Моё меню"));
+  QCOMPARE(w.caption(), QString("Моё меню"));
   QCOMPARE(w.widget<QLabel>("Label2")->text(), QString("Ресурсы"));
   QCOMPARE(w.lstLengv()->topLevelItemCount(), 0);
   // A double-click on the empty list does nothing.

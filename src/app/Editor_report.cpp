@@ -1,0 +1,53 @@
+// What the window says after a save or a map write: which files were written, or why none
+// was. A save that wrote its files is the tree's new clean state.
+#include "app/Editor.h"
+
+#include "core/files.h"
+
+namespace tirvol {
+
+namespace {
+
+void listWritten(FormState &form, const char *lead, const std::vector<std::string> &paths) {
+  form.done = lead;
+  form.doneTooltip.clear();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    form.done += (i ? ", " : " ") + fileNameOf(paths[i]);
+    form.doneTooltip += (i ? "\n" : "") + paths[i];
+  }
+}
+
+} // namespace
+
+void Editor::noteSave() {
+  const SaveOutcome &s = lastSave_;
+  form.doneTooltip.clear();
+  if (!s.error.empty()) {
+    form.done = "Не записано: " + s.error;
+    form.doneTooltip = form.done;
+  } else if (!s.written.empty()) {
+    listWritten(form, "Записано:", s.written);
+    undoStack_.setClean();
+  } else if (s.nothingChanged) {
+    form.done = "Не записано: изменений бина нет";
+  } else if (!imageOpen()) {
+    form.done = "Не записано: образ не открыт";
+  } else {
+    form.done = "Сохранение отменено, ничего не записано";
+  }
+}
+
+void Editor::noteMapWritten(const std::string &backup) {
+  if (lastMapWritten_.empty()) {
+    form.done = "Карта ресурсов не записана";
+    form.doneTooltip.clear();
+    return;
+  }
+  listWritten(form, "Записана карта:", {lastMapWritten_});
+  if (!backup.empty()) {
+    form.done += ", прежняя — " + fileNameOf(backup);
+    form.doneTooltip += "\n" + backup;
+  }
+}
+
+} // namespace tirvol

@@ -1,0 +1,224 @@
+// The menu bar above the form, the unsaved-changes question, opening another image, and
+// what the window remembers between runs.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <memory>
+
+#include "PreviewWindow.h"
+#include "Settings.h"
+#include "core/files.h"
+#include "frmMain.h"
+
+#ifndef TIRVOL_VERSION
+#define TIRVOL_VERSION "0"
+#endif
+
+namespace tirvol {
+
+namespace {
+
+QString ui(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QAction *named(QAction *action, const char *name) {
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
+} // namespace
+
+void frmMain::createMenuBar() {
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setObjectName(QStringLiteral("menuBar"));
+
+  QMenu *file = menuBar_->addMenu(ui("&Файл"));
+  file->setObjectName(QStringLiteral("menuFile"));
+  actOpen_ = named(file->addAction(ui("&Открыть…")), "actOpen");
+  actOpen_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  actSave_ = named(file->addAction(ui("&Сохранить")), "actSave");
+  actSave_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  actSaveAs_ = named(file->addAction(ui("Сохранить &как…")), "actSaveAs");
+  actSaveAs_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  file->addSeparator();
+  recentMenu_ = file->addMenu(ui("Последние &файлы"));
+  recentMenu_->setObjectName(QStringLiteral("menuRecent"));
+  file->addSeparator();
+  actQuit_ = named(file->addAction(ui("В&ыход")), "actQuit");
+  actQuit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(actOpen_, &QAction::triggered, this, [this] { openImage(); });
+  // Both write what "Сохранить" writes: the save dialog always asks where.
+  connect(actSave_, &QAction::triggered, this, [this] { Command1_Click(); });
+  connect(actSaveAs_, &QAction::triggered, this, [this] { Command1_Click(); });
+  connect(actQuit_, &QAction::triggered, this, &QWidget::close);
+  connect(recentMenu_, &QMenu::aboutToShow, this, [this] { refreshRecentFiles(); });
+
+  // The key tree's commands, as the keys and the popup give them. The keys themselves are
+  // the tree's (it acts when they are released), so these entries only name them.
+  QMenu *edit = menuBar_->addMenu(ui("&Правка"));
+  edit->setObjectName(QStringLiteral("menuEdit"));
+  edit->addAction(actUndo_);
+  edit->addAction(actRedo_);
+  edit->addSeparator();
+  actRename_ = named(edit->addAction(ui("Переименовать\tF2")), "actRename");
+  actDelete_ = named(edit->addAction(ui("Удалить\tDel")), "actDelete");
+  edit->addSeparator();
+  actUp_ = named(edit->addAction(ui("Переместить вверх\t+")), "actUp");
+  actDown_ = named(edit->addAction(ui("Переместить вниз\t-")), "actDown");
+  // What applies is worked out when the menu opens: the selection changes without a refresh.
+  connect(edit, &QMenu::aboutToShow, this, [this] { refreshActions(); });
+  connect(actRename_, &QAction::triggered, this, [this] { mnurename_Click(); });
+  connect(actDelete_, &QAction::triggered, this, [this] { mnudel_Click(); });
+  connect(actUp_, &QAction::triggered, this, [this] { mnuUp_Click(); });
+  connect(actDown_, &QAction::triggered, this, [this] { mnuDown_Click(); });
+
+  QMenu *view = menuBar_->addMenu(ui("&Вид"));
+  view->setObjectName(QStringLiteral("menuView"));
+  view->addAction(actPreview_);
+
+  QMenu *help = menuBar_->addMenu(ui("&Справка"));
+  help->setObjectName(QStringLiteral("menuHelp"));
+  actAbout_ = named(help->addAction(ui("&О программе")), "actAbout");
+  connect(actAbout_, &QAction::triggered, this, [this] { showAbout(); });
+
+  // The shortcuts work wherever the focus is in the window, menus open or not.
+  for (QAction *a : {actOpen_, actSave_, actSaveAs_, actQuit_}) {
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+  }
+  refreshRecentFiles();
+}
+
+void frmMain::refreshActions() {
+  const bool busy = editor_.analysing();
+  const bool canSave = editor_.canSave() && editor_.form.command1Enabled && !busy;
+  actOpen_->setEnabled(!busy);
+  actSave_->setEnabled(canSave);
+  actSaveAs_->setEnabled(canSave);
+  actUndo_->setEnabled(editor_.canUndo() && !busy);
+  actRedo_->setEnabled(editor_.canRedo() && !busy);
+  const bool selected = editor_.model.lmenu.selected() != nullptr && !busy;
+  for (QAction *a : {actRename_, actDelete_, actUp_, actDown_})
+    a->setEnabled(selected);
+}
+
+void frmMain::refreshRecentFiles() {
+  recentMenu_->clear();
+  const QStringList recent = settings::recentFiles();
+  for (qsizetype i = 0; i < recent.size(); ++i) {
+    const QString &path = recent[i];
+    QAction *a = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+        QFileInfo(path).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    a->setToolTip(path);
+    a->setStatusTip(path);
+    a->setData(path);
+    connect(a, &QAction::triggered, this, [this, path] { openImage(path.toStdString()); });
+  }
+  recentMenu_->setToolTipsVisible(true);
+  if (recent.isEmpty())
+    recentMenu_->addAction(ui("Список пуст"))->setEnabled(false);
+}
+
+void frmMain::showAbout() {
+  const QString text =
+      ui("<b>TirvolX100 ") + QStringLiteral(TIRVOL_VERSION) +
+      ui("</b><p>Редактор меню клавиш в образах прошивки телефонов X100. Показывает ресурсы "
+         "прошивки и меню, назначенные клавишам; пункты меню можно переименовывать, удалять, "
+         "переставлять и добавлять из ресурсов. Изменения сохраняются патчем (*.dif, с парным "
+         "патчем отмены *_cancel.dif) или целым образом (*.bin).</p>"
+         "<p>Карта ресурсов (*.mnu) ищется в папке программы по версии прошивки "
+         "(ВЕРСИЯ.mnu); для образа без версии — рядом с образом, по его имени, затем в папке "
+         "программы. Не найдя карты, программа просит указать файл. Карту для новой прошивки "
+         "делают кнопки «Анализ», затем «Сохранить mnu».</p><p>Папка программы: ") +
+      QString::fromStdString(programDir_).toHtmlEscaped() + ui("</p>");
+  QMessageBox box(QMessageBox::Information, ui("О программе"), text, QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("aboutBox"));
+  box.setTextFormat(Qt::RichText);
+  centreOnWindow(box, *this);
+  box.exec();
+}
+
+bool frmMain::confirmDiscard() {
+  if (!editor_.modified())
+    return true;
+  QMessageBox box(QMessageBox::Question, windowTitle().remove(QStringLiteral("[*]")),
+                  ui("Сохранить изменения?"), QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("saveChangesBox"));
+  box.setInformativeText(ui("Меню клавиш изменено и ещё не сохранено."));
+  QPushButton *save = box.addButton(ui("Сохранить"), QMessageBox::AcceptRole);
+  QPushButton *discard = box.addButton(ui("Не сохранять"), QMessageBox::DestructiveRole);
+  QPushButton *cancel = box.addButton(ui("Отмена"), QMessageBox::RejectRole);
+  save->setObjectName(QStringLiteral("save"));
+  discard->setObjectName(QStringLiteral("discard"));
+  cancel->setObjectName(QStringLiteral("cancel"));
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  centreOnWindow(box, *this);
+  box.exec();
+  if (box.clickedButton() == discard)
+    return true;
+  if (box.clickedButton() != save)
+    return false;
+  Command1_Click();
+  // Only a save that wrote its files lets the work go.
+  return !editor_.modified();
+}
+
+bool frmMain::openImage(const std::optional<std::string> &path) {
+  if (editor_.analysing() || labelEditOpen_ || !confirmDiscard())
+    return false;
+  const std::string chosen = path ? *path : host_.chooseImage();
+  if (chosen.empty())
+    return false;
+  if (!fileExists(chosen)) {
+    host_.message("Файл не найден: " + chosen, "", Icon::Warning);
+    refreshRecentFiles();
+    return false;
+  }
+  // The new image's state starts from nothing: a fresh Editor in the old one's place, the
+  // views and the preview over its trees.
+  detachEditor();
+  std::destroy_at(&editor_);
+  std::construct_at(&editor_, host_, programDir_);
+  attachEditor();
+  startUp(chosen);
+  return true;
+}
+
+void frmMain::closeEvent(QCloseEvent *event) {
+  // The analysis runs inside this event's loop turns; the window stays until it ends.
+  if (editor_.analysing() || !confirmDiscard()) {
+    event->ignore();
+    return;
+  }
+  saveSettings();
+  preview_->hide();
+  event->accept();
+}
+
+void frmMain::restoreSettings() {
+  const QByteArray geometry = settings::windowGeometry();
+  if (geometry.isEmpty() || !restoreGeometry(geometry))
+    // A first start: room for the sample's trees, unfolded as they open, without scrolling.
+    resize(twipsX(kFirstStartWidth), twipsY(kFirstStartHeight));
+  keyTreeWidth_ = settings::keyTreeWidth();
+  if (const auto at = settings::previewPosition()) {
+    preview_->move(*at);
+    previewPlaced_ = true;
+  }
+}
+
+void frmMain::saveSettings() {
+  settings::setWindowGeometry(saveGeometry());
+  if (previewPlaced_)
+    settings::setPreviewPosition(preview_->pos());
+  if (keyTreeWidth_ > 0)
+    settings::setKeyTreeWidth(keyTreeWidth_);
+}
+
+} // namespace tirvol
