@@ -9,6 +9,7 @@
 #include "CliRun.h"
 #include "ImageBuilder.h"
 #include "output/patch.h"
+#include "output/patch_apply.h"
 
 using namespace tirvol;
 using namespace tirvol::test;
@@ -216,22 +217,29 @@ TEST(Apply, RefusesAPatchWithoutBlocksAndFilesOverTheLimit) {
     fs::resize_file(s.path(name), size);
     return s.path(name);
   };
-  const std::string bigImage = sparse("big.bin", 64ull * 1024 * 1024 + 1);
-  const std::string bigPatch = sparse("big.dif", 128ull * 1024 * 1024 + 1);
-  const std::string hugeImage = sparse("huge.bin", 256ull * 1024 * 1024 + 1);
+  // The limits: an image apply patches, a patch file, an image the editor opens.
+  const std::uint64_t image = kMaxPatchedSize;
+  const std::uint64_t patch = 2 * kMaxPatchedSize;
+  const std::uint64_t open = 256ull * 1024 * 1024;
+  const std::string bigImage = sparse("big.bin", image + 1);
+  const std::string bigPatch = sparse("big.dif", patch + 1);
+  const std::string hugeImage = sparse("huge.bin", open + 1);
+  const auto tooLarge = [](std::uint64_t limit) {
+    return " слишком большой (" + std::to_string(limit + 1) + " байт, предел " +
+           std::to_string(limit) + ")";
+  };
   struct Case {
     std::string args;
     std::string said;
   };
   const Case cases[] = {
       {"apply " + bigImage + " " + s.path("a.dif") + " -o " + s.path("out.bin"),
-       "Образ " + bigImage + " слишком большой (67108865 байт, предел 67108864)"},
+       "Образ " + bigImage + tooLarge(image)},
       {"apply " + s.image() + " " + bigPatch + " -o " + s.path("out.bin"),
-       "Патч " + bigPatch + " слишком большой (134217729 байт, предел 134217728)"},
+       "Патч " + bigPatch + tooLarge(patch)},
       {"combine " + s.path("a.dif") + " " + bigPatch + " -o " + s.path("out.dif"),
-       "Патч " + bigPatch + " слишком большой (134217729 байт, предел 134217728)"},
-      {"info " + hugeImage + s.mapDir(),
-       "Файл " + hugeImage + " слишком большой (268435457 байт, предел 268435456)"},
+       "Патч " + bigPatch + tooLarge(patch)},
+      {"info " + hugeImage + s.mapDir(), "Файл " + hugeImage + tooLarge(open)},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.args);
