@@ -197,7 +197,7 @@ MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &t
     const std::string backup = mapBackupPath(path);
     const auto old = readFileBytes(path, kMaxMapSize);
     const WriteResult kept =
-        old ? writeFileAtomic(backup, *old) : WriteResult{false, "файл не читается"};
+        old ? writeFileAtomic(backup, *old) : WriteResult{false, "файл не читается", {}};
     if (!kept.ok) {
       host.message("Файл ресурсов не записан: прежнюю карту " + path +
                        " не удалось сохранить как " + backup + "\n" + kept.error,
