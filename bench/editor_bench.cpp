@@ -29,9 +29,7 @@ constexpr std::size_t kMiB = 1024 * 1024;
 class BenchHost : public Host {
 public:
   std::string answer;
-  std::string fileDialog(const std::string &, const std::string &, bool) override {
-    return answer;
-  }
+  std::string fileDialog(const std::string &, const std::string &, bool) override { return answer; }
   void message(const std::string &, const std::string &, Icon) override {}
   bool ask(const std::string &, const std::string &) override { return true; }
 };
@@ -68,7 +66,7 @@ const SampleFiles &sampleFiles(std::size_t size) {
 struct OpenEditor {
   explicit OpenEditor(const SampleFiles &files) : editor(host, files.dir) {
     editor.startUp(files.image);
-    editor.lstLengv_DblClick();
+    editor.confirmLanguage();
   }
   BenchHost host;
   Editor editor;
@@ -85,7 +83,7 @@ void BM_Analysis(benchmark::State &state) {
     state.PauseTiming();
     auto run = std::make_unique<OpenEditor>(files);
     state.ResumeTiming();
-    run->editor.Command2_Click();
+    run->editor.analyse();
     state.PauseTiming();
     nodes = run->editor.model.tMenu.size() + run->editor.model.lmenu.size();
     run.reset();
@@ -107,12 +105,10 @@ void BM_Save(benchmark::State &state) {
     auto run = std::make_unique<OpenEditor>(files);
     run->host.answer = patch;
     Editor &e = run->editor;
-    if (Node *item = e.model.lmenu.find("m262368")) {
-      e.model.lmenu.select(item);
-      e.lmenu_AfterLabelEdit("Contacts");
-    }
+    if (Node *item = e.model.lmenu.find("m262368"))
+      e.rename(item, "Contacts");
     state.ResumeTiming();
-    e.Command1_Click();
+    e.save();
     state.PauseTiming();
     blocks = e.lastSave().blocks;
     run.reset();

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   fuzz::FuzzHost host;
   Editor editor(host, fuzz::workDir());
   editor.startUp(sample.imagePath);
-  editor.lstLengv_DblClick();
+  editor.confirmLanguage();
   (void)cli::runEditText(editor, std::string_view(reinterpret_cast<const char *>(data), size));
   (void)SetUpdate(editor.fw, editor.model, &host);
 

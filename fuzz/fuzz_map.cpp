@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Editor editor(host, fuzz::workDir());
   editor.model.mapPath = mapPath; // as `tirvol --map` gives it
   editor.startUp(sample.imagePath);
-  editor.lstLengv_DblClick();
+  editor.confirmLanguage();
   if (editor.fw.bin.size() < sample.image.size())
     fuzz::fail("the map's load shortened the image");
   return 0;

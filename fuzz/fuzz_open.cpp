@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::fail("the image lost bytes when it was opened");
   // A click on every listed language, then the double-click on the default one.
   for (const auto &entry : editor.form.languages)
-    editor.lstLengv_ItemClick(entry.key);
+    editor.chooseLanguage(entry.key);
   if (!editor.form.languages.empty())
-    editor.lstLengv_ItemClick(editor.form.languages.front().key);
-  editor.lstLengv_DblClick();
+    editor.chooseLanguage(editor.form.languages.front().key);
+  editor.confirmLanguage();
   return 0;
 }

@@ -124,7 +124,7 @@ int main(int argc, char **argv) {
   fuzz::FuzzHost host;
   Editor editor(host, fuzz::workDir());
   editor.startUp(sample.imagePath);
-  editor.lstLengv_DblClick();
+  editor.confirmLanguage();
   std::vector<std::string> lkeys, tkeys;
   for (const Node *r : editor.model.lmenu.roots())
     collect(*r, lkeys);

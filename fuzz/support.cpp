@@ -68,7 +68,7 @@ const SampleFiles &sampleFiles() {
     FuzzHost host;
     Editor editor(host, workDir());
     editor.startUp(f.imagePath);
-    editor.lstLengv_DblClick();
+    editor.confirmLanguage();
     f.texts = editor.fw.texts;
     if (f.texts.empty())
       fail("the sample image loaded no texts");

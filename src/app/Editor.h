@@ -16,6 +16,7 @@
 #include "menus/Model.h"
 #include "menus/UndoStack.h"
 #include "output/encode.h"
+#include "menus/editing.h"
 #include "output/patch.h"
 
 namespace tirvol {
@@ -49,6 +50,9 @@ struct FormState {
   // its own, kept until the next one), and its tooltip, the whole paths.
   std::string done;
   std::string doneTooltip;
+  // Why the last refused edit did nothing, for the status bar; noticeCount grows with each.
+  std::string notice;
+  int noticeCount = 0;
   bool pbVisible = false;
   int pbValue = 0; // 0..100
 
@@ -78,19 +82,24 @@ public:
   bool openFirmware(const std::optional<std::string> &path = std::nullopt);
   [[nodiscard]] bool imageOpen() const { return !fw.binPath.empty(); }
 
-  // The languages list: a click chooses, a double-click confirms (once per run).
-  void lstLengv_ItemClick(const std::string &key);
-  void lstLengv_DblClick();
+  // The languages list: choosing an entry (a click), confirming the choice (a double-click or
+  // Enter; once per run), which loads the texts and the map.
+  void chooseLanguage(const std::string &key);
+  void confirmLanguage();
   [[nodiscard]] bool languageConfirmed() const { return languageConfirmed_; }
 
-  // "Анализ" / "Сохранить mnu". targetOverride names the map file to write instead of the
-  // writer's own choice (used by `tirvol analyse -o`).
-  void Command2_Click(const std::string &targetOverride = {});
+  // "Анализ": finds the menus and key tables and refills the key tree; once per run (the
+  // button then writes the map).
+  void analyse();
+  // "Сохранить mnu", once the analysis ran: writes the map it found. target names the file
+  // instead of the writer's own choice (`tirvol analyse -o`).
+  void writeFoundMap(const std::string &target = {});
   [[nodiscard]] bool analysing() const { return analysing_; }
   // The path the last "Сохранить mnu" wrote ("" when nothing was written).
   [[nodiscard]] const std::string &lastMapWritten() const { return lastMapWritten_; }
-  // "Сохранить".
-  void Command1_Click();
+  // "Сохранить": encodes the key tree and writes a patch pair or the whole image. path answers
+  // the save dialog when given (the edit script's `save PATH`).
+  void save(const std::optional<std::string> &path = std::nullopt);
   [[nodiscard]] const SaveOutcome &lastSave() const { return lastSave_; }
   // What the encoder of the last save wrote, left out or refused.
   [[nodiscard]] const EncodeReport &lastEncode() const { return lastEncode_; }
@@ -103,23 +112,29 @@ public:
   // The progress bar: fraction done, then one turn of the event loop.
   void SetLine(float i);
 
-  // Editing commands on the key tree (selection in model.lmenu / model.tMenu).
-  void lmenu_KeyUp(int keyCode);
-  void mnuDel_Click();
-  void mnuUp_Click();
-  void mnuDown_Click();
-  // Right button released over node: true when the popup is to be shown; for a key node the
-  // title edit starts and titleEditText() is what the in-place editor shows.
-  bool lmenu_MouseUp(Node *node);
-  [[nodiscard]] const std::string &titleEditText() const { return titleEditText_; }
-  void lmenu_AfterLabelEdit(const std::string &newText);
-  bool tMenu_DblClick();
-
-  // Drag and drop: an item dragged within its key's menu to row moves there as the repeated
-  // "+"/"-" would; a resource dropped onto a key node or one of its items is added as the
-  // double-click would. Each is one undoable change.
-  void dragItemTo(const std::string &itemKey, int row);
-  bool dropResource(const std::string &resourceKey, const std::string &lmenuKey);
+  // Edits of the key tree. Each takes its target (nullptr: nothing is selected), is one
+  // undoable step, and when it refuses says why in the status bar (notice) unless the message
+  // box it has always shown said it. What may move, be deleted or added is decided by
+  // canMove / canDelete / canAdd alone; the window asks them before offering a drop.
+  void rename(Node *node, const std::string &text);
+  void setTitle(Node *key, const std::string &title);
+  void deleteItem(Node *item);
+  void moveItem(Node *item, Direction direction);
+  // A resource of tMenu becomes the last item of the menu of target (a key or one of its
+  // items). True when it was added.
+  bool addResource(const Node *resource, Node *target);
+  // An item dragged within its key's menu to index.
+  void dragItemTo(Node *item, int index);
+  // A key of the key tree: the keys act on the items that move (canMove) alone.
+  void pressKey(Node *node, KeyCommand command);
+  // The in-place edit of a key's title starts: the key is selected and the text the editor
+  // shows (the title alone) is returned.
+  [[nodiscard]] std::string beginTitleEdit(Node &key);
+  [[nodiscard]] Verdict canMove(const Node *item) const;
+  [[nodiscard]] Verdict canDelete(const Node *item) const;
+  [[nodiscard]] Verdict canAdd(const Node *resource, const Node *target) const;
+  // Whether resource is something a key's menu can list at all (what tMenu lets drag).
+  [[nodiscard]] Verdict canAdd(const Node *resource) const;
 
   // Ctrl+Z / Ctrl+Shift+Z: take back the last change to the key tree, or do it again. Saving
   // is not undone (it wrote files), but the edits before it are.
@@ -134,7 +149,8 @@ public:
   void hintImage2();
   void hintBackground();
   void hintLmenu();
-  void hintTMenu(const Node *nodeUnderPointer);
+  // target: where a double-click would add the resource under the pointer (nullptr: none).
+  void hintTMenu(const Node *nodeUnderPointer, const Node *target = nullptr);
 
   // Lines of the last full load that the map reader skipped (the first status panel says how
   // many; its tooltip lists them).
@@ -142,8 +158,11 @@ public:
 
 private:
   void runAnalysis();
-  // Runs an edit of the key tree and records what it changed as one undoable command.
-  void recordEdit(const std::function<void()> &edit);
+  // Says why an edit did nothing: the status bar's notice, and Host::notice.
+  void refuse(const Verdict &verdict);
+  // Runs an edit of the key tree and records what it changed as one undoable command; target
+  // (when given) is selected first.
+  void recordEdit(const std::function<void()> &edit, Node *target = nullptr);
   void setCaptionFor(const std::string &path);
   void listLanguages();
   void noteSkippedMapLines();
@@ -154,8 +173,6 @@ private:
   bool languageConfirmed_ = false;
   bool analysing_ = false;
   bool saving_ = false;
-  std::string titleEditText_;
-  std::string keyNameEdit_; // the key's name while its title is edited
   std::vector<SkippedLine> mapSkipped_;
   std::string lastMapWritten_;
   SaveOutcome lastSave_;

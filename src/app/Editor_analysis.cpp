@@ -39,21 +39,20 @@ void Editor::runAnalysis() {
   host_.redraw();
 }
 
-void Editor::Command2_Click(const std::string &targetOverride) {
-  // A press that arrives through the progress updates of a running analysis is ignored.
-  if (analysing_)
+void Editor::analyse() {
+  // A press that arrives through the progress updates of a running analysis is ignored, and
+  // once the analysis ran the button writes the map instead.
+  if (analysing_ || form.command2 != AnalysisButton::Analyse)
     return;
-  switch (form.command2) {
-  case AnalysisButton::WriteMap: {
-    const MapWritten written = writeMap(fw, model, host_, targetOverride);
-    lastMapWritten_ = written.path;
-    noteMapWritten(written.backup);
-  }
+  runAnalysis();
+}
+
+void Editor::writeFoundMap(const std::string &target) {
+  if (analysing_ || form.command2 != AnalysisButton::WriteMap)
     return;
-  case AnalysisButton::Analyse:
-    runAnalysis();
-    return;
-  }
+  const MapWritten written = writeMap(fw, model, host_, target);
+  lastMapWritten_ = written.path;
+  noteMapWritten(written.backup);
 }
 
 } // namespace tirvol

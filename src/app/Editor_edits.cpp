@@ -1,14 +1,16 @@
-// The edits of the key tree, drag and drop, and their undo: every edit runs inside
-// recordEdit, which journals what it changed in the tree as one undoable command.
+// The edits of the key tree and their undo: every edit runs inside recordEdit, which journals
+// what it changed in the tree as one undoable command; a refusal says why (refuse).
 #include "app/Editor.h"
-
-#include <cstdlib>
 
 #include "menus/editing.h"
 
 namespace tirvol {
 
-void Editor::recordEdit(const std::function<void()> &edit) {
+void Editor::recordEdit(const std::function<void()> &edit, Node *target) {
+  // The edit acts on what the user sees selected: its target is selected first, so that the
+  // undo comes back to it.
+  if (target != nullptr)
+    model.lmenu.select(target);
   EditCommand command;
   const Node *before = model.lmenu.selected();
   command.selectedBefore = before ? before->key : std::string();
@@ -23,69 +25,98 @@ void Editor::recordEdit(const std::function<void()> &edit) {
   undoStack_.push(std::move(command));
 }
 
-void Editor::lmenu_KeyUp(int keyCode) {
-  recordEdit([&] { tirvol::lmenu_KeyUp(model, host_, keyCode); });
-}
-void Editor::mnuDel_Click() {
-  recordEdit([&] { deleteItem(model, host_); });
-}
-void Editor::mnuUp_Click() { lmenu_KeyUp(VK_ADD); }
-void Editor::mnuDown_Click() { lmenu_KeyUp(VK_SUBTRACT); }
-
-void Editor::dragItemTo(const std::string &itemKey, int row) {
-  Node *item = model.lmenu.find(itemKey);
-  if (!item || !item->parent)
+void Editor::refuse(const Verdict &verdict) {
+  if (verdict.allowed() || verdict.shown)
     return;
-  recordEdit([&] {
-    model.lmenu.select(item);
-    int steps = row - model.lmenu.rowOf(*item);
-    const int code = steps < 0 ? VK_ADD : VK_SUBTRACT;
-    for (steps = std::abs(steps); steps > 0; --steps) {
-      const Node *selected = model.lmenu.selected();
-      const int before = selected ? model.lmenu.rowOf(*selected) : -1;
-      tirvol::lmenu_KeyUp(model, host_, code);
-      selected = model.lmenu.selected();
-      if (!selected || model.lmenu.rowOf(*selected) == before)
-        break; // at the end of the menu, or an item the keys do not move
-    }
-  });
+  form.notice = verdict.why;
+  ++form.noticeCount;
+  host_.notice(verdict.why);
 }
 
-bool Editor::dropResource(const std::string &resourceKey, const std::string &lmenuKey) {
-  Node *resource = model.tMenu.find(resourceKey);
-  Node *target = model.lmenu.find(lmenuKey);
-  if (!resource || !target)
-    return false;
-  model.tMenu.select(resource);
-  model.lmenu.select(target);
-  return tMenu_DblClick();
+Verdict Editor::canMove(const Node *item) const { return tirvol::canMove(model, item); }
+Verdict Editor::canDelete(const Node *item) const { return tirvol::canDelete(model, item); }
+Verdict Editor::canAdd(const Node *resource, const Node *target) const {
+  return tirvol::canAdd(model, resource, target);
+}
+Verdict Editor::canAdd(const Node *resource) const { return canList(model, resource); }
+
+void Editor::rename(Node *node, const std::string &text) {
+  if (node == nullptr || model.lmenu.find(node->key) != node) {
+    refuse({"Выберите пункт или кнопку, которые переименовать"});
+    return;
+  }
+  recordEdit([&] { tirvol::rename(model, *node, text); }, node);
+}
+
+void Editor::setTitle(Node *key, const std::string &title) {
+  if (key == nullptr || model.lmenu.find(key->key) != key) {
+    refuse({"Выберите кнопку"});
+    return;
+  }
+  Verdict verdict;
+  recordEdit([&] { verdict = tirvol::setTitle(model, *key, title); }, key);
+  refuse(verdict);
+}
+
+std::string Editor::beginTitleEdit(Node &key) {
+  // The in-place editor opens on the selected node: the key under the pointer.
+  model.lmenu.select(&key);
+  return tirvol::beginTitleEdit(model, key);
+}
+
+void Editor::deleteItem(Node *item) {
+  // The delete checks canDelete itself: the last item of a menu is refused with its box.
+  Verdict verdict = canDelete(item);
+  if (item != nullptr && model.lmenu.find(item->key) == item)
+    recordEdit([&] { verdict = tirvol::deleteItem(model, host_, *item); }, item);
+  refuse(verdict);
+}
+
+void Editor::moveItem(Node *item, Direction direction) {
+  Verdict verdict = canMove(item);
+  if (verdict)
+    recordEdit([&] { verdict = tirvol::moveItem(model, *item, direction); }, item);
+  refuse(verdict);
+}
+
+void Editor::dragItemTo(Node *item, int index) {
+  Verdict verdict = canMove(item);
+  if (verdict)
+    recordEdit([&] { verdict = moveItemTo(model, *item, index); }, item);
+  refuse(verdict);
+}
+
+bool Editor::addResource(const Node *resource, Node *target) {
+  Verdict verdict = canAdd(resource, target);
+  if (verdict)
+    recordEdit([&] { verdict = tirvol::addResource(model, *resource, *target); }, target);
+  refuse(verdict);
+  return verdict.allowed();
+}
+
+void Editor::pressKey(Node *node, KeyCommand command) {
+  if (command == KeyCommand::None)
+    return;
+  if (Verdict verdict = canMove(node); !verdict) {
+    refuse(verdict);
+    return;
+  }
+  switch (command) {
+  case KeyCommand::Delete:
+    deleteItem(node);
+    break;
+  case KeyCommand::Up:
+    moveItem(node, Direction::Up);
+    break;
+  case KeyCommand::Down:
+    moveItem(node, Direction::Down);
+    break;
+  case KeyCommand::None:
+    break;
+  }
 }
 
 bool Editor::undo() { return undoStack_.undo(model.lmenu); }
 bool Editor::redo() { return undoStack_.redo(model.lmenu); }
-
-bool Editor::lmenu_MouseUp(Node *node) {
-  if (!node)
-    return false;
-  if (!node->key.empty() && node->key[0] == 'k') {
-    // The title edit works on the key under the pointer, so that node is selected first and
-    // the in-place editor opens on it.
-    model.lmenu.select(node);
-    TitleEdit edit = beginTitleEdit(model, *node);
-    keyNameEdit_ = std::move(edit.keyName);
-    titleEditText_ = std::move(edit.title);
-    return false;
-  }
-  return true;
-}
-
-void Editor::lmenu_AfterLabelEdit(const std::string &newText) {
-  recordEdit([&] { endLabelEdit(model, keyNameEdit_, newText); });
-}
-bool Editor::tMenu_DblClick() {
-  bool added = false;
-  recordEdit([&] { added = tirvol::tMenu_DblClick(model); });
-  return added;
-}
 
 } // namespace tirvol

@@ -1,6 +1,8 @@
 // The hints of the status bar's second panel, shown while the pointer is over a control.
 #include "app/Editor.h"
 
+#include "menus/kinds.h"
+
 namespace tirvol {
 
 void Editor::hintCheck1() {
@@ -14,13 +16,21 @@ void Editor::hintImage2() {
 }
 void Editor::hintBackground() { form.status[1].clear(); }
 void Editor::hintLmenu() { form.status[1] = "Исправьте, если необходимо названия пунктов"; }
-void Editor::hintTMenu(const Node *node) {
-  if (!node || node->key.size() < 2) {
+void Editor::hintTMenu(const Node *node, const Node *target) {
+  if (!canAdd(node)) {
     form.status[1].clear();
     return;
   }
-  if (node->key[0] == 'm' || node->key[0] == 'p')
-    form.status[1] = "Это можно добавить в качестве пункта меню";
+  // The hint promises nothing the double-click then refuses: a resource that the key tree
+  // lists already, or that target's menu leads to already, says so instead.
+  const Node *where = target != nullptr ? target : model.lmenu.find(itemKeyFor(*node));
+  if (where != nullptr) {
+    if (Verdict verdict = canAdd(node, where); !verdict) {
+      form.status[1] = verdict.why;
+      return;
+    }
+  }
+  form.status[1] = "Это можно добавить в качестве пункта меню";
 }
 
 } // namespace tirvol

@@ -86,7 +86,7 @@ void Editor::listLanguages() {
   }
 }
 
-void Editor::lstLengv_ItemClick(const std::string &key) {
+void Editor::chooseLanguage(const std::string &key) {
   if (!form.languagesEnabled)
     return;
   const int pos = positionOfKey(key);
@@ -96,7 +96,7 @@ void Editor::lstLengv_ItemClick(const std::string &key) {
   form.selectedLanguage = pos;
 }
 
-void Editor::lstLengv_DblClick() {
+void Editor::confirmLanguage() {
   if (languageConfirmed_ || !form.languagesEnabled || form.languages.empty())
     return;
   if (fw.langIndex == 0 && form.selectedLanguage >= 0)

@@ -14,7 +14,34 @@
 
 namespace tirvol {
 
-void Editor::Command1_Click() {
+namespace {
+
+// The save dialog answered by path; everything else goes to the window's Host.
+class AnsweredSave : public Host {
+public:
+  AnsweredSave(Host &host, std::string path) : host_(host), path_(std::move(path)) {}
+  std::string fileDialog(const std::string &filter, const std::string &defaultExt,
+                         bool openMode) override {
+    return openMode ? host_.fileDialog(filter, defaultExt, openMode) : path_;
+  }
+  void message(const std::string &text, const std::string &caption, Icon icon) override {
+    host_.message(text, caption, icon);
+  }
+  bool ask(const std::string &text, const std::string &caption) override {
+    return host_.ask(text, caption);
+  }
+  void notice(const std::string &text) override { host_.notice(text); }
+  void redraw() override { host_.redraw(); }
+  void yieldEvents() override { host_.yieldEvents(); }
+
+private:
+  Host &host_;
+  std::string path_;
+};
+
+} // namespace
+
+void Editor::save(const std::optional<std::string> &path) {
   // A save during the analysis would grow the image under the running search.
   if (saving_ || analysing_ || !form.command1Enabled)
     return;
@@ -27,10 +54,14 @@ void Editor::Command1_Click() {
     lastEncode_ = SetUpdate(fw, model, &host_);
     for (const std::string &warning : lastEncode_.warnings)
       host_.message(warning, "", Icon::Warning);
-    if (lastEncode_.refusal)
+    if (lastEncode_.refusal) {
       host_.message(*lastEncode_.refusal, "", Icon::Critical);
-    else
+    } else if (path) {
+      AnsweredSave answered(host_, *path);
+      lastSave_ = saveDif(fw, answered, model.mapPath);
+    } else {
       lastSave_ = saveDif(fw, host_, model.mapPath);
+    }
     restoreImage(fw, lastEncode_);
     lastEncode_.journal = {};
     form.status[0] = "Комментарий";

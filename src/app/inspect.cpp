@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/bytes.h"
+#include "menus/kinds.h"
 #include "menus/records.h"
 #include "text/cp1251.h"
 
@@ -43,21 +44,10 @@ std::string describeTarget(const Firmware &fw, const Model &model, std::int64_t 
 
 } // namespace
 
-void splitKeyText(const std::string &text, std::string &name, std::string &title) {
-  const auto gt = text.find('>');
-  if (gt == std::string::npos) {
-    name = text;
-    title.clear();
-    return;
-  }
-  name = gt >= 1 ? text.substr(0, gt - 1) : std::string();
-  title = gt + 2 <= text.size() ? text.substr(gt + 2) : std::string();
-}
-
 std::string nodeTooltip(const Firmware &fw, const Model &model, const Node &node) {
   if (node.key.size() < 2)
     return {};
-  if (node.key[0] == 'k') {
+  if (kindOf(node) == NodeKind::Key) {
     const auto *slot = tagNumber(node.tag);
     if (!slot)
       return {};
@@ -75,12 +65,11 @@ PhonePreview phonePreview(const Model &model) {
   const Node *sel = model.lmenu.selected();
   if (!sel)
     return p;
-  const Node *key = sel->parent ? sel->parent : sel;
+  const Node *key = keyOf(*sel);
   p.valid = true;
-  std::string name, title;
-  splitKeyText(key->text, name, title);
-  p.keyName = cp1251ToUtf8(name);
-  p.title = cp1251ToUtf8(title);
+  const KeyText parts = splitKeyText(key->text);
+  p.keyName = cp1251ToUtf8(parts.name);
+  p.title = cp1251ToUtf8(parts.title);
   for (std::size_t i = 0; i < key->children.size(); ++i) {
     p.items.push_back(cp1251ToUtf8(key->children[i]->text));
     if (key->children[i] == sel)

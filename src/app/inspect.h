@@ -26,7 +26,4 @@ struct PhonePreview {
 };
 [[nodiscard]] PhonePreview phonePreview(const Model &model);
 
-// Splits a key node's text into its key name and the title behind " > ".
-void splitKeyText(const std::string &text, std::string &name, std::string &title);
-
 } // namespace tirvol

@@ -28,6 +28,11 @@ void CliHost::message(const std::string &text, const std::string & /*caption*/, 
     std::cerr << text << '\n';
 }
 
+void CliHost::notice(const std::string &text) {
+  if (!quiet)
+    std::cerr << "tirvol: " << text << '\n';
+}
+
 bool CliHost::ask(const std::string &text, const std::string & /*caption*/) {
   if (!quiet && (!errorsOnly || !force))
     std::cerr << text << (force ? " Да" : " Нет") << '\n';

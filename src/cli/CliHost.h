@@ -25,6 +25,8 @@ public:
                          bool openMode) override;
   void message(const std::string &text, const std::string &caption, Icon icon) override;
   bool ask(const std::string &text, const std::string &caption) override;
+  // A note line "tirvol: TEXT" on standard error; not one of the window's messages.
+  void notice(const std::string &text) override;
 };
 
 } // namespace tirvol::cli

@@ -44,17 +44,17 @@ int Session::confirm() {
                 << ")\n";
       return kUsage;
     }
-    editor->lstLengv_ItemClick(list[pos].key);
+    editor->chooseLanguage(list[pos].key);
   }
-  editor->lstLengv_DblClick();
+  editor->confirmLanguage();
   return kDone;
 }
 
 int Session::analyseAndEdit() {
   if (options.analyse)
-    editor->Command2_Click();
+    editor->analyse();
   if (!options.edits.empty())
-    return runEdits(*editor, options.edits);
+    return runEdits(*editor, options.edits, &scriptSaves);
   return kDone;
 }
 

@@ -20,6 +20,11 @@ public:
   int confirm();
   // --analyse, then --edits.
   int analyseAndEdit();
+  // The status to end with when a command's own work went well: a `save` line of the edit
+  // script that failed leaves kRefused or kFileError here.
+  [[nodiscard]] int finish(int status) const { return status == kDone ? scriptSaves : status; }
+
+  int scriptSaves = kDone;
 
   CliHost host;
   std::unique_ptr<Editor> editor;

@@ -64,7 +64,7 @@ int cmdTree(const Options &o) {
     printJson(treeJson(*s.editor, s.host));
   else
     std::cout << treeText(*s.editor);
-  return rc;
+  return s.finish(rc);
 }
 
 int cmdAnalyse(const Options &o) {
@@ -73,12 +73,12 @@ int cmdAnalyse(const Options &o) {
   Session s(withAnalysis);
   if (int rc = prepareTree(s); rc != kDone)
     return rc;
-  s.editor->Command2_Click(o.output);
+  s.editor->writeFoundMap(o.output);
   const std::string &written = s.editor->lastMapWritten();
   if (written.empty())
     return s.host.declined ? kRefused : kFileError;
   std::cout << written << '\n';
-  return kDone;
+  return s.finish(kDone);
 }
 
 int cmdSave(const Options &o) {
@@ -92,7 +92,7 @@ int cmdSave(const Options &o) {
     }
     s.editor->model.insideChecked = true;
   }
-  s.editor->Command1_Click();
+  s.editor->save();
   const auto &outcome = s.editor->lastSave();
   if (s.editor->lastEncode().refusal)
     return kRefused;
@@ -103,7 +103,7 @@ int cmdSave(const Options &o) {
   for (const auto &path : outcome.written)
     std::cout << path << '\n';
   std::cout << "Блоков: " << outcome.blocks << '\n';
-  return kDone;
+  return s.finish(kDone);
 }
 
 int cmdMapCheck(const Options &o) {

@@ -35,9 +35,47 @@ int fail(int lineNo, const std::string &why) {
   return kUsage;
 }
 
+// The virtual-key codes of the script's `key KEY CODE` line, as the phone editor's window
+// reported them: Delete 46, the numeric keypad's "+" 107 and "-" 109, the main keyboard's
+// "=/+" 187 and "-" 189. Other codes do nothing.
+KeyCommand commandForKeyCode(int code) {
+  switch (code) {
+  case 46:
+    return KeyCommand::Delete;
+  case 107:
+  case 187:
+    return KeyCommand::Up;
+  case 109:
+  case 189:
+    return KeyCommand::Down;
+  default:
+    return KeyCommand::None;
+  }
+}
+
+bool parseCode(const std::string &text, int &code) {
+  bool ok = !text.empty() && text.size() < 6;
+  for (char c : text)
+    ok = ok && c >= '0' && c <= '9';
+  if (ok)
+    code = std::stoi(text);
+  return ok;
+}
+
+// The status a `save` line leaves for the command's end: 1 when the save was refused or had
+// nothing to save, 3 when a file could not be read or written.
+int saveStatus(const Editor &editor) {
+  const SaveOutcome &outcome = editor.lastSave();
+  if (!outcome.error.empty())
+    return kFileError;
+  if (outcome.nothingChanged || outcome.written.empty())
+    return kRefused;
+  return kDone;
+}
+
 } // namespace
 
-int runEditText(Editor &editor, std::string_view script) {
+int runEditText(Editor &editor, std::string_view script, int *saveFailure) {
   auto &model = editor.model;
   int lineNo = 0;
   std::size_t pos = 0;
@@ -52,13 +90,26 @@ int runEditText(Editor &editor, std::string_view script) {
       raw.remove_suffix(1);
     if (raw.empty() || raw.front() == '#')
       continue;
+    // The path of a save line stays UTF-8, as paths are everywhere else.
+    if (const auto [command, rest] = splitCommand(raw); command == "save") {
+      if (rest.empty())
+        return fail(lineNo, "save: не указан файл");
+      editor.save(std::string(rest));
+      if (const int status = saveStatus(editor); saveFailure && status > *saveFailure)
+        *saveFailure = status;
+      continue;
+    } else if (command == "analyse") {
+      editor.analyse();
+      continue;
+    }
     const std::string line = utf8ToCp1251(raw);
     const auto [command, rest] = splitCommand(line);
-    if (command == "undo" || command == "redo") {
-      if (command == "undo")
-        editor.undo();
-      else
-        editor.redo();
+    if (command == "undo") {
+      editor.undo();
+      continue;
+    }
+    if (command == "redo") {
+      editor.redo();
       continue;
     }
     auto [keyText, text] = keyAndText(rest);
@@ -66,34 +117,25 @@ int runEditText(Editor &editor, std::string_view script) {
     if (!node)
       return fail(lineNo, "нет узла " + cp1251ToUtf8(keyText) + " в дереве кнопок");
     if (command == "rename") {
-      model.lmenu.select(node);
-      editor.lmenu_AfterLabelEdit(text);
+      editor.rename(node, text);
     } else if (command == "title") {
-      model.lmenu.select(node);
-      if (!editor.lmenu_MouseUp(node))
-        editor.lmenu_AfterLabelEdit(text);
+      editor.setTitle(node, text);
     } else if (command == "delete") {
-      model.lmenu.select(node);
-      editor.mnuDel_Click();
-    } else if (command == "key" || command == "up" || command == "down") {
-      int code = command == "up" ? 107 : 109;
-      if (command == "key") {
-        bool ok = !text.empty() && text.size() < 6;
-        for (char c : text)
-          ok = ok && c >= '0' && c <= '9';
-        if (!ok)
-          return fail(lineNo, "код клавиши не число: " + cp1251ToUtf8(text));
-        code = std::stoi(text);
-      }
-      model.lmenu.select(node);
-      editor.lmenu_KeyUp(code);
+      editor.deleteItem(node);
+    } else if (command == "up") {
+      editor.pressKey(node, KeyCommand::Up);
+    } else if (command == "down") {
+      editor.pressKey(node, KeyCommand::Down);
+    } else if (command == "key") {
+      int code = 0;
+      if (!parseCode(text, code))
+        return fail(lineNo, "код клавиши не число: " + cp1251ToUtf8(text));
+      editor.pressKey(node, commandForKeyCode(code));
     } else if (command == "add") {
-      Node *resource = model.tMenu.find(text);
+      const Node *resource = model.tMenu.find(text);
       if (!resource)
         return fail(lineNo, "нет узла " + cp1251ToUtf8(text) + " в дереве ресурсов");
-      model.lmenu.select(node);
-      model.tMenu.select(resource);
-      editor.tMenu_DblClick();
+      editor.addResource(resource, node);
     } else {
       return fail(lineNo, "неизвестная команда " + cp1251ToUtf8(std::string(command)));
     }
@@ -101,14 +143,15 @@ int runEditText(Editor &editor, std::string_view script) {
   return kDone;
 }
 
-int runEdits(Editor &editor, const std::string &path) {
+int runEdits(Editor &editor, const std::string &path, int *saveFailure) {
   const auto data = readFileBytes(path, 64ull * 1024 * 1024);
   if (!data) {
     std::cerr << "Не удалось прочитать файл правок: " << path << '\n';
     return kFileError;
   }
   return runEditText(editor,
-                     std::string_view(reinterpret_cast<const char *>(data->data()), data->size()));
+                     std::string_view(reinterpret_cast<const char *>(data->data()), data->size()),
+                     saveFailure);
 }
 
 } // namespace tirvol::cli

@@ -25,6 +25,9 @@ public:
   virtual void message(const std::string &text, const std::string &caption, Icon icon) = 0;
   // A Yes/No question with the question icon; true for Yes.
   virtual bool ask(const std::string &text, const std::string &caption) = 0;
+  // A short note that is no message box: why an edit did nothing. The window shows it in the
+  // status bar, `tirvol` as a "tirvol: " line on standard error.
+  virtual void notice(const std::string & /*text*/) {}
   // Repaint the window from the editor's state.
   virtual void redraw() {}
   // Let the event loop run once (repaint included). Handlers may run from here.

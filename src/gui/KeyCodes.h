@@ -1,14 +1,15 @@
 #pragma once
-// The key tree's commands are bound to the phone-editor's virtual-key codes (Delete 46,
-// numeric keypad "+" 107 and "-" 109, the main keyboard's "=/+" 187 and "-" 189); Qt reports
-// keys by character and modifier instead.
+// The keys of the key tree: Delete deletes the selected item, "+" moves it up and "-" down,
+// on the numeric keypad and on the main keyboard alike ("=/+" and "-/_" are one key each,
+// Shift is not looked at).
 
 #include <Qt>
 
+#include "menus/editing.h"
+
 namespace tirvol {
 
-// The virtual-key code of a released Qt key, or 0 when the key tree does nothing with it.
-// Shift is not looked at: "=" and "+" are one key on the main keyboard, "-" and "_" another.
-[[nodiscard]] int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
+// The command a released Qt key stands for, or KeyCommand::None.
+[[nodiscard]] KeyCommand keyCommandFor(int qtKey);
 
 } // namespace tirvol

@@ -11,6 +11,10 @@ SelectionSync::SelectionSync(QTreeView &view, TreeModel &model)
   connect(&model_, &TreeModel::treeSelectionChanged, this, &SelectionSync::showTreeSelection);
   connect(view_.selectionModel(), &QItemSelectionModel::currentChanged, this,
           &SelectionSync::viewCurrentChanged);
+  // A click on empty space clears the view's selection but leaves its current item: the
+  // tree then has nothing selected either, so no command acts on an item no longer shown.
+  connect(view_.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &SelectionSync::viewSelectionChanged);
 }
 
 void SelectionSync::showTreeSelection() {
@@ -28,6 +32,12 @@ void SelectionSync::showTreeSelection() {
     sel->clear();
   }
   syncing_ = false;
+}
+
+void SelectionSync::viewSelectionChanged() {
+  if (syncing_ || model_.changing() || view_.selectionModel()->hasSelection())
+    return;
+  model_.tree().select(nullptr);
 }
 
 void SelectionSync::viewCurrentChanged() {

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps a tree view's current item and its core Tree's selected node the same. The tree is
 // the master: the editing commands select nodes in it and the view follows; the user's
-// clicks and arrow keys move the view's current item, which selects that node in the tree.
+// clicks and arrow keys move the view's current item, which selects that node in the tree,
+// and a view that shows nothing selected leaves nothing selected in the tree.
 // Changes that Qt makes by itself while rows come and go are not passed on, and the view is
 // put back on the tree's selection afterwards.
 
@@ -25,6 +26,7 @@ public:
 
 private:
   void viewCurrentChanged();
+  void viewSelectionChanged();
 
   QTreeView &view_;
   TreeModel &model_;

@@ -97,7 +97,7 @@ int runUnattended(const std::string &programDir, const std::string &image,
     return 3;
   if (editor.form.languages.empty())
     return 1;
-  editor.lstLengv_DblClick();
+  editor.confirmLanguage();
   if (preview)
     selectFirstItem(editor.model);
   window.refresh();

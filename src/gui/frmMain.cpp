@@ -321,6 +321,11 @@ void frmMain::refresh() {
   stPanel2->setText(ui(form.status[1]));
   stDone->setText(ui(form.done));
   stDone->setToolTip(ui(form.doneTooltip));
+  if (form.noticeCount != shownNotices_) {
+    // Why the last command did nothing: over the panels for a while, as status bars do.
+    shownNotices_ = form.noticeCount;
+    st->showMessage(ui(form.notice), kNoticeMilliseconds);
+  }
   mnuUndo->setEnabled(editor_.canUndo());
   mnuRedo->setEnabled(editor_.canRedo());
   refreshActions();

@@ -113,6 +113,9 @@ private:
   void placeProgressBar();
   void refreshLanguages();
 
+  // The node the key tree's view shows selected; nullptr when it shows none.
+  [[nodiscard]] Node *lmenuTarget() const;
+
   void lstLengv_ItemClick(QTreeWidgetItem *item);
   void lstLengv_DblClick();
   bool lmenu_KeyUp(const QKeyEvent &event);
@@ -134,7 +137,7 @@ private:
   // menu, a resource of tMenu is added to the key it lands on.
   bool lmenu_Drop(const void *source, const std::string &key, Node *target, int row, bool apply);
   bool dropItem(Node &item, const Node *target, int row, bool apply);
-  bool dropResource(const Node &resource, const Node *target, bool apply);
+  bool dropResource(const Node &resource, Node *target, bool apply);
 
   QtHost host_;
   std::string programDir_;
@@ -190,6 +193,8 @@ private:
   bool previewPlaced_ = false;                // the preview was put beside the window once
   int keyTreeWidth_ = 0;   // lmenu's width chosen with the handle, 0: as designed
   int dragStartWidth_ = 0; // lmenu's width when the handle was taken
+  int shownNotices_ = 0;                      // form.noticeCount when last shown
+  static constexpr int kNoticeMilliseconds = 8000;
 };
 
 } // namespace tirvol

@@ -12,30 +12,16 @@
 
 namespace tirvol {
 
-namespace {
-
-bool hasPrefix(const Node &node, char prefix) {
-  return node.key.size() >= 2 && node.key[0] == prefix;
-}
-
-// The items the keys move: those made from menus and resources ("m"). Key nodes and the
-// commands loaded straight from a key slot ("p") stay where they are.
-bool movableItem(const Node &node) { return node.parent != nullptr && hasPrefix(node, 'm'); }
-
-// Menus and commands below the roots of tMenu.
-bool addableResource(const Node &node) {
-  return node.parent != nullptr && (hasPrefix(node, 'm') || hasPrefix(node, 'p'));
-}
-
-} // namespace
-
 void frmMain::createDragAndDrop() {
-  lmenuModel_->setDraggable(movableItem, Qt::MoveAction);
+  // What may be dragged is what may move, and what may be added: the Editor says.
+  lmenuModel_->setDraggable([this](const Node &node) { return editor_.canMove(&node).allowed(); },
+                            Qt::MoveAction);
   lmenuModel_->setDropHandler(
       [this](const void *source, const std::string &key, Node *target, int row, bool apply) {
         return lmenu_Drop(source, key, target, row, apply);
       });
-  tMenuModel_->setDraggable(addableResource, Qt::CopyAction);
+  tMenuModel_->setDraggable([this](const Node &node) { return editor_.canAdd(&node).allowed(); },
+                            Qt::CopyAction);
 
   lmenu->setDragEnabled(true);
   lmenu->setAcceptDrops(true);
@@ -54,11 +40,11 @@ bool frmMain::lmenu_Drop(const void *source, const std::string &key, Node *targe
     return false;
   if (source == lmenuModel_.get()) {
     Node *item = editor_.model.lmenu.find(key);
-    return item && movableItem(*item) && dropItem(*item, target, row, apply);
+    return item && editor_.canMove(item) && dropItem(*item, target, row, apply);
   }
   if (source == tMenuModel_.get()) {
     const Node *resource = editor_.model.tMenu.find(key);
-    return resource && addableResource(*resource) && dropResource(*resource, target, apply);
+    return resource && dropResource(*resource, target, apply);
   }
   return false;
 }
@@ -82,24 +68,17 @@ bool frmMain::dropItem(Node &item, const Node *target, int row, bool apply) {
   if (to == from)
     return false;
   if (apply) {
-    // The move makes the item anew; its key is copied before the node goes.
-    const std::string key = item.key;
-    editor_.dragItemTo(key, to);
+    editor_.dragItemTo(&item, to);
     refresh();
   }
   return true;
 }
 
-bool frmMain::dropResource(const Node &resource, const Node *target, bool apply) {
-  // The item made from a resource is always an "m" node; one that is there already is not
-  // added again, and the pointer says so before the drop.
-  if (editor_.model.lmenu.contains("m" + resource.key.substr(1)))
-    return false;
+bool frmMain::dropResource(const Node &resource, Node *target, bool apply) {
+  // What the Editor would refuse is refused before the drop: the pointer says so.
   if (!apply)
-    return true;
-  const std::string resourceKey = resource.key;
-  const std::string targetKey = target->key;
-  const bool added = editor_.dropResource(resourceKey, targetKey);
+    return editor_.canAdd(&resource, target).allowed();
+  const bool added = editor_.addResource(&resource, target);
   refresh();
   return added;
 }

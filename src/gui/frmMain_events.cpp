@@ -1,5 +1,6 @@
-// The window's events, each handed to the Editor's handler of the same name and followed by
-// a refresh.
+// The window's events: each handler names the command it stands for and its target (the node
+// the view shows selected, or the one under the pointer), hands both to the Editor and
+// refreshes. The Editor decides what may be done.
 #include "frmMain.h"
 
 #include <QCheckBox>
@@ -17,8 +18,20 @@
 namespace tirvol {
 
 namespace {
-bool isKeyNode(const Node *node) { return node && !node->key.empty() && node->key[0] == 'k'; }
+bool isKeyNode(const Node *node) { return kindOf(node) == NodeKind::Key; }
 } // namespace
+
+Node *frmMain::lmenuTarget() const {
+  // What the view shows selected, and nothing when it shows nothing: a click on empty space
+  // clears the selection while the current item stays.
+  const QItemSelectionModel *selection = lmenu->selectionModel();
+  if (selection == nullptr || !selection->hasSelection())
+    return nullptr;
+  return TreeModel::nodeAt(selection->currentIndex().isValid() &&
+                                   selection->isSelected(selection->currentIndex())
+                               ? selection->currentIndex()
+                               : selection->selectedIndexes().value(0));
+}
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
@@ -73,13 +86,18 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
 void frmMain::lstLengv_ItemClick(QTreeWidgetItem *item) {
   if (!item)
     return;
-  editor_.lstLengv_ItemClick(item->data(0, Qt::UserRole).toString().toStdString());
+  editor_.chooseLanguage(item->data(0, Qt::UserRole).toString().toStdString());
   refresh();
 }
 
 void frmMain::lstLengv_DblClick() {
-  editor_.lstLengv_DblClick();
+  const bool before = editor_.languageConfirmed();
+  editor_.confirmLanguage();
   refresh();
+  // With the language confirmed the work goes on in the key tree; the focus goes there, not
+  // to the next control of the tab order ("Сохранить").
+  if (!before && editor_.languageConfirmed())
+    lmenu->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmMain::lmenu_KeyUp(const QKeyEvent &event) {
@@ -87,10 +105,10 @@ bool frmMain::lmenu_KeyUp(const QKeyEvent &event) {
   // they belong to the text, not to the tree. A held key counts once.
   if (labelEditOpen_ || event.isAutoRepeat())
     return false;
-  const int code = virtualKeyCode(event.key(), event.modifiers());
-  if (code == 0)
+  const KeyCommand command = keyCommandFor(event.key());
+  if (command == KeyCommand::None)
     return false;
-  editor_.lmenu_KeyUp(code);
+  editor_.pressKey(lmenuTarget(), command);
   refresh();
   return true;
 }
@@ -106,17 +124,18 @@ void frmMain::lmenu_MouseUp(const QPoint &pos, const QPoint &globalPos) {
   // The popup's commands act on the selected node: the item under the pointer.
   editor_.model.lmenu.select(node);
   refresh();
-  if (editor_.lmenu_MouseUp(node))
-    mnuUpr->popup(globalPos);
+  mnuUpr->popup(globalPos);
 }
 
 void frmMain::startLabelEdit(Node *node) {
-  if (!node)
+  if (!node) {
+    editor_.rename(nullptr, {}); // says that nothing is selected
+    refresh();
     return;
+  }
   if (isKeyNode(node)) {
     // The title edit: the key is selected, the editor shows its title alone.
-    editor_.lmenu_MouseUp(node);
-    lmenuModel_->setEditText(node, editor_.titleEditText());
+    lmenuModel_->setEditText(node, editor_.beginTitleEdit(*node));
   } else {
     lmenuModel_->clearEditText();
   }
@@ -133,31 +152,36 @@ void frmMain::startLabelEdit(Node *node) {
 
 void frmMain::lmenu_AfterLabelEdit(Node &node, const std::string &text) {
   // The edit ends on the node it was started on, whatever the selection did meanwhile.
-  editor_.model.lmenu.select(&node);
-  editor_.lmenu_AfterLabelEdit(text);
+  editor_.rename(&node, text);
   refresh();
 }
 
 void frmMain::tMenu_DblClick(const QModelIndex &index) {
-  if (Node *node = TreeModel::nodeAt(index))
-    editor_.model.tMenu.select(node);
-  editor_.tMenu_DblClick();
+  // The resource double-clicked goes to the menu the key tree shows selected; beside the
+  // rows nothing is double-clicked.
+  const Node *resource = TreeModel::nodeAt(index);
+  if (resource == nullptr)
+    return;
+  editor_.addResource(resource, lmenuTarget());
   refresh();
 }
 
 void frmMain::tMenu_MouseMove(const QPoint &pos) {
-  editor_.hintTMenu(TreeModel::nodeAt(tMenu->indexAt(pos)));
+  editor_.hintTMenu(TreeModel::nodeAt(tMenu->indexAt(pos)), lmenuTarget());
 }
 
 void frmMain::Command1_Click() {
   if (editor_.analysing())
     return;
-  editor_.Command1_Click();
+  editor_.save();
   refresh();
 }
 
 void frmMain::Command2_Click() {
-  editor_.Command2_Click();
+  if (editor_.form.command2 == AnalysisButton::Analyse)
+    editor_.analyse();
+  else
+    editor_.writeFoundMap();
   refresh();
 }
 
@@ -166,20 +190,20 @@ void frmMain::Check1_Click(bool checked) {
   refresh();
 }
 
-void frmMain::mnurename_Click() { startLabelEdit(editor_.model.lmenu.selected()); }
+void frmMain::mnurename_Click() { startLabelEdit(lmenuTarget()); }
 
 void frmMain::mnudel_Click() {
-  editor_.mnuDel_Click();
+  editor_.deleteItem(lmenuTarget());
   refresh();
 }
 
 void frmMain::mnuUp_Click() {
-  editor_.mnuUp_Click();
+  editor_.pressKey(lmenuTarget(), KeyCommand::Up);
   refresh();
 }
 
 void frmMain::mnuDown_Click() {
-  editor_.mnuDown_Click();
+  editor_.pressKey(lmenuTarget(), KeyCommand::Down);
   refresh();
 }
 

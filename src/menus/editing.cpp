@@ -1,139 +1,177 @@
 #include "menus/editing.h"
 
-#include <string_view>
+#include <cstdlib>
 #include <utility>
+
+#include "text/cp1251.h"
 
 namespace tirvol {
 
 namespace {
 
-bool startsWith(const Node *node, char prefix) {
-  return node != nullptr && !node->key.empty() && node->key[0] == prefix;
+const char *const kPickItem = "Выберите пункт меню кнопки";
+const char *const kLastItem = "Перед удалением последнего пункта добавьте другой.";
+
+std::string quoted(const std::string &cp1251) { return "«" + cp1251ToUtf8(cp1251) + "»"; }
+
+bool inKeyTree(const Model &model, const Node *node) {
+  return node != nullptr && model.lmenu.find(node->key) == node;
 }
 
-// Moves the selected item one place up or down among its siblings. The tree has no "move"
-// among siblings, so the item is removed and made again beside its neighbour with the same
-// key, text and tag; the new node is selected, as the old one was.
-void moveSelected(Model &model, bool up) {
+// The node of the key tree that already leads where resource would: its item ("m" + the
+// same address, under any key), or an item of key's menu with the same address.
+const Node *alreadyListed(const Model &model, const Node &resource, const Node &key) {
+  if (const Node *item = model.lmenu.find(itemKeyFor(resource)))
+    return item;
+  const std::int64_t target = targetOf(resource);
+  for (const Node *item : key.children)
+    if (targetOf(*item) == target)
+      return item;
+  return nullptr;
+}
+
+} // namespace
+
+Verdict canMove(const Model &model, const Node *item) {
+  if (!inKeyTree(model, item))
+    return {kPickItem};
+  switch (kindOf(item)) {
+  case NodeKind::Menu:
+    return {};
+  case NodeKind::Key:
+    return {"Кнопки не перемещаются: перемещаются пункты их меню"};
+  case NodeKind::Command:
+    return {"Этот пункт взят прямо из слота кнопки и не перемещается"};
+  default:
+    return {kPickItem};
+  }
+}
+
+Verdict canDelete(const Model &model, const Node *item) {
+  if (!inKeyTree(model, item))
+    return {kPickItem};
+  if (item->parent == nullptr)
+    return {"Кнопку удалить нельзя: удаляются пункты её меню"};
+  if (model.lmenu.previousSibling(*item) == nullptr && model.lmenu.nextSibling(*item) == nullptr)
+    return {kLastItem};
+  return {};
+}
+
+Verdict canList(const Model &model, const Node *resource) {
+  if (!isResource(kindOf(resource)) || resource->parent == nullptr ||
+      model.tMenu.find(resource->key) != resource)
+    return {"Добавить в меню кнопки можно меню или команду"};
+  return {};
+}
+
+Verdict canAdd(const Model &model, const Node *resource, const Node *target) {
+  if (Verdict verdict = canList(model, resource); !verdict)
+    return verdict;
+  if (!inKeyTree(model, target))
+    return {"Выберите кнопку или пункт, в меню которой добавить"};
+  if (const Node *listed = alreadyListed(model, *resource, *keyOf(*target)))
+    return {quoted(listed->text) + " уже есть в меню кнопки " +
+            quoted(splitKeyText(keyOf(*listed)->text).name)};
+  return {};
+}
+
+bool rename(Model &model, Node &node, const std::string &text) {
+  if (kindOf(node) == NodeKind::Key)
+    return setTitle(model, node, text).allowed();
+  if (node.text == text)
+    return false;
+  model.lmenu.setText(node, text);
+  return true;
+}
+
+std::string beginTitleEdit(Model &model, Node &key) {
+  // The editor shows the title alone while the tree keeps the full text.
+  const KeyText parts = splitKeyText(key.text);
+  std::string full = joinKeyText(parts);
+  if (full != key.text)
+    model.lmenu.setText(key, std::move(full));
+  return parts.title;
+}
+
+Verdict setTitle(Model &model, Node &key, const std::string &title) {
+  if (kindOf(key) != NodeKind::Key)
+    return {"Заголовок есть у меню кнопки, а не у пункта"};
+  KeyText parts = splitKeyText(key.text);
+  parts.title = title;
+  std::string text = joinKeyText(parts);
+  if (text != key.text)
+    model.lmenu.setText(key, std::move(text));
+  return {};
+}
+
+Verdict deleteItem(Model &model, Host &host, Node &item) {
+  Verdict verdict = canDelete(model, &item);
+  if (!verdict) {
+    // A key whose menu has items must keep one: the phone needs something behind the key.
+    if (verdict.why == kLastItem) {
+      host.message(verdict.why, "", Icon::None);
+      verdict.shown = true;
+    }
+    return verdict;
+  }
+  // What takes the item's place is selected, so that the next Delete goes on down the menu.
   Tree &tree = model.lmenu;
-  Node *s = tree.selected();
-  Node *neighbour = up ? tree.previousSibling(*s) : tree.nextSibling(*s);
+  Node *key = item.parent;
+  const auto row = static_cast<std::size_t>(tree.rowOf(item));
+  const std::string itemKey = item.key;
+  tree.remove(itemKey);
+  Node *next = row < key->children.size() ? key->children[row]
+               : row > 0                  ? key->children[row - 1]
+                                          : key;
+  tree.select(next);
+  return {};
+}
+
+Verdict moveItem(Model &model, Node &item, Direction direction) {
+  if (Verdict verdict = canMove(model, &item); !verdict)
+    return verdict;
+  // The tree has no "move" among siblings, so the item is removed and made again beside its
+  // neighbour with the same key, text and tag; the new node is selected, as the old one was.
+  Tree &tree = model.lmenu;
+  const bool up = direction == Direction::Up;
+  Node *neighbour = up ? tree.previousSibling(item) : tree.nextSibling(item);
   if (neighbour == nullptr)
-    return;
-  std::string key = s->key;
-  std::string text = s->text;
-  Tag tag = s->tag;
+    return {up ? "Пункт уже первый в меню" : "Пункт уже последний в меню"};
+  std::string key = item.key;
+  std::string text = item.text;
+  Tag tag = item.tag;
   const std::string neighbourKey = neighbour->key;
   tree.remove(key);
   Node *moved = up ? tree.addBefore(neighbourKey, std::move(key), std::move(text), std::move(tag))
                    : tree.addAfter(neighbourKey, std::move(key), std::move(text), std::move(tag));
   if (moved != nullptr)
     tree.select(moved);
+  return {};
 }
 
-} // namespace
-
-void lmenu_KeyUp(Model &model, Host &host, int keyCode) {
-  // Only items made from menus and resources ("m" keys) are moved or deleted by keys; key
-  // nodes ("k") and commands loaded straight from a key slot ("p") are left alone.
-  if (!startsWith(model.lmenu.selected(), 'm'))
-    return;
-  switch (keyCode) {
-  case VK_DELETE:
-    deleteItem(model, host);
-    break;
-  case VK_ADD:
-  case VK_OEM_PLUS:
-    moveSelected(model, true);
-    break;
-  case VK_SUBTRACT:
-  case VK_OEM_MINUS:
-    moveSelected(model, false);
-    break;
-  default:
-    break;
+Verdict moveItemTo(Model &model, Node &item, int index) {
+  if (Verdict verdict = canMove(model, &item); !verdict)
+    return verdict;
+  model.lmenu.select(&item);
+  const std::string key = item.key;
+  int steps = index - model.lmenu.rowOf(item);
+  const Direction direction = steps < 0 ? Direction::Up : Direction::Down;
+  for (steps = std::abs(steps); steps > 0; --steps) {
+    Node *current = model.lmenu.find(key);
+    if (current == nullptr || !moveItem(model, *current, direction))
+      break; // at the end of the menu
   }
+  return {};
 }
 
-void deleteItem(Model &model, Host &host) {
-  Tree &tree = model.lmenu;
-  Node *s = tree.selected();
-  if (s == nullptr || s->parent == nullptr)
-    return;
-  // A key whose menu has items must keep one: the phone needs something behind the key.
-  if (tree.previousSibling(*s) == nullptr && tree.nextSibling(*s) == nullptr) {
-    host.message("Перед удалением последнего пункта добавьте другой.", "", Icon::None);
-    return;
-  }
-  const std::string key = s->key;
-  tree.remove(key);
-}
-
-TitleEdit beginTitleEdit(Model &model, Node &keyNode) {
-  // A key node's text is "name" or "name > title". The editor shows the title alone, while
-  // the tree keeps the full text; the caller holds the name until the edit ends.
-  Tree &tree = model.lmenu;
-  const std::string full = keyNode.text;
-  TitleEdit edit{full, {}};
-  const auto i = full.find('>');
-  if (i != std::string::npos) {
-    edit.title = i + 2 < full.size() ? full.substr(i + 2) : std::string();
-    edit.keyName = i >= 1 ? full.substr(0, i - 1) : std::string();
-  }
-  std::string restored = edit.keyName;
-  if (!edit.title.empty())
-    restored += " > " + edit.title;
-  if (restored != keyNode.text)
-    tree.setText(keyNode, std::move(restored));
-  return edit;
-}
-
-bool lmenu_RightClick(Model &model, Node *node) {
-  if (node == nullptr)
-    return false;
-  if (startsWith(node, 'k')) {
-    // The in-place editor opens on the selected node, so the key under the pointer is
-    // selected first; beginTitleEdit gives the same result when the caller runs it again.
-    model.lmenu.select(node);
-    (void)beginTitleEdit(model, *node);
-    return false;
-  }
-  return true;
-}
-
-void endLabelEdit(Model &model, const std::string &keyName, const std::string &text) {
-  Tree &tree = model.lmenu;
-  Node *s = tree.selected();
-  if (s == nullptr)
-    return;
-  if (startsWith(s, 'k'))
-    tree.setText(*s, text.empty() ? keyName : keyName + " > " + text);
-  else
-    tree.setText(*s, text);
-}
-
-bool tMenu_DblClick(Model &model) {
-  if (model.tMenu.empty())
-    return false;
-  const Node *r = model.tMenu.selected();
-  if (r == nullptr || r->key.size() < 2)
-    return false;
-  const char prefix = r->key[0];
-  if (prefix != 'm' && prefix != 'p' && prefix != 'f')
-    return false;
-  const Node *s = model.lmenu.selected();
-  if (s == nullptr)
-    return false;
-  const Node *k = s->parent != nullptr ? s->parent : s;
-  // Whatever the resource is, the new item is an "m" node, so the keys can move it later.
-  // The add fails (and nothing changes) when the item is in the key tree already.
-  std::string key = "m";
-  key.append(r->key, 1);
-  Node *added = model.lmenu.addChild(k->key, std::move(key), r->text);
+Verdict addResource(Model &model, const Node &resource, const Node &target) {
+  if (Verdict verdict = canAdd(model, &resource, &target); !verdict)
+    return verdict;
+  Node *added = model.lmenu.addChild(keyOf(target)->key, itemKeyFor(resource), resource.text);
   if (added == nullptr)
-    return false;
-  model.lmenu.setTag(*added, r->tag);
-  return true;
+    return {"Добавить не удалось"};
+  model.lmenu.setTag(*added, resource.tag);
+  return {};
 }
 
 } // namespace tirvol

@@ -1,42 +1,62 @@
 #pragma once
-// The commands that change the key tree, as the window and `tirvol --edits` run them. They act
-// on the trees' selections and talk to the user only through Host.
+// The edits of the key tree, each named for what it does and given its target. They decide
+// alone what may move, be deleted or be added (canMove, canDelete, canAdd), change the tree,
+// leave the selection where a list editor would, and talk to the user only through Host (the
+// one message box the editor has always shown). Refusals come back as a reason to show.
 
 #include <string>
 
 #include "core/Host.h"
 #include "menus/Model.h"
+#include "menus/kinds.h"
 
 namespace tirvol {
 
-inline constexpr int VK_DELETE = 46;
-inline constexpr int VK_ADD = 107;
-inline constexpr int VK_OEM_PLUS = 187;
-inline constexpr int VK_SUBTRACT = 109;
-inline constexpr int VK_OEM_MINUS = 189;
+enum class Direction { Up, Down };
 
-// Key released in lmenu with a virtual-key code: delete, move up, move down.
-void lmenu_KeyUp(Model &model, Host &host, int keyCode);
-// Popup "Удалить".
-void deleteItem(Model &model, Host &host);
-// Right mouse button released over node (nullptr: empty space). Returns true when the popup
-// menu is to be shown (an item node); for a key node, the node is selected and the title edit
-// prepared (beginTitleEdit), and the caller starts the in-place editor on it.
-bool lmenu_RightClick(Model &model, Node *node);
-// A title edit of a key node: the key's name, kept while the edit runs, and the title the
-// in-place editor shows.
-struct TitleEdit {
-  std::string keyName;
-  std::string title;
+// What a key of the key tree asks for; the window and the edit script map their key codes to
+// these.
+enum class KeyCommand { None, Delete, Up, Down };
+
+// Whether an edit may run or ran; when not, why (UTF-8, a line for the status bar). shown: the
+// reason was already given in the message box the editor has always shown for it.
+struct Verdict {
+  std::string why;
+  bool shown = false;
+  [[nodiscard]] bool allowed() const { return why.empty(); }
+  explicit operator bool() const { return allowed(); }
 };
-// Starts a title edit of keyNode. The node keeps (or gets back) its full text; running it
-// twice in a row gives the same result.
-[[nodiscard]] TitleEdit beginTitleEdit(Model &model, Node &keyNode);
-// The view's in-place edit of the selected node ended with text; keyName is the name the
-// title edit began with (unused for an item).
-void endLabelEdit(Model &model, const std::string &keyName, const std::string &text);
-// Double-click on tMenu: the selected resource becomes the last item of the selected key's
-// menu. True when an item was added.
-bool tMenu_DblClick(Model &model);
+
+// Items made from menus ("m") move, among the items of their key; keys and the commands
+// loaded straight from a key slot stay where they are. The keys of the tree act on these alone.
+[[nodiscard]] Verdict canMove(const Model &model, const Node *item);
+// Any item of a key's menu may be deleted but the menu's last one (the phone needs something
+// behind the key); keys are not deleted.
+[[nodiscard]] Verdict canDelete(const Model &model, const Node *item);
+// Menus and commands below the roots of the resource tree are what a key's menu can list.
+[[nodiscard]] Verdict canList(const Model &model, const Node *resource);
+// A menu or command of the resource tree may become the last item of target's key (target:
+// the key or one of its items) unless the key tree holds its item already, or the key's menu
+// already leads to the same address.
+[[nodiscard]] Verdict canAdd(const Model &model, const Node *resource, const Node *target);
+
+// The item's text as typed; for a key node, its title (setTitle). True when the tree changed.
+bool rename(Model &model, Node &node, const std::string &text);
+// The title part of a key node's text: "name > title", or "name" alone for an empty title.
+Verdict setTitle(Model &model, Node &key, const std::string &title);
+// Starts the in-place edit of a key's title: returns the title alone, the text the editor
+// shows, and puts the node's text in its "name > title" form; running it twice in a row
+// gives the same result.
+[[nodiscard]] std::string beginTitleEdit(Model &model, Node &key);
+// Deletes the item (canDelete; the last item of a menu is refused with the message box) and
+// selects what took its place: the next item, else the one above, else the key.
+Verdict deleteItem(Model &model, Host &host, Node &item);
+// One place up or down among its siblings (canMove); the moved item is selected.
+Verdict moveItem(Model &model, Node &item, Direction direction);
+// Moves the item to index among its key's items (clamped), as repeated single moves would
+// carry it.
+Verdict moveItemTo(Model &model, Node &item, int index);
+// The resource becomes the last item of target's key (canAdd); the new item is not selected.
+Verdict addResource(Model &model, const Node &resource, const Node &target);
 
 } // namespace tirvol

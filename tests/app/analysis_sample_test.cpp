@@ -19,7 +19,7 @@ struct SampleRun {
   explicit SampleRun(const std::string &dir, const std::string &map) : editor(host, dir) {
     editor.model.mapPath = map;
     editor.startUp(dir + "/s.bin");
-    editor.lstLengv_DblClick();
+    editor.confirmLanguage();
   }
   ScriptedHost host;
   Editor editor;
@@ -44,7 +44,7 @@ TEST(AnalysisOfTheSample, FindsMenusCommandsAndKeysAndItsMapReadsBack) {
 
   SampleRun found(dir, dir + "/none.mnu");
   auto &e = found.editor;
-  e.Command2_Click();
+  e.analyse();
   EXPECT_EQ(e.form.command2Caption(), "Сохранить mnu");
   const Node *f = e.model.tMenu.find("f");
   ASSERT_NE(f, nullptr);
@@ -59,7 +59,7 @@ TEST(AnalysisOfTheSample, FindsMenusCommandsAndKeysAndItsMapReadsBack) {
     EXPECT_NE(std::find(commands.begin(), commands.end(), title), commands.end()) << title;
   ASSERT_EQ(e.model.lmenu.roots().size(), 8u);
 
-  e.Command2_Click(dir + "/found.mnu");
+  e.writeFoundMap(dir + "/found.mnu");
   ASSERT_EQ(e.lastMapWritten(), dir + "/found.mnu");
 
   SampleRun own(dir, dir + "/own.mnu");

@@ -171,7 +171,7 @@ TEST(OpenFirmware, BadImagesOpenWithoutCrashing) {
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), kNoStrings);
     EXPECT_TRUE(o->editor->form.languages.empty());
-    o->editor->lstLengv_DblClick(); // nothing to confirm: ignored
+    o->editor->confirmLanguage(); // nothing to confirm: ignored
     EXPECT_FALSE(o->editor->languageConfirmed());
   }
 }
@@ -197,8 +197,8 @@ TEST(ConfirmLanguage, ClickThenDoubleClickLoadsThatLanguage) {
     auto o = openBytes(image);
     auto &e = *o->editor;
     for (const auto &k : row.clicks)
-      e.lstLengv_ItemClick(k);
-    e.lstLengv_DblClick();
+      e.chooseLanguage(k);
+    e.confirmLanguage();
     EXPECT_EQ(e.fw.langIndex, row.expected);
     EXPECT_TRUE(e.languageConfirmed());
     EXPECT_FALSE(e.form.languagesVisible);
@@ -212,12 +212,12 @@ TEST(ConfirmLanguage, ClickThenDoubleClickLoadsThatLanguage) {
     EXPECT_EQ(e.fw.texts[n], "");
   }
   auto o = openBytes(image);
-  o->editor->lstLengv_ItemClick("b2");
-  o->editor->lstLengv_DblClick();
+  o->editor->chooseLanguage("b2");
+  o->editor->confirmLanguage();
   EXPECT_EQ(o->editor->fw.texts[2], w1251("Меню"));
   // Confirmed once per run: a second double-click changes nothing.
-  o->editor->lstLengv_ItemClick("b1");
-  o->editor->lstLengv_DblClick();
+  o->editor->chooseLanguage("b1");
+  o->editor->confirmLanguage();
   EXPECT_EQ(o->editor->fw.langIndex, 2);
 }
 
@@ -228,8 +228,8 @@ TEST(ConfirmLanguage, TheTerminatorAndTheLastLanguageLoadNothing) {
   for (const char *key : {"b1", "b2"}) {
     SCOPED_TRACE(key);
     auto o = openBytes(makeLanguageImage(recipe).bin);
-    o->editor->lstLengv_ItemClick(key);
-    o->editor->lstLengv_DblClick();
+    o->editor->chooseLanguage(key);
+    o->editor->confirmLanguage();
     EXPECT_TRUE(o->editor->fw.texts.empty());
     EXPECT_TRUE(o->editor->form.tMenuVisible);
   }

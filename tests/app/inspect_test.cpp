@@ -19,9 +19,10 @@ struct Sample {
     writeFile(dir + "/s.bin", makeSampleImage());
     writeFile(dir + "/" + sampleVersion() + ".mnu", map);
     editor.startUp(dir + "/s.bin");
-    editor.lstLengv_DblClick();
+    editor.confirmLanguage();
   }
   Node &node(const std::string &utf8Key) { return *editor.model.lmenu.find(w1251(utf8Key)); }
+  const Node *resource(const std::string &key) { return editor.model.tMenu.find(key); }
   std::string dir;
   ScriptedHost host;
   Editor editor;
@@ -66,7 +67,7 @@ TEST(Preview, ListsTheSelectedKeysMenuAsThePhoneDoes) {
   EXPECT_EQ(p.items,
             (std::vector<std::string>{"Новое напоминание", "Все напоминания", "Удалить все"}));
   EXPECT_EQ(p.selected, 1);
-  s.editor.lmenu_KeyUp(107);
+  s.editor.pressKey(&s.node("m231936"), KeyCommand::Up);
   p = phonePreview(s.editor.model);
   EXPECT_EQ(p.items[0], "Все напоминания");
   EXPECT_EQ(p.selected, 0);
@@ -80,23 +81,23 @@ TEST(DragAndDrop, MovesLikeRepeatedKeysAndAddsLikeADoubleClick) {
   Sample s;
   Node &key = s.node("kвлево");
   const auto before = itemKeys(key);
-  s.editor.dragItemTo("m232192", 0); // the last of four to the top
+  s.editor.dragItemTo(&s.node("m232192"), 0); // the last of four to the top
   EXPECT_EQ(itemKeys(key), (std::vector<std::string>{"m232192", "m232096", "m232128", "m232160"}));
   EXPECT_EQ(s.editor.model.lmenu.selected()->key, "m232192");
-  s.editor.dragItemTo("m232192", 99); // past the end stops at the end
+  s.editor.dragItemTo(&s.node("m232192"), 99); // past the end stops at the end
   EXPECT_EQ(itemKeys(key).back(), "m232192");
   ASSERT_TRUE(s.editor.undo());
   ASSERT_TRUE(s.editor.undo());
   EXPECT_EQ(itemKeys(key), before);
   Node &up = s.node("kвверх");
-  s.editor.dropResource("p232352", w1251("kвверх"));
-  s.editor.dragItemTo("p229376", 1); // "p" items do not move
+  s.editor.addResource(s.resource("p232352"), &s.node("kвверх"));
+  s.editor.dragItemTo(&s.node("p229376"), 1); // "p" items do not move
   EXPECT_EQ(itemKeys(up), (std::vector<std::string>{"p229376", "m232352"}));
   ASSERT_TRUE(s.editor.undo());
 
-  EXPECT_TRUE(s.editor.dropResource("p232352", w1251("m232128")));
+  EXPECT_TRUE(s.editor.addResource(s.resource("p232352"), &s.node("m232128")));
   EXPECT_EQ(itemKeys(key).back(), "m232352");
-  EXPECT_FALSE(s.editor.dropResource("p232352", w1251("kвлево"))); // already there
+  EXPECT_FALSE(s.editor.addResource(s.resource("p232352"), &s.node("kвлево"))); // already there
   ASSERT_TRUE(s.editor.undo());
   EXPECT_EQ(itemKeys(key), before);
 }

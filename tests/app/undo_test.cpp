@@ -39,7 +39,7 @@ struct Sample {
     writeFile(dir + "/s.bin", makeSampleImage());
     writeFile(dir + "/" + sampleVersion() + ".mnu", makeSampleMap());
     editor.startUp(dir + "/s.bin");
-    editor.lstLengv_DblClick();
+    editor.confirmLanguage();
   }
   void run(const std::string &script) { cli::runEditText(editor, script); }
   std::string dir;
@@ -112,7 +112,7 @@ TEST(Undo, TheAnalysisRefillIsOneChange) {
   // The refill brings back an item that the user deleted and the image still holds.
   s.run("delete m231936\n");
   const std::string before = dump(tree);
-  s.editor.Command2_Click();
+  s.editor.analyse();
   const std::string after = dump(tree);
   ASSERT_NE(before, after);
   ASSERT_TRUE(s.editor.undo());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -99,6 +100,18 @@ QString SampleWindow::caption() const {
   QString title = window->windowTitle();
   return title.replace(QStringLiteral("[*]"),
                        window->isWindowModified() ? QStringLiteral("*") : QString());
+}
+
+void SampleWindow::clickEmptySpace(QTreeView *view) const {
+  const QPoint below(view->viewport()->width() / 2, view->viewport()->height() - 3);
+  if (view->indexAt(below).isValid())
+    qWarning("clickEmptySpace: the view has rows down to its bottom");
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, below);
+}
+
+std::string SampleWindow::statusMessage() const {
+  const auto *bar = widget<QStatusBar>("st");
+  return bar ? bar->currentMessage().toStdString() : std::string();
 }
 
 bool SampleWindow::editorText(QString &text) const {

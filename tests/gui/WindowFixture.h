@@ -47,6 +47,10 @@ public:
   // The caption as the title bar shows it: Qt's "[*]" mark as "*" while the tree is
   // modified, else nothing.
   [[nodiscard]] QString caption() const;
+  // A left click in the view below its last row, where no item is.
+  void clickEmptySpace(QTreeView *view) const;
+  // The status bar's passing message (why the last command did nothing), UTF-8.
+  [[nodiscard]] std::string statusMessage() const;
   // The open in-place editor's text ("" and false when none is open).
   [[nodiscard]] bool editorText(QString &text) const;
 

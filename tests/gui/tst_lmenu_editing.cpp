@@ -89,8 +89,10 @@ void LmenuEditing::keyReleaseOnMiddleItem() {
   QTest::keyClick(w.lmenu(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
   QCOMPARE(w.childKeys("kc"), order);
   if (key == Qt::Key_Delete) {
+    // What took the deleted item's place is selected, so a second Delete goes on.
     QCOMPARE(w.node(kSecond), nullptr);
-    QCOMPARE(currentKey(w), std::string());
+    QCOMPARE(currentKey(w), kThird);
+    QCOMPARE(selectedKey(w), kThird);
     return;
   }
   // The moved item keeps its text and tag and stays selected, in the tree and the view.
@@ -228,6 +230,7 @@ void LmenuEditing::undoAndRedoKeys() {
   QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
   click(w, kSecond);
   QTest::keyClick(w.lmenu(), Qt::Key_Delete);
+  w.clickEmptySpace(w.lmenu());
   QTest::keyClick(w.lmenu(), Qt::Key_Plus, Qt::KeypadModifier); // nothing selected: no edit
   QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird}));
 

@@ -58,7 +58,8 @@ void Preview::f3OpensAndCloses() {
   QCOMPARE(preview->size(), QSize(176, 220));
   // The main window keeps the keys: "+" still moves the item in lmenu.
   QVERIFY(w.window->isActiveWindow());
-  QVERIFY(!preview->shown().valid); // nothing selected yet
+  w.clickEmptySpace(w.lmenu());
+  QVERIFY(!preview->shown().valid); // nothing selected
 
   // Again in the main window: it stays, raised above the window; F3 in its own window
   // closes it.

@@ -81,6 +81,8 @@ void Resources::doubleClickAddsNothing() {
   w.openAndConfirm();
   if (!lmenuKey.isEmpty())
     clickLmenu(w, lmenuKey.toStdString());
+  else
+    w.clickEmptySpace(w.lmenu());
   const std::size_t before = w.window->editor().model.lmenu.size();
   doubleClickTMenu(w, resource.toStdString());
   QCOMPARE(w.window->editor().model.lmenu.size(), before);

@@ -24,26 +24,21 @@ private slots:
 
 void Units::keyCodes_data() {
   QTest::addColumn<int>("key");
-  QTest::addColumn<int>("modifiers");
-  QTest::addColumn<int>("code");
-  const int keypad = Qt::KeypadModifier;
-  QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << 46;
-  QTest::newRow("keypad delete") << int(Qt::Key_Delete) << keypad << 46;
-  QTest::newRow("keypad +") << int(Qt::Key_Plus) << keypad << 107;
-  QTest::newRow("+") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << 187;
-  QTest::newRow("=") << int(Qt::Key_Equal) << 0 << 187;
-  QTest::newRow("keypad -") << int(Qt::Key_Minus) << keypad << 109;
-  QTest::newRow("-") << int(Qt::Key_Minus) << 0 << 189;
-  QTest::newRow("_") << int(Qt::Key_Underscore) << int(Qt::ShiftModifier) << 189;
-  QTest::newRow("keypad *") << int(Qt::Key_Asterisk) << keypad << 0;
-  QTest::newRow("letter") << int(Qt::Key_A) << 0 << 0;
+  QTest::addColumn<int>("command");
+  const int del = int(KeyCommand::Delete), up = int(KeyCommand::Up), down = int(KeyCommand::Down);
+  QTest::newRow("delete") << int(Qt::Key_Delete) << del;
+  QTest::newRow("+") << int(Qt::Key_Plus) << up;
+  QTest::newRow("=") << int(Qt::Key_Equal) << up;
+  QTest::newRow("-") << int(Qt::Key_Minus) << down;
+  QTest::newRow("_") << int(Qt::Key_Underscore) << down;
+  QTest::newRow("*") << int(Qt::Key_Asterisk) << int(KeyCommand::None);
+  QTest::newRow("letter") << int(Qt::Key_A) << int(KeyCommand::None);
 }
 
 void Units::keyCodes() {
   QFETCH(int, key);
-  QFETCH(int, modifiers);
-  QFETCH(int, code);
-  QCOMPARE(virtualKeyCode(key, Qt::KeyboardModifiers(modifiers)), code);
+  QFETCH(int, command);
+  QCOMPARE(int(keyCommandFor(key)), command);
 }
 
 void Units::fileFilter_data() {

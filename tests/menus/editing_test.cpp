@@ -50,37 +50,51 @@ class Editing : public ::testing::Test, public World {};
 
 struct MoveCase {
   const char *name;
-  const char *selected;
-  int code;
+  const char *item;
+  Direction direction;
   std::vector<std::string> order;
+  const char *why; // "" when the move runs
 };
 
-TEST_F(Editing, KeysMoveOnlyMItemsAmongTheirSiblings) {
+TEST_F(Editing, OnlyMItemsMoveAmongTheirSiblings) {
   const MoveCase cases[] = {
-      {"second up (keypad +)", "m2", VK_ADD, {"m2", "m1", "p3"}},
-      {"second up (OEM +)", "m2", VK_OEM_PLUS, {"m2", "m1", "p3"}},
-      {"first down (keypad -)", "m1", VK_SUBTRACT, {"m2", "m1", "p3"}},
-      {"second down (OEM -) past a p item", "m2", VK_OEM_MINUS, {"m1", "p3", "m2"}},
-      {"first up: nothing above", "m1", VK_ADD, {"m1", "m2", "p3"}},
-      {"p item up: p items do not move", "p3", VK_ADD, {"m1", "m2", "p3"}},
-      {"p item delete key: ignored", "p3", VK_DELETE, {"m1", "m2", "p3"}},
-      {"other code", "m2", 65, {"m1", "m2", "p3"}},
+      {"second up", "m2", Direction::Up, {"m2", "m1", "p3"}, ""},
+      {"first down", "m1", Direction::Down, {"m2", "m1", "p3"}, ""},
+      {"second down past a p item", "m2", Direction::Down, {"m1", "p3", "m2"}, ""},
+      {"first up: nothing above",
+       "m1",
+       Direction::Up,
+       {"m1", "m2", "p3"},
+       "Пункт уже первый в меню"},
+      {"p item: loaded from the slot, does not move",
+       "p3",
+       Direction::Up,
+       {"m1", "m2", "p3"},
+       "Этот пункт взят прямо из слота кнопки и не перемещается"},
+      {"key node",
+       "k",
+       Direction::Down,
+       {"m1", "m2", "p3"},
+       "Кнопки не перемещаются: перемещаются пункты их меню"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     World fresh;
-    fresh.selectL(c.selected);
-    lmenu_KeyUp(fresh.model, fresh.host, c.code);
+    Node *item =
+        std::string(c.item) == "k" ? fresh.model.lmenu.find(soft) : fresh.model.lmenu.find(c.item);
+    const Verdict verdict = moveItem(fresh.model, *item, c.direction);
+    EXPECT_EQ(verdict.why, c.why);
     EXPECT_EQ(fresh.childKeys(soft), c.order);
-    ASSERT_NE(fresh.model.lmenu.selected(), nullptr);
-    EXPECT_EQ(fresh.model.lmenu.selected()->key, c.selected);
+    if (verdict) {
+      ASSERT_NE(fresh.model.lmenu.selected(), nullptr);
+      EXPECT_EQ(fresh.model.lmenu.selected()->key, c.item);
+    }
     EXPECT_TRUE(fresh.host.messages.empty());
   }
 }
 
-TEST_F(Editing, MovedItemKeepsTextAndTag) {
-  selectL("m2");
-  lmenu_KeyUp(model, host, VK_ADD);
+TEST_F(Editing, MovedItemKeepsTextAndTagAndMovesToAnIndexStepByStep) {
+  ASSERT_TRUE(moveItem(model, *model.lmenu.find("m2"), Direction::Up));
   const Node *moved = model.lmenu.find("m2");
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(moved->text, "B");
@@ -89,48 +103,49 @@ TEST_F(Editing, MovedItemKeepsTextAndTag) {
   EXPECT_EQ(model.lmenu.selected(), moved);
   EXPECT_EQ(moved->parent, model.lmenu.find(soft));
 
-  selectL("m2");
-  lmenu_KeyUp(model, host, VK_SUBTRACT);
+  ASSERT_TRUE(moveItem(model, *model.lmenu.find("m2"), Direction::Down));
   ASSERT_NE(tagText(model.lmenu.find("m1")->tag), nullptr);
   EXPECT_EQ(*tagText(model.lmenu.find("m1")->tag), "1A2B,01");
   EXPECT_EQ(childKeys(soft), (std::vector<std::string>{"m1", "m2", "p3"}));
+
+  EXPECT_TRUE(moveItemTo(model, *model.lmenu.find("m1"), 99)); // past the end: to the end
+  EXPECT_EQ(childKeys(soft), (std::vector<std::string>{"m2", "p3", "m1"}));
+  EXPECT_TRUE(moveItemTo(model, *model.lmenu.find("m1"), 0));
+  EXPECT_EQ(childKeys(soft), (std::vector<std::string>{"m1", "m2", "p3"}));
+  EXPECT_FALSE(moveItemTo(model, *model.lmenu.find("p3"), 0));
+  EXPECT_EQ(childKeys(soft), (std::vector<std::string>{"m1", "m2", "p3"}));
 }
 
-TEST_F(Editing, KeysDoNothingOnKeyNodesOrWithoutSelection) {
-  selectL(soft);
-  for (int code : {VK_DELETE, VK_ADD, VK_SUBTRACT})
-    lmenu_KeyUp(model, host, code);
-  model.lmenu.select(nullptr);
-  for (int code : {VK_DELETE, VK_ADD, VK_SUBTRACT})
-    lmenu_KeyUp(model, host, code);
-  deleteItem(model, host);
-  EXPECT_EQ(model.lmenu.size(), 6u);
-  EXPECT_EQ(model.lmenu.roots().front()->key, soft);
-  EXPECT_TRUE(host.messages.empty());
-}
-
-TEST_F(Editing, DeleteRemovesAnyItemButTheLast) {
-  selectL("m1");
-  lmenu_KeyUp(model, host, VK_DELETE);
+TEST_F(Editing, DeleteRemovesAnyItemButTheLastAndSelectsWhatTookItsPlace) {
+  ASSERT_TRUE(deleteItem(model, host, *model.lmenu.find("m1")));
   EXPECT_FALSE(model.lmenu.contains("m1"));
+  EXPECT_EQ(model.lmenu.selected(), model.lmenu.find("m2")); // the next one moved up
 
-  selectL("p3"); // the popup deletes "p" items too
-  deleteItem(model, host);
+  ASSERT_TRUE(deleteItem(model, host, *model.lmenu.find("p3"))); // "p" items too
   EXPECT_EQ(childKeys(soft), std::vector<std::string>{"m2"});
+  EXPECT_EQ(model.lmenu.selected(), model.lmenu.find("m2")); // the last gone: the one above
   EXPECT_TRUE(host.messages.empty());
 
   for (const char *only : {"m2", "m4"}) {
     SCOPED_TRACE(only);
     host.messages.clear();
-    selectL(only);
-    lmenu_KeyUp(model, host, VK_DELETE);
-    deleteItem(model, host);
+    const Verdict verdict = deleteItem(model, host, *model.lmenu.find(only));
+    EXPECT_FALSE(verdict);
+    EXPECT_TRUE(verdict.shown); // the message box said why
     EXPECT_TRUE(model.lmenu.contains(only));
-    ASSERT_EQ(host.messages.size(), 2u);
+    ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Перед удалением последнего пункта добавьте другой.");
     EXPECT_EQ(host.messages[0].caption, "");
     EXPECT_EQ(host.messages[0].icon, Icon::None);
   }
+
+  host.messages.clear();
+  const Verdict key = deleteItem(model, host, *model.lmenu.find(soft));
+  EXPECT_EQ(key.why, "Кнопку удалить нельзя: удаляются пункты её меню");
+  EXPECT_FALSE(key.shown);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(canDelete(model, model.tMenu.find("m100"))); // not a node of the key tree
+  EXPECT_FALSE(canDelete(model, nullptr));
 }
 
 struct TitleCase {
@@ -154,81 +169,98 @@ TEST_F(Editing, TitleEditWorksOnThePartBehindTheArrow) {
     Model m;
     Node *key = m.lmenu.addRoot("kx", w1251(c.keyText), 0x10);
     m.lmenu.addChild("kx", "m1", "A");
-    m.lmenu.addRoot("ky", "other", 0x20);
-    m.lmenu.select(m.lmenu.find("ky"));
-
-    EXPECT_FALSE(lmenu_RightClick(m, key)); // no popup over a key node
-    EXPECT_EQ(m.lmenu.selected(), key);     // the editor opens on the key under the pointer
-    const TitleEdit edit = beginTitleEdit(m, *key);
-    EXPECT_EQ(edit.title, w1251(c.editor));
+    const std::string editor = beginTitleEdit(m, *key);
+    EXPECT_EQ(editor, w1251(c.editor));
     EXPECT_EQ(key->text, w1251(c.keyText)); // the tree keeps the full text meanwhile
-    endLabelEdit(m, edit.keyName, w1251(c.typed));
+    EXPECT_TRUE(setTitle(m, *key, w1251(c.typed)));
+    EXPECT_EQ(key->text, w1251(c.result));
+    // Renaming a key is the same title edit, whatever edit ran before on another key.
+    setTitle(m, *key, w1251(c.editor));
+    EXPECT_TRUE(rename(m, *key, w1251(c.typed)) || std::string(c.editor) == c.typed);
     EXPECT_EQ(key->text, w1251(c.result));
   }
 }
 
-TEST_F(Editing, RightClickOnItemsShowsThePopupAndRenameStoresTextAsTyped) {
-  EXPECT_FALSE(lmenu_RightClick(model, nullptr));
+TEST_F(Editing, RenameStoresAnItemsTextAsTypedAndTitlesBelongToKeys) {
   Node *item = model.lmenu.find("m2");
-  model.lmenu.select(item);
-  EXPECT_TRUE(lmenu_RightClick(model, item));
-  EXPECT_TRUE(lmenu_RightClick(model, model.lmenu.find("p3")));
-  EXPECT_EQ(model.lmenu.selected(), item); // the popup acts on the selection
-  endLabelEdit(model, "", "  new name ");
+  EXPECT_TRUE(rename(model, *item, "  new name "));
   EXPECT_EQ(item->text, "  new name ");
-  endLabelEdit(model, "", "");
+  EXPECT_TRUE(rename(model, *item, ""));
+  EXPECT_EQ(item->text, "");
+  EXPECT_EQ(setTitle(model, *item, "x").why, "Заголовок есть у меню кнопки, а не у пункта");
   EXPECT_EQ(item->text, "");
 }
 
-TEST_F(Editing, DoubleClickAddsTheResourceAtTheEndOfTheSelectedKeysMenu) {
-  selectL(up);
-  selectT("p4096");
-  EXPECT_TRUE(tMenu_DblClick(model));
+TEST_F(Editing, AddPutsTheResourceAtTheEndOfTheTargetsKeyMenu) {
+  ASSERT_TRUE(addResource(model, *model.tMenu.find("p4096"), *model.lmenu.find(up)));
   EXPECT_EQ(childKeys(up), (std::vector<std::string>{"m4", "m4096"}));
   const Node *added = model.lmenu.find("m4096");
   EXPECT_EQ(added->text, w1251("Будильник"));
   ASSERT_NE(tagText(added->tag), nullptr);
   EXPECT_EQ(*tagText(added->tag), "30,02");
-  EXPECT_EQ(model.lmenu.selected(), model.lmenu.find(up)); // the new node is not selected
+  EXPECT_EQ(model.lmenu.selected(), nullptr); // the new node is not selected
 
-  // Once there, it is not added again, to this key or to another.
-  EXPECT_FALSE(tMenu_DblClick(model));
-  selectL("m1");
-  EXPECT_FALSE(tMenu_DblClick(model));
-  EXPECT_EQ(childKeys(up), (std::vector<std::string>{"m4", "m4096"}));
-
-  // With an item selected the resource still goes to the end of that item's key; a deep
-  // submenu is added like any other.
-  selectL("m1");
-  selectT("m300");
-  EXPECT_TRUE(tMenu_DblClick(model));
+  // With an item as target the resource goes to the end of that item's key; a deep submenu
+  // is added like any other.
+  ASSERT_TRUE(addResource(model, *model.tMenu.find("m300"), *model.lmenu.find("m1")));
   EXPECT_EQ(childKeys(soft), (std::vector<std::string>{"m1", "m2", "p3", "m300"}));
   EXPECT_EQ(*tagText(model.lmenu.find("m300")->tag), "20,01");
 }
 
-TEST_F(Editing, DoubleClickIgnoresRootsDuplicatesAndMissingSelections) {
+struct AddRefusal {
+  const char *name;
+  const char *resource;
+  bool upKey; // target: "вверх" (else "л.софт")
+  const char *why;
+};
+
+TEST_F(Editing, AddRefusesGroupsAndWhatAMenuListsAlreadyAndSaysWhy) {
+  model.tMenu.addChild("p", "p3", "C again"); // the command "л.софт" loaded from its slot
+  const AddRefusal cases[] = {
+      {"group root m", "m", true, "Добавить в меню кнопки можно меню или команду"},
+      {"group root p", "p", true, "Добавить в меню кнопки можно меню или команду"},
+      {"its item is under another key", "p2", true, "«B» уже есть в меню кнопки «л.софт»"},
+      {"the same address as an item of this key", "p3", false,
+       "«C» уже есть в меню кнопки «л.софт»"},
+  };
   const std::size_t before = model.lmenu.size();
-  selectL(up);
-  for (const char *root : {"m", "p"}) {
-    selectT(root);
-    EXPECT_FALSE(tMenu_DblClick(model)) << root;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Node *target = model.lmenu.find(c.upKey ? up : soft);
+    EXPECT_EQ(canAdd(model, model.tMenu.find(c.resource), target).why, c.why);
+    EXPECT_EQ(addResource(model, *model.tMenu.find(c.resource), *target).why, c.why);
   }
-  selectT("p2"); // "m2" is loaded already, under another key
-  EXPECT_FALSE(tMenu_DblClick(model));
-  EXPECT_EQ(model.lmenu.find("m2")->text, "B");
-
-  model.lmenu.select(nullptr);
-  selectT("m100");
-  EXPECT_FALSE(tMenu_DblClick(model));
-  model.tMenu.select(nullptr);
-  selectL(up);
-  EXPECT_FALSE(tMenu_DblClick(model));
+  EXPECT_EQ(canAdd(model, model.tMenu.find("m100"), nullptr).why,
+            "Выберите кнопку или пункт, в меню которой добавить");
+  EXPECT_FALSE(canAdd(model, nullptr, model.lmenu.find(up)));
+  EXPECT_FALSE(canAdd(model, model.lmenu.find("m1"), model.lmenu.find(up))); // not a resource
   EXPECT_EQ(model.lmenu.size(), before);
+  EXPECT_EQ(model.lmenu.find("m2")->text, "B");
+}
 
-  Model empty;
-  empty.lmenu.addRoot("kx", "x", 1);
-  empty.lmenu.select(empty.lmenu.find("kx"));
-  EXPECT_FALSE(tMenu_DblClick(empty));
+TEST(NodeKinds, KeysSayWhatTheyStandFor) {
+  Tree t;
+  Node *group = t.addRoot("m", "g");
+  Node *menu = t.addChild("m", "m4096", "x");
+  Node *command = t.addChild("m", "p12", "c");
+  Node *key = t.addRoot("kвверх", "k");
+  Node *odd = t.addChild("m", "z1", "z");
+  EXPECT_EQ(kindOf(group), NodeKind::Group);
+  EXPECT_EQ(kindOf(menu), NodeKind::Menu);
+  EXPECT_EQ(kindOf(command), NodeKind::Command);
+  EXPECT_EQ(kindOf(key), NodeKind::Key);
+  EXPECT_EQ(kindOf(odd), NodeKind::Other);
+  EXPECT_EQ(kindOf(nullptr), NodeKind::Other);
+  EXPECT_EQ(itemKeyFor(*command), "m12");
+  EXPECT_EQ(targetOf(*command), 12);
+  EXPECT_EQ(targetOf(*menu), 4096);
+  EXPECT_EQ(targetOf(*key), -1);
+  EXPECT_EQ(keyOf(*menu), group);
+  EXPECT_EQ(keyOf(*key), key);
+  const KeyText parts = splitKeyText("name > title");
+  EXPECT_EQ(parts.name, "name");
+  EXPECT_EQ(parts.title, "title");
+  EXPECT_EQ(joinKeyText({"name", ""}), "name");
 }
 
 } // namespace

@@ -16,7 +16,7 @@ std::unique_ptr<Session> openSession(const Bytes &image, const std::string &map,
     writeFile(s->dir + "/" + version + ".mnu", map);
   s->editor = std::make_unique<Editor>(s->host, s->dir);
   s->editor->startUp(s->imagePath);
-  s->editor->lstLengv_DblClick();
+  s->editor->confirmLanguage();
   return s;
 }
 
@@ -63,26 +63,24 @@ void randomEdits(Editor &editor, std::uint32_t seed, int steps) {
     Node *node = pick(rng, lnodes);
     if (!node)
       return;
-    model.lmenu.select(node);
     switch (rng() % 8) {
     case 0:
-      editor.lmenu_AfterLabelEdit(randomText(rng));
+      editor.rename(node, randomText(rng));
       break;
     case 1:
-      if (!editor.lmenu_MouseUp(node))
-        editor.lmenu_AfterLabelEdit(randomText(rng));
+      editor.setTitle(node, randomText(rng));
       break;
     case 2:
-      editor.mnuDel_Click();
+      editor.deleteItem(node);
       break;
     case 3:
-      editor.mnuUp_Click();
+      editor.moveItem(node, Direction::Up);
       break;
     case 4:
-      editor.mnuDown_Click();
+      editor.moveItem(node, Direction::Down);
       break;
     case 5:
-      editor.lmenu_KeyUp(VK_DELETE);
+      editor.pressKey(node, KeyCommand::Delete);
       break;
     case 6:
     case 7: {
@@ -90,10 +88,8 @@ void randomEdits(Editor &editor, std::uint32_t seed, int steps) {
       for (Node *r : allNodes(model.tMenu))
         if (r->parent)
           resources.push_back(r);
-      if (Node *r = pick(rng, resources)) {
-        model.tMenu.select(r);
-        editor.tMenu_DblClick();
-      }
+      if (Node *r = pick(rng, resources))
+        editor.addResource(r, node);
       break;
     }
     }

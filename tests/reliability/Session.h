@@ -32,7 +32,7 @@ struct Session {
   SaveOutcome save(const std::string &name) {
     host.dialogAnswers.push_back(dir + "/" + name);
     host.askAnswers.push_back(true);
-    editor->Command1_Click();
+    editor->save();
     return editor->lastSave();
   }
 };

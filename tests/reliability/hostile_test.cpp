@@ -65,7 +65,7 @@ TEST(HostileImage, TinyImagesOpenAnalyseAndSave) {
     EXPECT_TRUE(anyMessageHas(s->host, "Строковые реcурсы не найдены"));
     EXPECT_TRUE(s->editor->form.languages.empty());
     EXPECT_FALSE(s->editor->languageConfirmed());
-    s->editor->Command2_Click(); // the analysis finds nothing and ends
+    s->editor->analyse(); // the analysis finds nothing and ends
     EXPECT_FALSE(s->editor->analysing());
     const SaveOutcome out = s->save("tiny.dif");
     EXPECT_TRUE(out.error.empty()) << out.error;
@@ -191,7 +191,7 @@ TEST(HostileMap, BrokenMapsLoadWhatIsValid) {
       s->host.dialogAnswers.push_back(insert);
     s->editor = std::make_unique<Editor>(s->host, s->dir);
     s->editor->startUp(s->imagePath);
-    s->editor->lstLengv_DblClick();
+    s->editor->confirmLanguage();
     EXPECT_LE(s->fw().bin.size(), static_cast<std::size_t>(kMaxImageSize));
     EXPECT_EQ(s->fw().addBinPos.size(), 1u) << "nothing is inserted at those offsets";
     if (row.map.rfind("[addbin]", 0) == 0) {
@@ -232,14 +232,10 @@ TEST(HostileMap, PatchListsWithBadFields) {
     Node *key = s->model().lmenu.find(w1251("kвверх"));
     ASSERT_NE(key, nullptr);
     // The key opens the resource straight away: it becomes the key's only item.
-    s->model().lmenu.select(key);
-    s->model().tMenu.select(s->model().tMenu.find("p" + std::to_string(0x38B80)));
-    ASSERT_TRUE(s->editor->tMenu_DblClick());
+    ASSERT_TRUE(s->editor->addResource(s->model().tMenu.find("p" + std::to_string(0x38B80)), key));
     const std::vector<Node *> before(key->children.begin(), key->children.end() - 1);
-    for (Node *item : before) {
-      s->model().lmenu.select(item);
-      s->editor->mnuDel_Click();
-    }
+    for (Node *item : before)
+      s->editor->deleteItem(item);
     ASSERT_EQ(key->children.size(), 1u);
     const SaveOutcome out = s->save("plist.bin");
     ASSERT_TRUE(out.error.empty()) << out.error;
@@ -403,8 +399,7 @@ TEST(SafeWrite, FailedWriteKeepsTheOldFile) {
 TEST(SafeWrite, ReadOnlyTargetIsRefused) {
   auto s = openSample(0, "readonly");
   randomEdits(*s->editor, 7, 3);
-  s->editor->lmenu_MouseUp(s->model().lmenu.roots().front());
-  s->editor->lmenu_AfterLabelEdit("X");
+  s->editor->setTitle(s->model().lmenu.roots().front(), "X");
   const std::string target = s->dir + "/locked.dif";
   const Bytes old(64, 0x33);
   writeFile(target, old);
@@ -433,9 +428,9 @@ TEST(HostileImage, VersionWithPathSeparatorsStaysInTheProgramFolder) {
   s->editor = std::make_unique<Editor>(s->host, programDir);
   s->editor->startUp(s->imagePath);
   ASSERT_EQ(s->fw().binVersion, evil);
-  s->editor->lstLengv_DblClick();
-  s->editor->Command2_Click();
-  s->editor->Command2_Click(); // "Сохранить mnu"
+  s->editor->confirmLanguage();
+  s->editor->analyse();
+  s->editor->writeFoundMap(); // "Сохранить mnu"
   const std::string written = s->editor->lastMapWritten();
   EXPECT_FALSE(fileExists(root + "/escaped.mnu")) << "map written outside the program folder";
   if (!written.empty()) {

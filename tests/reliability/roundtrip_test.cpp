@@ -131,7 +131,7 @@ TEST(MapRoundTrip, MapWrittenByTheAnalysisReadsBackIntoTheAnalysedTrees) {
     SCOPED_TRACE(withMap ? "analysis after the sample's map" : "analysis without a map");
     auto s = withMap ? openSample(0, "rt-an")
                      : openSession(makeSampleImage(0), "", sampleVersion(), "rt-an");
-    s->editor->Command2_Click();
+    s->editor->analyse();
     ASSERT_EQ(s->editor->form.command2Caption(), "Сохранить mnu");
     const std::string text = mapText(s->fw(), s->model());
     auto fresh = reload(0, text);
