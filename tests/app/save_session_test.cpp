@@ -23,20 +23,19 @@ struct Window {
   Window(const std::string &dir, const std::string &map) : editor(host, dir) {
     editor.model.mapPath = map;
     editor.startUp(dir + "/s.bin");
-    editor.lstLengv_DblClick();
+    editor.confirmLanguage();
   }
   // An item of key "вверх" renamed, as the in-place editor ends.
   void renameAnItem(const std::string &utf8) {
     Node *key = editor.model.lmenu.find(w1251("kвверх"));
     ASSERT_NE(key, nullptr);
     ASSERT_FALSE(key->children.empty());
-    editor.model.lmenu.select(key->children.front());
-    editor.lmenu_AfterLabelEdit(w1251(utf8));
+    editor.rename(key->children.front(), w1251(utf8));
   }
   SaveOutcome save(const std::string &answer) {
     host.dialogAnswers.push_back(answer);
     host.askAnswers.push_back(true);
-    editor.Command1_Click();
+    editor.save();
     return editor.lastSave();
   }
   ScriptedHost host;
@@ -66,19 +65,19 @@ std::vector<std::string> found(const Editor &e) {
 TEST(SaveSession, AnalysisAfterASaveFindsWhatItFindsOnTheUntouchedImage) {
   Folder f;
   Window untouched(f.dir, f.dir + "/own.mnu");
-  untouched.editor.Command2_Click();
+  untouched.editor.analyse();
   const auto expected = found(untouched.editor);
 
   Window saved(f.dir, f.dir + "/own.mnu");
   saved.renameAnItem("Игры и приложения");
   ASSERT_EQ(saved.save(f.dir + "/a.dif").written.size(), 2u);
   EXPECT_EQ(saved.editor.fw.bin, f.image); // the blocks went to the files, not the image
-  saved.editor.Command2_Click();
+  saved.editor.analyse();
   EXPECT_EQ(found(saved.editor), expected);
   EXPECT_FALSE(expected.empty());
 
   // Its map reads back whole (no slot "=0x0", no line the reader skips).
-  saved.editor.Command2_Click(f.dir + "/found.mnu");
+  saved.editor.writeFoundMap(f.dir + "/found.mnu");
   ASSERT_EQ(saved.editor.lastMapWritten(), f.dir + "/found.mnu");
   const auto map = readFileBytes(f.dir + "/found.mnu");
   ASSERT_TRUE(map);
