@@ -57,15 +57,9 @@ std::size_t ChildList::rowOf(const Node &node) const {
   return node.slot;
 }
 
-Node *Tree::find(std::string_view key) {
-  const auto it = index_.find(key);
-  return it == index_.end() ? nullptr : *it;
-}
+Node *Tree::find(std::string_view key) { return index_.find(key); }
 
-const Node *Tree::find(std::string_view key) const {
-  const auto it = index_.find(key);
-  return it == index_.end() ? nullptr : *it;
-}
+const Node *Tree::find(std::string_view key) const { return index_.find(key); }
 
 Node *Tree::newNode() {
   constexpr std::size_t kBlock = 256;
@@ -89,7 +83,7 @@ void Tree::releaseNode(Node *node) {
 Node *Tree::insertAt(Node *parent, std::size_t row, std::string key, std::string text, Tag tag) {
   Node *node = newNode();
   node->key = std::move(key);
-  if (!index_.insert(node).second) {
+  if (!index_.insert(node)) {
     releaseNode(node);
     return nullptr;
   }

@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <variant>
 #include <vector>
 
 #include "menus/Ancestry.h"
+#include "menus/KeyIndex.h"
 
 namespace tirvol {
 
@@ -215,22 +215,6 @@ public:
   void endBatch();
 
 private:
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const {
-      return std::hash<std::string_view>{}(key);
-    }
-    std::size_t operator()(const Node *node) const { return (*this)(node->key); }
-  };
-  struct KeyEqual {
-    using is_transparent = void;
-    static std::string_view keyOf(std::string_view key) { return key; }
-    static std::string_view keyOf(const Node *node) { return node->key; }
-    template <class A, class B> bool operator()(const A &a, const B &b) const {
-      return keyOf(a) == keyOf(b);
-    }
-  };
-
   Node *insertAt(Node *parent, std::size_t row, std::string key, std::string text, Tag tag);
   bool moveNode(Node &node, Node *newParent, int row);
   ChildList &childList(Node *parent) { return parent ? parent->children : roots_; }
@@ -243,7 +227,7 @@ private:
   std::vector<std::unique_ptr<Node[]>> blocks_;
   std::size_t blockUsed_ = 0;
   std::vector<Node *> freeNodes_;
-  std::unordered_set<Node *, KeyHash, KeyEqual> index_;
+  KeyIndex index_;
   ChildList roots_;
   mutable AncestryIndex ancestry_;
   Node *selected_ = nullptr;

@@ -195,3 +195,33 @@ TEST(TreeShape, ABatchReachesObserversAsOneReset) {
   EXPECT_EQ(journal.size(), 5u);
   EXPECT_EQ(tree.selected(), nullptr);
 }
+
+TEST(TreeShape, KeyIndexFindsWhatIsInAndNothingElseAfterRandomInsertsAndErases) {
+  // Few distinct keys over many steps: long probe runs that wrap around the table, and
+  // erasures inside them.
+  std::mt19937 rng(11);
+  std::vector<Node> nodes(600);
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    nodes[i].key = "m" + std::to_string(i * 16);
+  KeyIndex index;
+  std::vector<bool> in(nodes.size(), false);
+  for (int step = 0; step < 20000; ++step) {
+    const auto i = std::uniform_int_distribution<std::size_t>(0, nodes.size() - 1)(rng);
+    if (in[i]) {
+      index.erase(&nodes[i]);
+    } else {
+      ASSERT_TRUE(index.insert(&nodes[i]));
+    }
+    in[i] = !in[i];
+    if (step % 500 == 0)
+      for (std::size_t k = 0; k < nodes.size(); ++k) {
+        ASSERT_EQ(index.find(nodes[k].key), in[k] ? &nodes[k] : nullptr) << nodes[k].key;
+        if (in[k]) {
+          Node twin;
+          twin.key = nodes[k].key;
+          EXPECT_FALSE(index.insert(&twin));
+        }
+      }
+  }
+  EXPECT_EQ(index.size(), static_cast<std::size_t>(std::count(in.begin(), in.end(), true)));
+}
