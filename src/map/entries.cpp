@@ -57,12 +57,15 @@ const char *applyKeysEntry(std::string_view text, Model &model) {
   return nullptr;
 }
 
-const char *applyAddEntry(std::string_view text, Model &model) {
+const char *applyAddEntry(std::string_view text, Model &model, MenuNesting &nesting) {
   NamedEntry e;
   if (const char *reason = parseNamedEntry(text, e))
     return reason;
-  if (!model.tMenu.addChild("p", nodeKey('p', std::to_string(e.number)), std::string(e.name),
-                            patchListTag(e.tag)))
+  if (!nesting.commands)
+    nesting.commands = model.tMenu.find("p");
+  if (!nesting.commands ||
+      !model.tMenu.addChild(*nesting.commands, nodeKey('p', std::to_string(e.number)),
+                            std::string(e.name), patchListTag(e.tag)))
     return skip::kDuplicate;
   return nullptr;
 }
@@ -77,10 +80,12 @@ const char *applyMenuEntry(std::string_view text, Model &model, MenuNesting &nes
 
   // Placed against the previous node: deeper (by any number of spaces) is one level below
   // it, the same depth beside it, shallower beside its ancestor at that depth.
+  if (!nesting.menus)
+    nesting.menus = model.tMenu.find("m");
   Node *parent = nullptr;
   int newDepth = depth;
   if (depth == 0) {
-    parent = model.tMenu.find("m");
+    parent = nesting.menus;
   } else if (!nesting.previous) {
     return skip::kNoPrevious;
   } else if (depth > nesting.depth) {
@@ -93,10 +98,10 @@ const char *applyMenuEntry(std::string_view text, Model &model, MenuNesting &nes
     parent = ancestor->parent;
   }
   if (!parent)
-    parent = model.tMenu.find("m");
+    parent = nesting.menus;
   if (!parent)
     return skip::kDuplicate;
-  Node *node = model.tMenu.addChild(parent->key, nodeKey('m', std::to_string(e.number)),
+  Node *node = model.tMenu.addChild(*parent, nodeKey('m', std::to_string(e.number)),
                                     std::string(name), patchListTag(e.tag));
   if (!node)
     return skip::kDuplicate;

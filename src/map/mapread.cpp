@@ -78,7 +78,7 @@ void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model 
       break;
     case MapSection::Add:
       if (loading)
-        reason = applyAddEntry(line.text, model);
+        reason = applyAddEntry(line.text, model, nesting);
       break;
     case MapSection::Command:
       if (loading)

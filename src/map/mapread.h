@@ -37,15 +37,18 @@ void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model 
                     SkipList &skipped);
 
 // Handlers of the sections, one line each; each returns the reason when the line is skipped.
-// The previous [menu] node and its depth live for one reading of the map.
+// The previous [menu] node and its depth live for one reading of the map, and so do the two
+// roots the entries go below, looked up once rather than per line.
 struct MenuNesting {
   Node *previous = nullptr;
   int depth = 0;
+  Node *menus = nullptr;    // "m", the parent of the [menu] entries at depth 0
+  Node *commands = nullptr; // "p", the parent of the [add] entries
 };
 
 [[nodiscard]] const char *applyKeysEntry(std::string_view text, Model &model);
 [[nodiscard]] const char *applyMenuEntry(std::string_view text, Model &model, MenuNesting &nesting);
-[[nodiscard]] const char *applyAddEntry(std::string_view text, Model &model);
+[[nodiscard]] const char *applyAddEntry(std::string_view text, Model &model, MenuNesting &nesting);
 [[nodiscard]] const char *applyCommandEntry(std::string_view text, Marks &marks);
 [[nodiscard]] const char *applyFreeTextEntry(std::string_view text, std::int32_t textCount,
                                              Model &model);

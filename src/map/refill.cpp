@@ -48,7 +48,7 @@ void addDecodedMenu(const Firmware &fw, Model &model, Node &key, std::int32_t me
     if (target == menuAddress || targets.contains(target))
       continue;
     // An item whose target is already an item of any key fails here and is left out.
-    if (model.lmenu.addChild(key.key, nodeKey('m', std::to_string(target)),
+    if (model.lmenu.addChild(key, nodeKey('m', std::to_string(target)),
                              fw.texts[static_cast<std::size_t>(item.textNumber)], target))
       targets.add(target);
   }
@@ -79,7 +79,7 @@ void refillKeyMenus(const Firmware &fw, Model &model) {
     // A key whose menu is shown by its items keeps them: a resource found at its address
     // since (by the analysis) is that same menu, not one more item of it.
     if (resource && !(opensMenu && !targets.empty())) {
-      model.lmenu.addChild(key.key, resource->key, resource->text, resource->tag);
+      model.lmenu.addChild(key, resource->key, resource->text, resource->tag);
       continue;
     }
     if (opensMenu) {
@@ -87,7 +87,7 @@ void refillKeyMenus(const Firmware &fw, Model &model) {
       addDecodedMenu(fw, model, key, *address, menu, targets);
       continue;
     }
-    model.lmenu.addChild(key.key, nodeKey('m', number),
+    model.lmenu.addChild(key, nodeKey('m', number),
                          "0x" + hexUpper(static_cast<std::uint32_t>(*address)), *address);
   }
 }
