@@ -6,7 +6,7 @@ DEBUG := build/debug
 SAMPLE := $(RELEASE)/sample/x100demo.bin
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test build-release build-debug bench fuzz lint clean
+.PHONY: deps run test build-release build-debug bench fuzz lint package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +30,10 @@ test: build-debug
 fuzz:
 	@bash scripts/install-deps.sh --fuzz
 	bash fuzz/run 30
+
+# The Debian package of the Release build: build/release/package/tirvolx100_VERSION_amd64.deb.
+package: build-release
+	cmake --build $(RELEASE) --target package
 
 # clang-tidy with the checks in .clang-tidy over the program's sources (about a minute).
 lint: build-debug

@@ -12,11 +12,15 @@ packages=(
   qt6-translations-l10n
   # The real window under a window manager, driven and photographed as a user sees it.
   openbox xdotool imagemagick
+  # The package and its check: the .deb, its installed files, the desktop integration.
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream libxml2-utils man-db
+  bash-completion
 )
 for extra in "$@"; do
   case "$extra" in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
     --lint) packages+=(clang-tidy) ;;
+    --icons) packages+=(librsvg2-bin) ;; # packaging/icons/render.sh
   esac
 done
 

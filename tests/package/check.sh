@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The package as a user gets it: build the .deb, list it, unpack it into a temporary root
+# with dpkg -x, run what it installed and check the desktop files with the desktop's tools.
+#   check.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1 version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+deb=$work/out/tirvolx100_${version}_amd64.deb
+[ -f "$deb" ] || fail "no $deb: $(ls "$work/out")"
+
+# The files it holds, exactly.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort > "$work/files"
+cat > "$work/expected" <<LIST
+usr/bin/tirvol
+usr/bin/tirvolx100
+usr/share/applications/tirvolx100.desktop
+usr/share/bash-completion/completions/tirvol
+usr/share/doc/tirvolx100/changelog.gz
+usr/share/doc/tirvolx100/copyright
+$(for s in 16 22 24 32 48 64 128 256; do echo "usr/share/icons/hicolor/${s}x${s}/apps/tirvolx100.png"; done)
+usr/share/icons/hicolor/scalable/apps/tirvolx100.svg
+usr/share/man/man1/tirvol.1.gz
+usr/share/man/man1/tirvolx100.1.gz
+usr/share/metainfo/org.tirvol.tirvolx100.metainfo.xml
+usr/share/mime/packages/tirvolx100.xml
+usr/share/tirvolx100/maps/X100_DEMO_0521.mnu
+LIST
+sort -o "$work/expected" "$work/expected"
+diff -u "$work/expected" "$work/files" || fail "the package's file list"
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends computed from the binaries"
+
+root=$work/root
+dpkg -x "$deb" "$root"
+share=$root/usr/share
+tirvol=$root/usr/bin/tirvol
+
+# The installed programs run from there.
+"$tirvol" --version | grep -qF "$version" || fail "tirvol --version: $("$tirvol" --version 2>&1)"
+(cd "$work" && "$tirvol" sample "$work/demo.bin" > "$work/sample.out") || fail "tirvol sample"
+[ -s "$work/demo.bin" ] || fail "tirvol sample wrote no image"
+cmp -s "$work/X100_DEMO_0521.mnu" "$share/tirvolx100/maps/X100_DEMO_0521.mnu" ||
+  fail "the installed demonstration map differs from the one tirvol sample writes"
+
+# Desktop integration.
+desktop-file-validate "$share/applications/tirvolx100.desktop" || fail "desktop-file-validate"
+grep -q '^Name\[ru\]\|^GenericName\[ru\]' "$share/applications/tirvolx100.desktop" ||
+  fail "no Russian name in the desktop file"
+appstreamcli validate --no-net "$share/metainfo/org.tirvol.tirvolx100.metainfo.xml" \
+  > "$work/as.log" 2>&1 || { cat "$work/as.log"; fail "appstreamcli validate"; }
+mime=$share/mime/packages/tirvolx100.xml
+xmllint --noout "$mime" || fail "MIME file is not valid XML"
+mkdir -p "$work/mime/packages" && cp "$mime" "$work/mime/packages/"
+# (it validates the file; its note that the folder is not searched is no fault)
+XDG_DATA_DIRS=$work update-mime-database "$work/mime" > "$work/mime.log" 2>&1 ||
+  { cat "$work/mime.log"; fail "update-mime-database"; }
+! grep -qiE 'error|invalid|unknown' "$work/mime.log" || { cat "$work/mime.log"; fail "MIME file"; }
+for glob in '*.dif' '*.mnu'; do
+  grep -qF ":$glob" "$work/mime/globs2" || fail "MIME types name no $glob"
+done
+! grep -qF '*.bin' "$work/mime/globs2" || fail "*.bin is generic and has no type of ours"
+
+# Manual pages render without a warning; each command and option of --help is in tirvol.1.
+for page in tirvol tirvolx100; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" \
+    > "$work/$page.txt" 2> "$work/$page.warn" || fail "man -l $page.1"
+  [ ! -s "$work/$page.warn" ] || { cat "$work/$page.warn"; fail "man warnings in $page.1"; }
+  grep -q "$version" "$work/$page.txt" || fail "$page.1 names no version"
+done
+commands=$("$tirvol" --help | awk '/^(Команды|Subcommands):/ {on = 1; next} on && /^  [a-z]/ {print $1}')
+[ -n "$commands" ] || fail "no commands in tirvol --help"
+completion=$share/bash-completion/completions/tirvol
+for cmd in $commands; do
+  grep -q -- "^  *$cmd\b\|\b$cmd$" "$work/tirvol.txt" || fail "tirvol.1 does not describe $cmd"
+  grep -q -- "\b$cmd\b" "$completion" || fail "the completion does not know $cmd"
+  for opt in $("$tirvol" "$cmd" --help | grep -oE '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u); do
+    grep -qF -- "$opt" "$work/tirvol.txt" || fail "tirvol.1 does not describe $cmd $opt"
+    grep -qF -- "$opt" "$completion" || fail "the completion does not offer $cmd $opt"
+  done
+done
+
+# The completion loads in bash and completes `tirvol sa` to sample and save.
+got=$(bash -c '
+  source /usr/share/bash-completion/bash_completion
+  source "$1"
+  COMP_WORDS=(tirvol sa); COMP_CWORD=1; COMP_LINE="tirvol sa"; COMP_POINT=${#COMP_LINE}
+  _tirvol tirvol sa tirvol
+  printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion")
+[ "$got" = "sample save " ] || fail "tirvol sa completes to '$got'"
+
+# lintian: no errors (the warnings are listed in the README).
+lintian --allow-root "$deb" > "$work/lintian.log" 2>&1 || true
+cat "$work/lintian.log"
+! grep -q '^E:' "$work/lintian.log" || fail "lintian errors"
+echo "package ok: $(wc -l < "$work/files") files"
