@@ -1,10 +1,13 @@
 #include "ImageBuilder.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <unistd.h>
+#include <vector>
 
 namespace tirvol::test {
 
@@ -69,6 +72,38 @@ std::vector<std::uint8_t> readFile(const std::string &path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+namespace {
+
+// Every folder handed out, removed when the test program ends: each test runs as a program of
+// its own, and images of several MiB left behind by thousands of runs fill the disk.
+// TIRVOL_KEEP_TEMP=1 keeps them, to look at after a failure.
+class TempDirs {
+public:
+  void add(std::filesystem::path dir) {
+    const std::lock_guard lock(mutex_);
+    dirs_.push_back(std::move(dir));
+  }
+  ~TempDirs() {
+    if (std::getenv("TIRVOL_KEEP_TEMP"))
+      return;
+    for (const auto &dir : dirs_) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  }
+
+private:
+  std::mutex mutex_;
+  std::vector<std::filesystem::path> dirs_;
+};
+
+TempDirs &tempDirs() {
+  static TempDirs dirs;
+  return dirs;
+}
+
+} // namespace
+
 std::string tempDir(const std::string &name) {
   static std::atomic<int> counter{0};
   const auto dir =
@@ -76,6 +111,7 @@ std::string tempDir(const std::string &name) {
       ("tirvol-test-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  tempDirs().add(dir);
   return dir.string();
 }
 
