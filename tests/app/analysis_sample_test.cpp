@@ -75,3 +75,27 @@ TEST(AnalysisOfTheSample, FindsMenusCommandsAndKeysAndItsMapReadsBack) {
     EXPECT_EQ(keyAddress(k->children[0]->key), ownKeys.at(k->key).second);
   }
 }
+
+// "Сохранить mnu" over the version's map: the old map is kept, and the status bar says which
+// file was written and where the old one went.
+TEST(AnalysisOfTheSample, WritingOverAMapSaysWhereTheOldOneWent) {
+  const std::string dir = tempDir("analyse-bak");
+  writeFile(dir + "/s.bin", makeSampleImage());
+  const std::string map = dir + "/" + sampleVersion() + ".mnu";
+  writeFile(map, std::string_view("edited by hand"));
+  SampleRun run(dir, dir + "/none.mnu");
+  auto &e = run.editor;
+  e.analyse();
+  run.host.askAnswers = {true};
+  e.writeFoundMap();
+  ASSERT_EQ(e.lastMapWritten(), map);
+  EXPECT_EQ(e.form.done, "Записана карта: " + sampleVersion() + ".mnu, прежняя — " +
+                             sampleVersion() + ".mnu.bak");
+  EXPECT_EQ(e.form.doneTooltip, map + "\n" + map + ".bak");
+  const auto kept = readFile(map + ".bak");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "edited by hand");
+
+  e.writeFoundMap(); // No to the question: nothing written, and the panel says so
+  EXPECT_EQ(e.form.done, "Карта ресурсов не записана");
+  EXPECT_EQ(readFile(map + ".bak"), kept);
+}
