@@ -107,6 +107,8 @@ int cmdSave(const Options &o) {
 }
 
 int cmdMapCheck(const Options &o) {
+  if (!o.image.empty())
+    return cmdMapCheckImage(o);
   const auto data = readFileBytes(o.mapFile, 256ull * 1024 * 1024);
   if (!data) {
     std::cerr << "Не удалось прочитать карту: " << o.mapFile << '\n';
@@ -114,8 +116,7 @@ int cmdMapCheck(const Options &o) {
   }
   const auto skipped =
       checkMap(std::string_view(reinterpret_cast<const char *>(data->data()), data->size()), 0);
-  for (const auto &line : skipped)
-    std::cout << line.line << ": " << line.reason << ": " << cp1251ToUtf8(line.text) << '\n';
+  printFindings(o.mapFile, skipped, o.json);
   return skipped.empty() ? kDone : kRefused;
 }
 

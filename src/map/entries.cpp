@@ -11,15 +11,6 @@
 
 namespace tirvol {
 
-namespace {
-
-struct NamedEntry {
-  std::string_view name;
-  std::int32_t number = 0;
-  std::string_view tag;
-};
-
-// Splits the entry and reads its number; the reason when the entry is not taken.
 const char *parseNamedEntry(std::string_view text, NamedEntry &entry) {
   const auto eq = text.find('=');
   if (eq == std::string_view::npos)
@@ -37,6 +28,8 @@ const char *parseNamedEntry(std::string_view text, NamedEntry &entry) {
   entry.number = n.value;
   return nullptr;
 }
+
+namespace {
 
 Tag patchListTag(std::string_view tag) {
   if (tag.empty())

@@ -46,6 +46,16 @@ struct MenuNesting {
   Node *commands = nullptr; // "p", the parent of the [add] entries
 };
 
+// A [keys], [menu] or [add] entry: name "=" number, and "," tag.
+struct NamedEntry {
+  std::string_view name; // as written, indentation included
+  std::int32_t number = 0;
+  std::string_view tag;
+};
+
+// Splits the entry and reads its number; the reason when the entry is not taken.
+[[nodiscard]] const char *parseNamedEntry(std::string_view text, NamedEntry &entry);
+
 [[nodiscard]] const char *applyKeysEntry(std::string_view text, Model &model);
 [[nodiscard]] const char *applyMenuEntry(std::string_view text, Model &model, MenuNesting &nesting);
 [[nodiscard]] const char *applyAddEntry(std::string_view text, Model &model, MenuNesting &nesting);
