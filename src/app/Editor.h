@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Firmware.h"
@@ -15,8 +17,8 @@
 #include "map/loader.h"
 #include "menus/Model.h"
 #include "menus/UndoStack.h"
-#include "output/encode.h"
 #include "menus/editing.h"
+#include "output/encode.h"
 #include "output/patch.h"
 
 namespace tirvol {
@@ -64,6 +66,14 @@ struct FormState {
 
 inline constexpr int kProgressMax = 100;
 
+// What the rename and title editors make of a typed name (UTF-8): a refusal (control
+// characters), or warnings (an empty name, letters the phone will not show as typed).
+struct NameCheck {
+  std::optional<std::string> refusal;
+  std::vector<std::string> warnings;
+};
+[[nodiscard]] NameCheck checkName(std::string_view utf8);
+
 class Editor {
 public:
   Editor(Host &host, std::string programDir);
@@ -103,6 +113,15 @@ public:
   [[nodiscard]] const SaveOutcome &lastSave() const { return lastSave_; }
   // What the encoder of the last save wrote, left out or refused.
   [[nodiscard]] const EncodeReport &lastEncode() const { return lastEncode_; }
+  // The edits the last save could not carry, each with why (UTF-8).
+  [[nodiscard]] const std::vector<std::string> &lastDropped() const { return lastDropped_; }
+
+  // Whether the edit of this node (a key's title, an item's name) reaches the phone when
+  // saved: nothing when it does or when there is no edit, else why it does not (UTF-8).
+  [[nodiscard]] std::optional<std::string> uncarriedEdit(const Node &node) const;
+  // Every edit of the tree a save would not carry, or the phone would not read back as
+  // written, each with why (UTF-8), in tree order.
+  [[nodiscard]] std::vector<std::string> droppedEdits() const;
   // "Сохранить" has something to write: an image was opened and its texts were found.
   [[nodiscard]] bool canSave() const { return imageOpen() && !form.languages.empty(); }
   // The key tree differs from the one opened or last saved (undoing back to it makes it
@@ -160,13 +179,20 @@ private:
   void runAnalysis();
   // Says why an edit did nothing: the status bar's notice, and Host::notice.
   void refuse(const Verdict &verdict);
+  // Checks a typed name (checkName): false, with the refusal said, when it is refused; its
+  // warnings go to the status bar's notice.
+  bool nameAccepted(const std::string &text);
   // Runs an edit of the key tree and records what it changed as one undoable command; target
   // (when given) is selected first.
   void recordEdit(const std::function<void()> &edit, Node *target = nullptr);
   void setCaptionFor(const std::string &path);
   void listLanguages();
+  // The key tree's texts as loaded, against which edits are told apart.
+  void rememberOpenedTexts();
   void noteSkippedMapLines();
   void noteSave();
+  // Adds the edits the save did not carry to what the status bar says of it.
+  void noteDropped();
   void noteMapWritten(const std::string &backup);
 
   Host &host_;
@@ -177,6 +203,8 @@ private:
   std::string lastMapWritten_;
   SaveOutcome lastSave_;
   EncodeReport lastEncode_;
+  std::vector<std::string> lastDropped_;
+  std::unordered_map<std::string, std::string> openedTexts_; // node key -> text as loaded
   UndoStack undoStack_;
 };
 

@@ -1,6 +1,7 @@
 // The edits of the key tree and their undo: every edit runs inside recordEdit, which journals
 // what it changed in the tree as one undoable command; a refusal says why (refuse).
 #include "app/Editor.h"
+#include "text/cp1251.h"
 
 #include "menus/editing.h"
 
@@ -40,11 +41,28 @@ Verdict Editor::canAdd(const Node *resource, const Node *target) const {
 }
 Verdict Editor::canAdd(const Node *resource) const { return canList(model, resource); }
 
+bool Editor::nameAccepted(const std::string &text) {
+  const NameCheck check = checkName(cp1251ToUtf8(text));
+  if (check.refusal) {
+    refuse({*check.refusal});
+    return false;
+  }
+  for (const std::string &warning : check.warnings) {
+    form.notice = warning;
+    ++form.noticeCount;
+    host_.notice(warning);
+  }
+  return true;
+}
+
 void Editor::rename(Node *node, const std::string &text) {
   if (node == nullptr || model.lmenu.find(node->key) != node) {
     refuse({"Выберите пункт или кнопку, которые переименовать"});
     return;
   }
+  // An empty text on a key takes its title away: no name to check.
+  if (!(text.empty() && node->parent == nullptr) && !nameAccepted(text))
+    return;
   recordEdit([&] { tirvol::rename(model, *node, text); }, node);
 }
 
@@ -53,6 +71,8 @@ void Editor::setTitle(Node *key, const std::string &title) {
     refuse({"Выберите кнопку"});
     return;
   }
+  if (!title.empty() && !nameAccepted(title))
+    return;
   Verdict verdict;
   recordEdit([&] { verdict = tirvol::setTitle(model, *key, title); }, key);
   refuse(verdict);

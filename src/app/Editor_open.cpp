@@ -117,6 +117,7 @@ void Editor::confirmLanguage() {
   form.tMenuVisible = true;
   form.label = "Ресурсы прошивки";
   mapSkipped_ = loadMapBin(fw, model, host_, MapPass::FullLoad).skipped;
+  rememberOpenedTexts();
   noteSkippedMapLines();
 }
 

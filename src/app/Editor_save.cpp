@@ -50,7 +50,9 @@ void Editor::save(const std::optional<std::string> &path) {
   host_.redraw();
   lastSave_ = SaveOutcome{};
   lastEncode_ = EncodeReport{};
+  lastDropped_.clear();
   if (imageOpen()) {
+    lastDropped_ = droppedEdits();
     lastEncode_ = SetUpdate(fw, model, &host_);
     for (const std::string &warning : lastEncode_.warnings)
       host_.message(warning, "", Icon::Warning);
@@ -67,9 +69,22 @@ void Editor::save(const std::optional<std::string> &path) {
     form.status[0] = "Комментарий";
   }
   noteSave();
+  noteDropped();
   form.command1Enabled = true;
   saving_ = false;
   host_.redraw();
+}
+
+void Editor::noteDropped() {
+  if (lastDropped_.empty())
+    return;
+  const std::string count = std::to_string(lastDropped_.size());
+  if (lastSave_.nothingChanged)
+    form.done = "Не записано: все правки такие, что сохранение их не переносит (" + count + ")";
+  else
+    form.done += "; не сохранится правок: " + count;
+  for (const std::string &why : lastDropped_)
+    form.doneTooltip += (form.doneTooltip.empty() ? "" : "\n") + why;
 }
 
 } // namespace tirvol

@@ -94,6 +94,9 @@ int cmdSave(const Options &o) {
   }
   s.editor->save();
   const auto &outcome = s.editor->lastSave();
+  // Edits the save could not carry: notes, not part of the window's messages.
+  for (const std::string &why : s.editor->lastDropped())
+    std::cerr << "tirvol: " << why << '\n';
   if (s.editor->lastEncode().refusal)
     return kRefused;
   if (!outcome.error.empty())

@@ -1,0 +1,37 @@
+// Edits a save cannot carry are named on standard error ("tirvol: ..."), the exit status and
+// the patch staying what the save without them gives.
+#include <gtest/gtest.h>
+
+#include "CliRun.h"
+
+using namespace tirvol::test;
+
+TEST(CliDroppedEdits, TitleAndRenameOnASingleItemKeyAreNamed) {
+  SampleDir s;
+  const std::string base = "save " + s.image() + s.mapDir() + " --force";
+  ASSERT_EQ(runTirvol(base + " -o " + s.path("plain.dif")).status, 0);
+  const struct {
+    const char *script;
+    const char *note;
+  } rows[] = {
+      {"title ki Браузер\n",
+       "tirvol: Заголовок «Браузер» кнопки «i» не сохранится: у кнопки один пункт"},
+      {"rename p229632 Мой браузер\n",
+       "tirvol: Название «Мой браузер» пункта кнопки «i» не сохранится: у кнопки один пункт"},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.script);
+    writeFile(s.path("e.txt"), std::string(row.script));
+    const CliRun r = runTirvol(base + " --edits " + s.path("e.txt") + " -o " + s.path("e.dif"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(row.note), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(s.path("e.dif")), readFile(s.path("plain.dif")));
+  }
+
+  // A second item gives the key a menu: the title is written, and nothing is said.
+  writeFile(s.path("two.txt"), std::string("title ki Браузер\nadd ki p232384\n"));
+  const CliRun r = runTirvol(base + " --edits " + s.path("two.txt") + " -o " + s.path("two.dif"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("tirvol: "), std::string::npos) << r.err;
+  EXPECT_NE(readFile(s.path("two.dif")), readFile(s.path("plain.dif")));
+}
