@@ -166,6 +166,9 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
                         static_cast<std::int64_t>(n.children.size()) + (title ? 1 : 0));
 
   const Node &first = *n.children.front();
+  if (n.children.size() > 1 && textindex > e.model.freeTextEnd)
+    e.warn("Свободные номера текстов по карте кончились: кнопка " + quoted(n.text) +
+           " откроет сразу свой первый пункт, её меню не сохранится.");
   if (n.children.size() == 1 || textindex > e.model.freeTextEnd) {
     // The key opens its (first) item directly; only a text tag is a patch list.
     if (const std::string *list = tagText(first.tag); list && !list->empty())
@@ -182,6 +185,11 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
     if (firstNumber + static_cast<std::int64_t>(items.size()) - 1 >= e.model.freeTextEnd)
       break;
   }
+
+  if (items.size() < n.children.size())
+    e.warn("Свободные номера текстов по карте кончились: в меню кнопки " + quoted(n.text) +
+           " сохранятся только первые пункты (" + std::to_string(items.size()) + " из " +
+           std::to_string(n.children.size()) + ").");
 
   // Every text slot is checked before anything is written, so that a key is either encoded
   // whole or left as it is in the image.

@@ -122,8 +122,8 @@ Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patche
       t.text = fromUtf8(patched.subspan(content, textEnd - content));
       if (t.number >= 0 && static_cast<std::size_t>(t.number) + 1 < fw.texts.size())
         t.oldText = fw.texts[static_cast<std::size_t>(t.number)];
-      const std::size_t padded = ((textEnd - content) / 16 + 1) * 16;
-      r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content + padded));
+      const std::int64_t padded = textBlockPadded(static_cast<std::int64_t>(textEnd - content));
+      r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content) + padded);
       out.texts.push_back(std::move(t));
     }
     r.cover(slot, std::int64_t{slot} + 4);

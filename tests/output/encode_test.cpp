@@ -142,6 +142,12 @@ TEST(SetUpdate, TextNumbersRunningOutShortenTheMenuAndPointTheNextKeyAtItsFirstI
   EXPECT_EQ(w.be32(0x123460), 16384);      // no numbers left: straight at its first item
   EXPECT_EQ(w.be32(menuAt + 16 + 80), -1); // and nothing written for it
   EXPECT_EQ(w.be32(0x8000), 5003);
+  // The user is told what the save left out.
+  ASSERT_EQ(w.report.warnings.size(), 2u);
+  EXPECT_NE(w.report.warnings[0].find("только первые пункты (2 из 3)"), std::string::npos)
+      << w.report.warnings[0];
+  EXPECT_NE(w.report.warnings[1].find("откроет сразу свой первый пункт"), std::string::npos)
+      << w.report.warnings[1];
 }
 
 TEST(SetUpdate, KeyTextWithoutArrowWritesNoTitle) {
