@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const ApplyResult applied = applyBlocks(image, *parsed.blocks);
   if (!applied.ok && image != small)
     fuzz::fail("a refused patch changed the image");
-  if (image.size() > kMaxPatchedSize)
+  if (image.size() > kMaxImageSize)
     fuzz::fail("a patch grew the image beyond the limit");
 
   const DifParse again = parseDif(buildDif(*parsed.blocks));

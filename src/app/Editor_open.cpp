@@ -4,6 +4,7 @@
 
 #include "core/bytes.h"
 #include "core/files.h"
+#include "core/limits.h"
 #include "core/version.h"
 #include "output/blocks.h"
 #include "text/cp1251.h"
@@ -12,8 +13,6 @@
 namespace tirvol {
 
 namespace {
-// Images are a few megabytes; anything beyond this is not a phone image and is not read.
-constexpr std::uint64_t kMaxOpenSize = 256ull * 1024 * 1024;
 
 void show(Host &host, const std::string &text) { host.message(text, "", Icon::None); }
 
@@ -39,11 +38,11 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
       path ? *path : host_.fileDialog("Прошивки|*.bin|Все файлы|*.*", "", true);
   if (chosen.empty() || !fileExists(chosen))
     return false;
-  if (const auto tooLarge = sizeOverLimit(chosen, kMaxOpenSize)) {
+  if (const auto tooLarge = sizeOverLimit(chosen, kMaxImageSize)) {
     show(host_, "Файл " + chosen + " " + *tooLarge);
     return false;
   }
-  auto data = readFileBytes(chosen, kMaxOpenSize);
+  auto data = readFileBytes(chosen, kMaxImageSize);
   if (!data) {
     show(host_, "Не удалось прочитать файл " + chosen);
     return false;

@@ -22,10 +22,27 @@ std::string CliHost::fileDialog(const std::string &filter, const std::string & /
   return {};       // the map lookup's dialog: --map answers it before it is asked
 }
 
+namespace {
+std::vector<std::string> &held() {
+  static std::vector<std::string> notes;
+  return notes;
+}
+} // namespace
+
+void CliHost::showHeld() {
+  for (const auto &text : held())
+    std::cerr << text << '\n';
+  held().clear();
+}
+
 void CliHost::message(const std::string &text, const std::string & /*caption*/, Icon icon) {
   messages.push_back(text);
-  if (!quiet && (!errorsOnly || icon == Icon::Warning || icon == Icon::Critical))
+  if (quiet)
+    return;
+  if (!errorsOnly || icon == Icon::Warning || icon == Icon::Critical)
     std::cerr << text << '\n';
+  else
+    held().push_back(text);
 }
 
 void CliHost::notice(const std::string &text) {

@@ -18,8 +18,13 @@ public:
   bool quiet = false;              // keep messages off standard error (still recorded)
   bool errorsOnly = false;         // -q: only warnings, errors and refused questions shown
 
+  std::string imageName; // the image as the user named it, when not its path ("-")
+
   std::vector<std::string> messages;
   bool declined = false; // an overwrite was refused
+
+  // -q: the notes held back from standard error; shown by the end of a command that failed.
+  static void showHeld();
 
   std::string fileDialog(const std::string &filter, const std::string &defaultExt,
                          bool openMode) override;

@@ -4,6 +4,7 @@
 
 #include "cli/edits.h"
 #include "core/files.h"
+#include "core/limits.h"
 
 namespace tirvol::cli {
 
@@ -18,11 +19,26 @@ Session::Session(const Options &opts) : options(opts) {
 }
 
 int Session::open() {
-  if (!fileExists(options.image)) {
-    std::cerr << "Файл не найден: " << options.image << '\n';
+  if (const auto problem = inputProblem(options.image)) {
+    std::cerr << *problem << '\n';
     return kFileError;
   }
-  editor->startUp(options.image);
+  std::string path = options.image;
+  if (path == "-") {
+    const auto copy = stdinImage.make(kMaxImageSize);
+    if (!copy)
+      return kFileError;
+    path = *copy;
+    host.imageName = "-";
+  }
+  editor->startUp(path);
+  if (!host.imageName.empty()) {
+    // The caption names what the user gave, not the copy.
+    auto &caption = editor->form.caption;
+    const std::string shown = captionForPath(path);
+    if (caption.compare(0, shown.size(), shown) == 0)
+      caption.replace(0, shown.size(), captionForPath(host.imageName));
+  }
   if (!editor->imageOpen())
     return kFileError;
   return kDone;

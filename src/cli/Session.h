@@ -7,6 +7,7 @@
 #include "app/Editor.h"
 #include "cli/CliHost.h"
 #include "cli/Options.h"
+#include "cli/inputs.h"
 
 namespace tirvol::cli {
 
@@ -14,7 +15,8 @@ class Session {
 public:
   explicit Session(const Options &opts);
 
-  // Opens the image; status kFileError when it cannot be read.
+  // Opens the image ("-": standard input); status kFileError when it cannot be read, kUsage
+  // when standard input is named twice.
   int open();
   // Confirms the language of --lang (or the default); kUsage for a position not in the list.
   int confirm();
@@ -26,6 +28,7 @@ public:
 
   int scriptSaves = kDone;
 
+  StdinCopy stdinImage; // declared before the editor, which holds its path
   CliHost host;
   std::unique_ptr<Editor> editor;
   const Options &options;

@@ -2,45 +2,60 @@
 
 #include "cli/CliHost.h"
 #include "cli/commands.h"
+#include "cli/inputs.h"
+#include "cli/report.h"
 #include "core/bytes.h"
 #include "core/files.h"
+#include "core/limits.h"
+#include "output/difread.h"
 #include "output/outputs.h"
 #include "output/patch_apply.h"
 
 namespace tirvol::cli {
 
 namespace {
-std::optional<std::vector<DifBlock>> readPatch(const std::string &path, int &rc) {
-  if (const auto tooLarge = sizeOverLimit(path, kMaxPatchedSize * 2)) {
-    std::cerr << "Патч " << path << " " << *tooLarge << '\n';
-    rc = kFileError;
-    return std::nullopt;
-  }
-  const auto data = readFileBytes(path, kMaxPatchedSize * 2);
-  if (!data) {
-    std::cerr << "Не удалось прочитать патч: " << path << '\n';
-    rc = kFileError;
-    return std::nullopt;
-  }
-  auto parsed = parseDif(*data);
-  if (!parsed.blocks) {
-    std::cerr << "Патч " << path << " повреждён: " << parsed.error << '\n';
-    rc = kRefused;
-  }
-  return std::move(parsed.blocks);
-}
-} // namespace
 
-int cmdApply(const Options &o) {
-  if (const auto tooLarge = sizeOverLimit(o.image, kMaxPatchedSize)) {
-    std::cerr << "Образ " << o.image << " " << *tooLarge << '\n';
-    return kFileError;
+// The patch's blocks; nothing (said on standard error, status in rc) when it cannot be had.
+std::optional<std::vector<DifBlock>> readPatch(const std::string &path, int &rc) {
+  auto file = readDifFile(path);
+  if (!file.blocks) {
+    std::cerr << file.error << '\n';
+    rc = file.fileError ? kFileError : kRefused;
   }
-  auto image = readFileBytes(o.image, kMaxPatchedSize);
-  if (!image) {
-    std::cerr << "Не удалось прочитать образ: " << o.image << '\n';
-    return kFileError;
+  return std::move(file.blocks);
+}
+
+// The image to patch ("-": standard input), within the size every image may have.
+std::optional<Bytes> readImage(const std::string &path) {
+  if (const auto problem = inputProblem(path)) {
+    std::cerr << *problem << '\n';
+    return std::nullopt;
   }
+  if (path == "-") {
+    auto data = readStdin(kMaxImageSize);
+    if (!data)
+      std::cerr << "Не удалось прочитать образ: " << kStdinName << " (не больше " << kMaxImageSize
+                << " байт)\n";
+    return data;
+  }
+  if (const auto tooLarge = sizeOverLimit(path, kMaxImageSize)) {
+    std::cerr << "Образ " << path << " " << *tooLarge << '\n';
+    return std::nullopt;
+  }
+  auto data = readFileBytes(path, kMaxImageSize);
+  if (!data)
+    std::cerr << "Не удалось прочитать образ: " << path << '\n';
+  return data;
+}
+
+int apply(const Options &o, Report &report) {
+  if (o.output == "-") {
+    std::cerr << "-o -: образ с патчем пишется только в файл\n";
+    return kUsage;
+  }
+  auto image = readImage(o.image);
+  if (!image)
+    return kFileError;
   int rc = kDone;
   const auto blocks = readPatch(o.patch, rc);
   if (!blocks)
@@ -66,7 +81,9 @@ int cmdApply(const Options &o) {
       return kRefused;
     }
   }
-  std::vector<InputFile> inputs{{o.image, "исходный образ"}, {o.patch, "применяемый патч"}};
+  std::vector<InputFile> inputs{{o.patch, "применяемый патч"}};
+  if (o.image != "-")
+    inputs.push_back({o.image, "исходный образ"});
   if (withUndo)
     inputs.push_back({undoPath, "патч отмены применяемого патча"});
   if (const auto refusal = outputIsInput({o.output}, inputs)) {
@@ -90,8 +107,18 @@ int cmdApply(const Options &o) {
   }
   for (const auto &link : written.throughLinks)
     std::cerr << "Записан файл, на который указывает ссылка: " << link << '\n';
-  std::cout << o.output << '\n' << "Блоков применено: " << applied.applied << '\n';
+  report.written.push_back(o.output);
+  report.doc["blocks"] = applied.applied;
+  if (!report.json)
+    std::cout << o.output << '\n' << "Блоков применено: " << applied.applied << '\n';
   return kDone;
+}
+
+} // namespace
+
+int cmdApply(const Options &o) {
+  Report report(o.json);
+  return report.finish(apply(o, report));
 }
 
 } // namespace tirvol::cli

@@ -2,36 +2,34 @@
 
 #include "cli/CliHost.h"
 #include "cli/commands.h"
+#include "cli/report.h"
 #include "core/bytes.h"
 #include "core/files.h"
 #include "output/combine.h"
+#include "output/difread.h"
 #include "output/outputs.h"
 #include "output/patch_apply.h"
 
 namespace tirvol::cli {
 
 namespace {
+
 int readDif(const std::string &path, std::vector<DifBlock> &out) {
-  if (const auto tooLarge = sizeOverLimit(path, kMaxPatchedSize * 2)) {
-    std::cerr << "Патч " << path << " " << *tooLarge << '\n';
-    return kFileError;
+  auto file = readDifFile(path);
+  if (!file.blocks) {
+    std::cerr << file.error << '\n';
+    return file.fileError ? kFileError : kRefused;
   }
-  const auto data = readFileBytes(path, kMaxPatchedSize * 2);
-  if (!data) {
-    std::cerr << "Не удалось прочитать патч: " << path << '\n';
-    return kFileError;
-  }
-  auto parsed = parseDif(*data);
-  if (!parsed.blocks) {
-    std::cerr << "Патч " << path << " повреждён: " << parsed.error << '\n';
-    return kRefused;
-  }
-  out = std::move(*parsed.blocks);
+  out = std::move(*file.blocks);
   return kDone;
 }
-} // namespace
 
-int cmdCombine(const Options &o) {
+int combine(const Options &o, Report &report) {
+  if (o.output == "-") {
+    std::cerr << "-o -: объединённый патч пишется вместе с патчем отмены, в стандартный вывод его "
+                 "не записать\n";
+    return kUsage;
+  }
   std::vector<std::vector<DifBlock>> patches(o.patches.size());
   std::vector<std::optional<std::vector<DifBlock>>> undos(o.patches.size());
   for (std::size_t i = 0; i < o.patches.size(); ++i) {
@@ -95,10 +93,21 @@ int cmdCombine(const Options &o) {
   }
   for (const auto &link : written.throughLinks)
     std::cerr << "Записан файл, на который указывает ссылка: " << link << '\n';
-  for (const auto &path : outputs)
-    std::cout << path << '\n';
-  std::cout << "Блоков: " << combined.patch.size() << '\n';
+  report.written = outputs;
+  report.doc["blocks"] = combined.patch.size();
+  if (!report.json) {
+    for (const auto &path : outputs)
+      std::cout << path << '\n';
+    std::cout << "Блоков: " << combined.patch.size() << '\n';
+  }
   return kDone;
+}
+
+} // namespace
+
+int cmdCombine(const Options &o) {
+  Report report(o.json);
+  return report.finish(combine(o, report));
 }
 
 } // namespace tirvol::cli

@@ -5,8 +5,12 @@
 
 #include "analysis/analysis.h"
 #include "cli/Session.h"
+#include "cli/inputs.h"
+#include "cli/mapcheck.h"
 #include "cli/print.h"
+#include "cli/report.h"
 #include "core/files.h"
+#include "core/limits.h"
 #include "map/loader.h"
 #include "sample/sample.h"
 #include "text/cp1251.h"
@@ -14,10 +18,6 @@
 namespace tirvol::cli {
 
 namespace {
-
-void printJson(const nlohmann::json &j) {
-  std::cout << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-}
 
 // Opening, confirmation, the full load, --analyse and --edits: what `tree`, `save` and
 // `analyse` share.
@@ -67,21 +67,44 @@ int cmdTree(const Options &o) {
   return s.finish(rc);
 }
 
-int cmdAnalyse(const Options &o) {
+namespace {
+
+// analyse -o -: the map the writer would write, on standard output.
+int printMap(Session &s) {
+  if (s.editor->form.command2 != AnalysisButton::WriteMap)
+    return kRefused; // the analysis found nothing to write, and said so
+  std::cout << mapText(s.editor->fw, s.editor->model);
+  return kDone;
+}
+
+int analyse(const Options &o, Report &report) {
+  if (o.output == "-" && o.json) {
+    std::cerr << "-o - и --json вместе нельзя: стандартный вывод занят картой\n";
+    return kUsage;
+  }
   Options withAnalysis = o;
   withAnalysis.analyse = true;
   Session s(withAnalysis);
   if (int rc = prepareTree(s); rc != kDone)
     return rc;
+  if (o.output == "-")
+    return s.finish(printMap(s));
   s.editor->writeFoundMap(o.output);
   const std::string &written = s.editor->lastMapWritten();
   if (written.empty())
     return s.host.declined ? kRefused : kFileError;
-  std::cout << written << '\n';
+  report.written.push_back(written);
+  if (!report.json)
+    std::cout << written << '\n';
   return s.finish(kDone);
 }
 
-int cmdSave(const Options &o) {
+int save(const Options &o, Report &report) {
+  if (o.output == "-") {
+    std::cerr << "-o -: сохранение пишет патч вместе с патчем отмены (или образ частями), "
+                 "в стандартный вывод его не записать\n";
+    return kUsage;
+  }
   Session s(o);
   if (int rc = prepareTree(s); rc != kDone)
     return rc;
@@ -97,35 +120,68 @@ int cmdSave(const Options &o) {
   // Edits the save could not carry: notes, not part of the window's messages.
   for (const std::string &why : s.editor->lastDropped())
     std::cerr << "tirvol: " << why << '\n';
+  report.written = outcome.written;
+  report.doc["blocks"] = outcome.blocks;
   if (s.editor->lastEncode().refusal)
     return kRefused;
   if (!outcome.error.empty())
     return kFileError;
   if (outcome.nothingChanged || s.host.declined || outcome.written.empty())
     return kRefused;
-  for (const auto &path : outcome.written)
-    std::cout << path << '\n';
-  std::cout << "Блоков: " << outcome.blocks << '\n';
+  if (!report.json) {
+    for (const auto &path : outcome.written)
+      std::cout << path << '\n';
+    std::cout << "Блоков: " << outcome.blocks << '\n';
+  }
   return s.finish(kDone);
 }
 
-int cmdMapCheck(const Options &o) {
+int mapCheck(const Options &o, Report &report) {
   if (!o.image.empty())
-    return cmdMapCheckImage(o);
-  const auto data = readFileBytes(o.mapFile, 256ull * 1024 * 1024);
+    return mapCheckImage(o, report);
+  const bool fromStdin = o.mapFile == "-";
+  const std::string name = fromStdin ? kStdinName : o.mapFile;
+  report.doc["map"] = o.mapFile;
+  report.doc["skipped"] = nlohmann::json::array();
+  if (const auto problem = inputProblem(o.mapFile)) {
+    std::cerr << *problem << '\n';
+    return kFileError;
+  }
+  const auto data = fromStdin ? readStdin(kMaxMapSize) : readFileBytes(o.mapFile, kMaxMapSize);
   if (!data) {
-    std::cerr << "Не удалось прочитать карту: " << o.mapFile << '\n';
+    std::cerr << "Не удалось прочитать карту: " << name << '\n';
     return kFileError;
   }
   const auto skipped =
       checkMap(std::string_view(reinterpret_cast<const char *>(data->data()), data->size()), 0);
-  printFindings(o.mapFile, skipped, o.json);
+  reportFindings(name, skipped, "skipped", report);
   return skipped.empty() ? kDone : kRefused;
 }
 
+} // namespace
+
+int cmdAnalyse(const Options &o) {
+  Report report(o.json);
+  return report.finish(analyse(o, report));
+}
+
+int cmdSave(const Options &o) {
+  Report report(o.json);
+  return report.finish(save(o, report));
+}
+
+int cmdMapCheck(const Options &o) {
+  Report report(o.json);
+  return report.finish(mapCheck(o, report));
+}
+
 int cmdSample(const Options &o) {
-  if (o.size > 256ull * 1024 * 1024) {
-    std::cerr << "--size: не больше 256 МБ\n";
+  if (o.image == "-") {
+    std::cerr << "-: образ пишется вместе со своей картой, в стандартный вывод его не записать\n";
+    return kUsage;
+  }
+  if (o.size > kMaxImageSize) {
+    std::cerr << "--size: не больше " << kMaxImageSizeText << '\n';
     return kUsage;
   }
   // The firmware's content is the same at every size; a larger size only grows the fill.

@@ -11,8 +11,6 @@ int cmdAnalyse(const Options &o);
 int cmdSave(const Options &o);
 int cmdApply(const Options &o);
 int cmdMapCheck(const Options &o);
-// map-check with --image: every entry checked against the image too.
-int cmdMapCheckImage(const Options &o);
 int cmdSample(const Options &o);
 int cmdCombine(const Options &o);
 int cmdExplain(const Options &o);

@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "cli/Options.h"
+#include "cli/inputs.h"
 #include "core/files.h"
+#include "core/limits.h"
 #include "text/cp1251.h"
 
 namespace tirvol::cli {
@@ -30,8 +32,8 @@ std::pair<std::string, std::string> keyAndText(std::string_view rest) {
   return {std::string(rest.substr(0, sp)), std::string(rest.substr(sp + 1))};
 }
 
-int fail(int lineNo, const std::string &why) {
-  std::cerr << "строка " << lineNo << ": " << why << '\n';
+int fail(const std::string &name, int lineNo, const std::string &why) {
+  std::cerr << name << ':' << lineNo << ": " << why << '\n';
   return kUsage;
 }
 
@@ -73,9 +75,18 @@ int saveStatus(const Editor &editor) {
   return kDone;
 }
 
+// The actions that name a key node (undo, redo, save and analyse name none).
+bool knownAction(std::string_view verb) {
+  for (const char *known : {"rename", "title", "delete", "key", "up", "down", "add"})
+    if (verb == known)
+      return true;
+  return false;
+}
+
 } // namespace
 
-int runEditText(Editor &editor, std::string_view script, int *saveFailure) {
+int runEditText(Editor &editor, std::string_view script, int *saveFailure,
+                const std::string &name) {
   auto &model = editor.model;
   int lineNo = 0;
   std::size_t pos = 0;
@@ -93,7 +104,7 @@ int runEditText(Editor &editor, std::string_view script, int *saveFailure) {
     // The path of a save line stays UTF-8, as paths are everywhere else.
     if (const auto [command, rest] = splitCommand(raw); command == "save") {
       if (rest.empty())
-        return fail(lineNo, "save: не указан файл");
+        return fail(name, lineNo, "save: не указан файл");
       editor.save(std::string(rest));
       if (const int status = saveStatus(editor); saveFailure && status > *saveFailure)
         *saveFailure = status;
@@ -112,10 +123,13 @@ int runEditText(Editor &editor, std::string_view script, int *saveFailure) {
       editor.redo();
       continue;
     }
+    if (!knownAction(command))
+      return fail(name, lineNo,
+                  "неизвестное действие «" + cp1251ToUtf8(std::string(command)) + "»");
     auto [keyText, text] = keyAndText(rest);
     Node *node = model.lmenu.find(keyText);
     if (!node)
-      return fail(lineNo, "нет узла " + cp1251ToUtf8(keyText) + " в дереве кнопок");
+      return fail(name, lineNo, "нет узла " + cp1251ToUtf8(keyText) + " в дереве кнопок");
     if (command == "rename") {
       editor.rename(node, text);
     } else if (command == "title") {
@@ -129,29 +143,33 @@ int runEditText(Editor &editor, std::string_view script, int *saveFailure) {
     } else if (command == "key") {
       int code = 0;
       if (!parseCode(text, code))
-        return fail(lineNo, "код клавиши не число: " + cp1251ToUtf8(text));
+        return fail(name, lineNo, "код клавиши не число: " + cp1251ToUtf8(text));
       editor.pressKey(node, commandForKeyCode(code));
     } else if (command == "add") {
       const Node *resource = model.tMenu.find(text);
       if (!resource)
-        return fail(lineNo, "нет узла " + cp1251ToUtf8(text) + " в дереве ресурсов");
+        return fail(name, lineNo, "нет узла " + cp1251ToUtf8(text) + " в дереве ресурсов");
       editor.addResource(resource, node);
-    } else {
-      return fail(lineNo, "неизвестная команда " + cp1251ToUtf8(std::string(command)));
     }
   }
   return kDone;
 }
 
 int runEdits(Editor &editor, const std::string &path, int *saveFailure) {
-  const auto data = readFileBytes(path, 64ull * 1024 * 1024);
+  if (const auto problem = inputProblem(path)) {
+    std::cerr << *problem << '\n';
+    return kFileError;
+  }
+  const bool fromStdin = path == "-";
+  const auto data = fromStdin ? readStdin(kMaxScriptSize) : readFileBytes(path, kMaxScriptSize);
+  const std::string name = fromStdin ? kStdinName : path;
   if (!data) {
-    std::cerr << "Не удалось прочитать файл правок: " << path << '\n';
+    std::cerr << "Не удалось прочитать файл правок: " << name << '\n';
     return kFileError;
   }
   return runEditText(editor,
                      std::string_view(reinterpret_cast<const char *>(data->data()), data->size()),
-                     saveFailure);
+                     saveFailure, name);
 }
 
 } // namespace tirvol::cli

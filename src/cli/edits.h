@@ -9,11 +9,14 @@
 
 namespace tirvol::cli {
 
-// Runs the script file; kUsage (with the line number on standard error) for a line that names
-// no node or is not a command, kFileError when the file cannot be read. A `save` line that
+// Runs the script file ("-": standard input); kUsage (with FILE:LINE on standard error) for a
+// line that names no node or no known action, kFileError when the file cannot be read (or is a
+// folder). A `save` line that
 // fails does not stop the script (the window goes on too); the worst status of such lines
 // (kRefused, kFileError) is left in saveFailure when given.
 int runEdits(Editor &editor, const std::string &path, int *saveFailure = nullptr);
-int runEditText(Editor &editor, std::string_view script, int *saveFailure = nullptr);
+// name: what the messages call the script.
+int runEditText(Editor &editor, std::string_view script, int *saveFailure = nullptr,
+                const std::string &name = "(сценарий)");
 
 } // namespace tirvol::cli

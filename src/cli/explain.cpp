@@ -2,38 +2,109 @@
 
 #include "cli/Session.h"
 #include "cli/commands.h"
-#include "core/files.h"
+#include "cli/report.h"
+#include "output/difread.h"
 #include "output/explain.h"
 #include "output/patch_apply.h"
+#include "text/cp1251.h"
 
 namespace tirvol::cli {
 
-int cmdExplain(const Options &o) {
+namespace {
+
+using nlohmann::json;
+
+std::string u8(const std::string &cp) { return cp1251ToUtf8(cp); }
+
+std::string hexBytes(const Bytes &b) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const auto byte : b) {
+    out += digits[byte >> 4];
+    out += digits[byte & 15];
+  }
+  return out;
+}
+
+void explanationJson(const Explanation &e, json &doc) {
+  json texts = json::array();
+  for (const auto &t : e.texts)
+    texts.push_back({{"block", t.block},
+                     {"number", t.number >= 0 ? json(t.number) : json(nullptr)},
+                     {"slot", t.slot},
+                     {"text", u8(t.text)},
+                     {"oldText", t.oldText ? json(u8(*t.oldText)) : json(nullptr)}});
+  json menus = json::array();
+  for (const auto &m : e.menus) {
+    json items = json::array();
+    for (const auto &item : m.items)
+      items.push_back({{"target", item.target},
+                       {"textNumber", item.textNumber},
+                       {"text", u8(item.text)},
+                       {"resource", u8(item.resource)}});
+    menus.push_back({{"block", m.block},
+                     {"slot", m.slot},
+                     {"oldValue", m.oldValue},
+                     {"key", u8(m.key)},
+                     {"titleNumber", m.titleNumber ? json(*m.titleNumber) : json(nullptr)},
+                     {"title", u8(m.title)},
+                     {"items", items}});
+  }
+  json slots = json::array();
+  for (const auto &s : e.slots)
+    slots.push_back({{"slot", s.slot},
+                     {"key", u8(s.key)},
+                     {"oldTarget", s.oldTarget},
+                     {"newTarget", s.newTarget},
+                     {"resource", u8(s.resource)}});
+  json other = json::array();
+  for (const auto &c : e.other)
+    other.push_back(
+        {{"offset", c.offset}, {"before", hexBytes(c.before)}, {"after", hexBytes(c.after)}});
+  doc["texts"] = texts;
+  doc["menus"] = menus;
+  doc["slots"] = slots;
+  doc["textCount"] = e.textCount
+                         ? json{{"before", e.textCount->first}, {"after", e.textCount->second}}
+                         : json(nullptr);
+  doc["other"] = other;
+}
+
+int explain(const Options &o, Report &report) {
+  report.doc["patch"] = o.patch;
   Session s(o);
   s.host.quiet = true; // the opening's own messages are not what is asked for here
   if (int rc = s.open(); rc != kDone)
     return rc;
   if (int rc = s.confirm(); rc != kDone)
     return rc;
-  const auto data = readFileBytes(o.patch, kMaxPatchedSize * 2);
-  if (!data) {
-    std::cerr << "Не удалось прочитать патч: " << o.patch << '\n';
-    return kFileError;
-  }
-  const auto parsed = parseDif(*data);
-  if (!parsed.blocks) {
-    std::cerr << "Патч " << o.patch << " повреждён: " << parsed.error << '\n';
-    return kRefused;
+  const auto patch = readDifFile(o.patch);
+  if (!patch.blocks) {
+    std::cerr << patch.error << '\n';
+    return patch.fileError ? kFileError : kRefused;
   }
   Bytes patched = s.editor->fw.bin;
-  const auto applied = applyBlocks(patched, *parsed.blocks);
+  const auto applied = applyBlocks(patched, *patch.blocks);
   if (!applied.ok) {
     std::cerr << "Патч не применён: " << applied.error << '\n';
     return kRefused;
   }
-  std::cout << "Патч " << o.patch << ": блоков " << parsed.blocks->size() << '\n';
-  std::cout << explanationText(explainPatch(s.editor->fw, s.editor->model, patched));
+  report.doc["blocks"] = patch.blocks->size();
+  const auto explanation = explainPatch(s.editor->fw, s.editor->model, patched);
+  if (report.json) {
+    explanationJson(explanation, report.doc);
+  } else {
+    std::cout << "Патч " << o.patch << ": блоков " << patch.blocks->size() << '\n';
+    std::cout << explanationText(explanation);
+  }
   return kDone;
+}
+
+} // namespace
+
+int cmdExplain(const Options &o) {
+  Report report(o.json);
+  return report.finish(explain(o, report));
 }
 
 } // namespace tirvol::cli

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "cli/CliHost.h"
 #include "cli/table.h"
 #include "core/appversion.h"
 
@@ -76,7 +77,8 @@ void buildParser(Parser &p) {
   app.formatter(formatter);
   app.option_defaults()->group("Параметры");
   app.set_help_flag("-h,--help", "Показать справку");
-  app.set_version_flag("--version", "tirvol " + std::string(tirvol::kProgramVersion), "Показать версию");
+  app.set_version_flag("--version", "tirvol " + std::string(tirvol::kProgramVersion),
+                       "Показать версию");
   for (const auto &command : commandTable()) {
     CLI::App *cmd = app.add_subcommand(command.name, command.summary);
     cmd->group("Команды");
@@ -117,6 +119,8 @@ int checkGiven(Parser &p, const CLI::App *cmd) {
   }
   if (!cmd)
     return kDone;
+  if (p.options.image == "-" && p.options.edits == "-")
+    return usage("стандартный ввод не может быть и образом, и сценарием правок", name);
   for (const auto &[owner, opt] : p.required) {
     if (owner != cmd || opt->count() > 0)
       continue;
@@ -178,7 +182,10 @@ int main(int argc, char **argv) {
     return rc == kDone ? kUsage : rc;
 
   try {
-    return findCommand(chosen->get_name())->run(p.options);
+    const int rc = findCommand(chosen->get_name())->run(p.options);
+    if (rc != kDone)
+      CliHost::showHeld(); // with -q, the notes that may say why
+    return rc;
   } catch (const std::bad_alloc &) {
     std::cerr << "Недостаточно памяти\n";
     return kFileError;

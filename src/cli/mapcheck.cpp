@@ -1,30 +1,40 @@
 // map-check MAP --image IMAGE: the map's lines the reader skips and its entries that do not
 // hold for the image, each with its line number.
+#include "cli/mapcheck.h"
+
 #include <iostream>
 
 #include "analysis/imagecheck.h"
 #include "cli/Session.h"
-#include "cli/commands.h"
-#include "cli/print.h"
+#include "cli/inputs.h"
 #include "core/files.h"
 #include "text/cp1251.h"
 
 namespace tirvol::cli {
 
-void printFindings(const std::string &map, const std::vector<SkippedLine> &findings, bool json) {
-  if (json) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto &f : findings)
-      list.push_back({{"line", f.line}, {"reason", f.reason}, {"text", cp1251ToUtf8(f.text)}});
-    const nlohmann::json doc{{"map", map}, {"findings", list}};
-    std::cout << doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    return;
+void reportFindings(const std::string &name, const std::vector<SkippedLine> &findings,
+                    const char *field, Report &report) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto &f : findings) {
+    const std::string text = cp1251ToUtf8(f.text);
+    list.push_back({{"line", f.line}, {"reason", f.reason}, {"text", text}});
+    if (!report.json)
+      std::cout << name << ':' << f.line << ": " << f.reason << ": " << text << '\n';
   }
-  for (const auto &f : findings)
-    std::cout << f.line << ": " << f.reason << ": " << cp1251ToUtf8(f.text) << '\n';
+  report.doc[field] = list;
 }
 
-int cmdMapCheckImage(const Options &o) {
+int mapCheckImage(const Options &o, Report &report) {
+  report.doc["map"] = o.mapFile;
+  report.doc["findings"] = nlohmann::json::array();
+  if (o.mapFile == "-") {
+    std::cerr << "--image: карта читается из файла, стандартный ввод не подходит\n";
+    return kUsage;
+  }
+  if (const auto problem = inputProblem(o.mapFile)) {
+    std::cerr << *problem << '\n';
+    return kFileError;
+  }
   const auto data = readFileBytes(o.mapFile, kMaxMapSize);
   if (!data) {
     std::cerr << "Не удалось прочитать карту: " << o.mapFile << '\n';
@@ -44,7 +54,7 @@ int cmdMapCheckImage(const Options &o) {
   Firmware &fw = s.editor->fw;
   const std::string_view content(reinterpret_cast<const char *>(data->data()), data->size());
   const auto findings = checkMapAgainstImage(content, fw);
-  printFindings(o.mapFile, findings, o.json);
+  reportFindings(o.mapFile, findings, "findings", report);
   return findings.empty() ? kDone : kRefused;
 }
 

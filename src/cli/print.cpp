@@ -92,7 +92,7 @@ json infoJson(const Editor &e, const CliHost &host) {
   json selected = nullptr;
   if (e.form.selectedLanguage >= 0)
     selected = e.form.languages[static_cast<std::size_t>(e.form.selectedLanguage)].key;
-  return {{"path", e.fw.binPath},
+  return {{"path", host.imageName.empty() ? e.fw.binPath : host.imageName},
           {"length", e.fw.bin.size()},
           {"version", u8(e.fw.binVersion)},
           {"caption", e.form.caption},
@@ -108,7 +108,7 @@ json infoJson(const Editor &e, const CliHost &host) {
 
 std::string infoText(const Editor &e, const CliHost &host) {
   std::ostringstream out;
-  out << "Образ:\t" << e.fw.binPath << '\n';
+  out << "Образ:\t" << (host.imageName.empty() ? e.fw.binPath : host.imageName) << '\n';
   out << "Длина:\t" << e.fw.bin.size() << '\n';
   out << "Версия:\t" << u8(e.fw.binVersion) << '\n';
   out << "Заголовок:\t" << e.form.caption << '\n';

@@ -15,8 +15,4 @@ namespace tirvol::cli {
 [[nodiscard]] std::string textsText(const Editor &editor);
 [[nodiscard]] nlohmann::json treeJson(const Editor &editor, const CliHost &host);
 [[nodiscard]] std::string treeText(const Editor &editor);
-// map-check's findings: "LINE: reason: text" lines, or {"map", "findings": [{"line", "reason",
-// "text"}]}.
-void printFindings(const std::string &map, const std::vector<SkippedLine> &findings, bool json);
-
 } // namespace tirvol::cli

@@ -17,7 +17,7 @@ Specs join(std::initializer_list<Specs> parts) {
   return all;
 }
 
-const OptionSpec kImage{"IMAGE", "Образ прошивки (*.bin)", &Options::image};
+const OptionSpec kImage{"IMAGE", "Образ прошивки (*.bin; - — стандартный ввод)", &Options::image};
 const OptionSpec kPatch{"PATCH", "Патч (*.dif)", &Options::patch};
 const OptionSpec kJson{"--json", "Вывод в JSON", &Options::json};
 const OptionSpec kForce{"--force", "Ответить «Да» на «Файл существует. Переписать?»",
@@ -35,7 +35,7 @@ const Specs kTreeOptions = join({
     kMapOptions,
     {kLang,
      {"--analyse", "Нажать «Анализ» после выбора языка", &Options::analyse},
-     {"--edits", "Сценарий правок (UTF-8)", &Options::edits, "FILE"}},
+     {"--edits", "Сценарий правок (UTF-8; - — стандартный ввод)", &Options::edits, "FILE"}},
 });
 
 OptionSpec required(OptionSpec spec) {
@@ -56,7 +56,10 @@ const std::vector<CommandSpec> &commandTable() {
       {"analyse", "Анализ образа и запись карты ресурсов",
        join({{required(kImage)},
              kTreeOptions,
-             {{"-o", "Файл карты (*.mnu)", &Options::output, "OUT"}, kForce, kQuiet}}),
+             {{"-o", "Файл карты (*.mnu; - — стандартный вывод)", &Options::output, "OUT"},
+              kForce,
+              kJson,
+              kQuiet}}),
        cmdAnalyse},
       {"save", "«Сохранить»: патч и патч отмены, или весь образ",
        join({{required(kImage)},
@@ -65,6 +68,7 @@ const std::vector<CommandSpec> &commandTable() {
                         &Options::output, "OUT"}),
               kForce,
               {"--inside", "Отметить «Размещать меню внутри»", &Options::inside},
+              kJson,
               kQuiet}}),
        cmdSave},
       {"apply",
@@ -74,11 +78,12 @@ const std::vector<CommandSpec> &commandTable() {
         required({"-o", "Результат (обязательно)", &Options::output, "OUT"}),
         {"--no-verify", "Не сверять образ с патчем отмены", &Options::noVerify},
         kForce,
+        kJson,
         kQuiet},
        cmdApply},
       {"map-check",
        "Проверить карту: пропущенные строки и почему",
-       {required({"MAP", "Карта ресурсов (*.mnu)", &Options::mapFile}),
+       {required({"MAP", "Карта ресурсов (*.mnu; - — стандартный ввод)", &Options::mapFile}),
         {"--image", "Сверить каждую запись карты с образом", &Options::image, "IMAGE"},
         {"--insert", "Файл для записи [addbin], по порядку (повторяется)", &Options::inserts,
          "FILE"},
@@ -95,13 +100,13 @@ const std::vector<CommandSpec> &commandTable() {
       {"combine",
        "Один патч из нескольких, по порядку",
        {required({"PATCHES", "Патчи (*.dif)", &Options::patches}),
-        required({"-o", "Результат (*.dif, обязательно)", &Options::output, "OUT"}), kForce,
+        required({"-o", "Результат (*.dif, обязательно)", &Options::output, "OUT"}), kForce, kJson,
         kQuiet},
        cmdCombine},
       {"explain", "Что делает патч: меню, тексты, кнопки",
        join({{required(kImage), required(kPatch)},
              kMapOptions,
-             {{"--lang", "Позиция языка в списке", &Options::lang, "N"}, kQuiet}}),
+             {{"--lang", "Позиция языка в списке", &Options::lang, "N"}, kJson, kQuiet}}),
        cmdExplain},
   };
   return table;

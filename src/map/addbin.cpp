@@ -25,14 +25,14 @@ bool addBinFile(Firmware &fw, Host &host, std::int64_t offset) {
   const auto size = fileSize(path);
   if (!size)
     return false;
-  if (offset < 0 || offset > kMaxImageSize ||
-      *size > static_cast<std::uint64_t>(kMaxImageSize - offset)) {
+  if (offset < 0 || static_cast<std::uint64_t>(offset) > kMaxImageSize ||
+      *size > kMaxImageSize - static_cast<std::uint64_t>(offset)) {
     host.message("Файл " + path + " не вставлен: смещение " + offsetText(offset) +
-                     " выходит за пределы 64 МБ.",
+                     " выходит за пределы " + kMaxImageSizeText + ".",
                  "", Icon::Warning);
     return false;
   }
-  const auto data = readFileBytes(path, static_cast<std::uint64_t>(kMaxImageSize - offset));
+  const auto data = readFileBytes(path, kMaxImageSize - static_cast<std::uint64_t>(offset));
   if (!data) {
     host.message("Файл " + path + " не вставлен: его не удалось прочитать.", "", Icon::Warning);
     return false;

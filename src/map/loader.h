@@ -8,14 +8,10 @@
 
 #include "core/Firmware.h"
 #include "core/Host.h"
+#include "core/limits.h"
 #include "menus/Model.h"
 
 namespace tirvol {
-
-// Largest image that [addbin] entries may grow the image to.
-inline constexpr std::int64_t kMaxImageSize = 64 * 1024 * 1024;
-// A map is a few hundred lines; a file this large is not a map and is not read.
-inline constexpr std::uint64_t kMaxMapSize = 64 * 1024 * 1024;
 
 // A map line that the reader or the load passed over.
 struct SkippedLine {

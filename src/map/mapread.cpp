@@ -64,7 +64,8 @@ void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model 
         reason = parseAddBinEntry(line.text, offset);
         if (!reason && pass == MapPass::Insertion && host)
           addBinFile(fw, *host, offset);
-        else if (!reason && pass == MapPass::Check && (offset < 0 || offset >= kMaxImageSize))
+        else if (!reason && pass == MapPass::Check &&
+                 (offset < 0 || static_cast<std::uint64_t>(offset) >= kMaxImageSize))
           reason = skip::kOffsetRange;
       }
       break;

@@ -82,7 +82,7 @@ inline constexpr const char *kDuplicate = "такой узел уже есть";
 inline constexpr const char *kNoPrevious = "отступ без предыдущего пункта меню";
 inline constexpr const char *kUnknownCommand = "неизвестный ключ раздела [command]";
 inline constexpr const char *kByteRange = "значение вне диапазона 00..FF";
-inline constexpr const char *kOffsetRange = "смещение выходит за пределы 64 МБ";
+inline constexpr const char *kOffsetRange = "смещение выходит за пределы 256 МБ";
 } // namespace skip
 
 } // namespace tirvol

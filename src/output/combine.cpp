@@ -19,8 +19,8 @@ CombineResult combinePatches(const std::vector<std::vector<DifBlock>> &patches,
     }
   if (hi == 0)
     return result;
-  if (hi > kMaxPatchedSize) {
-    result.error = "патчи выходят за пределы 64 МБ";
+  if (hi > kMaxImageSize) {
+    result.error = "патчи выходят за пределы " + std::string(kMaxImageSizeText);
     return result;
   }
   // One byte and its writer per offset of the span the patches touch. A patch's blocks are

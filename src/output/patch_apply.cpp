@@ -39,9 +39,9 @@ ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks) {
   std::uint64_t needed = image.size();
   for (const auto &block : blocks)
     needed = std::max<std::uint64_t>(needed, std::uint64_t{block.offset} + block.data.size());
-  if (needed > kMaxPatchedSize) {
+  if (needed > kMaxImageSize) {
     result.error =
-        "патч выходит за пределы 64 МБ (до 0x" +
+        "патч выходит за пределы " + std::string(kMaxImageSizeText) + " (до 0x" +
         hexUpper(static_cast<std::uint32_t>(std::min<std::uint64_t>(needed, 0xFFFFFFFF))) + ")";
     return result;
   }

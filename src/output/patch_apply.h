@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/limits.h"
 #include "output/patch.h"
 
 namespace tirvol {
-
-// Largest image a patch may grow the image to.
-inline constexpr std::uint64_t kMaxPatchedSize = 64ull * 1024 * 1024;
 
 // The first offset inside image at which it does not hold the undo blocks' bytes; nothing
 // when every block matches within the image's length.
@@ -31,7 +29,8 @@ struct ApplyResult {
 };
 
 // Writes every block into image, growing it with zeros where a block lies beyond its end.
-// Refused, with the image unchanged, when a block would grow it beyond kMaxPatchedSize.
+// Refused, with the image unchanged, when a block would grow it beyond kMaxImageSize (the largest
+// image that opens).
 ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks);
 
 } // namespace tirvol

@@ -90,7 +90,8 @@ TEST(CliAnalysis, MapCheckAgainstTheImageNamesEachFaultAtItsLine) {
     writeFile(s.path("bad.mnu"), w1251(map));
     const CliRun r = runTirvol("map-check " + s.path("bad.mnu") + " --image " + s.image());
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    const std::string line = std::string(c.name) == "TwoAtOneAddress" ? "8: " : "7: ";
+    const std::string line =
+        s.path("bad.mnu") + (std::string(c.name) == "TwoAtOneAddress" ? ":8: " : ":7: ");
     EXPECT_EQ(r.out.rfind(line, 0), 0u) << r.out;
     EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;

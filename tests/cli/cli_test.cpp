@@ -109,7 +109,7 @@ TEST(Cli, EditScriptErrors) {
   writeFile(s.path("bad.txt"), std::string("up m232064\n\ndelete m999\n"));
   const CliRun r = runTirvol("tree " + s.image() + s.mapDir() + " --edits " + s.path("bad.txt"));
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("строка 3"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(s.path("bad.txt") + ":3: "), std::string::npos) << r.err;
   // The window's refusal is printed and the script goes on.
   writeFile(s.path("last.txt"), std::string("delete m231904\ndelete m231936\ndelete m231968\n"));
   const CliRun last =

@@ -217,10 +217,10 @@ TEST(Apply, RefusesAPatchWithoutBlocksAndFilesOverTheLimit) {
     fs::resize_file(s.path(name), size);
     return s.path(name);
   };
-  // The limits: an image apply patches, a patch file, an image the editor opens.
-  const std::uint64_t image = kMaxPatchedSize;
-  const std::uint64_t patch = 2 * kMaxPatchedSize;
-  const std::uint64_t open = 256ull * 1024 * 1024;
+  // The limits: an image (the same for apply and for opening), a patch file.
+  const std::uint64_t image = kMaxImageSize;
+  const std::uint64_t patch = kMaxPatchFileSize;
+  const std::uint64_t open = kMaxImageSize;
   const std::string bigImage = sparse("big.bin", image + 1);
   const std::string bigPatch = sparse("big.dif", patch + 1);
   const std::string hugeImage = sparse("huge.bin", open + 1);

@@ -94,7 +94,7 @@ TEST_F(AddBin, OffsetsTheMapCannotMean) {
     bool message;
     bool skipped;
   } cases[] = {
-      {"x=3FF0000", 1, true, false},  // the file would pass 64 MiB
+      {"x=FFF0000", 1, true, false},  // the file would pass 256 MiB
       {"x=80000000", 1, true, false}, // 2 GiB: negative as a 32-bit map number
       {"x=FFFFFFFF", 1, true, false}, {"x=100000000", 0, false, true}, // does not fit 32 bits
       {"no equals", 0, false, true},
@@ -114,13 +114,13 @@ TEST_F(AddBin, OffsetsTheMapCannotMean) {
   insert(crlf({"[addbin]", "x=80000000"}), {file});
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text,
-            "Файл " + file + " не вставлен: смещение 0x80000000 выходит за пределы 64 МБ.");
+            "Файл " + file + " не вставлен: смещение 0x80000000 выходит за пределы 256 МБ.");
 }
 
-TEST_F(AddBin, FileEndingExactlyAt64MiBIsInserted) {
+TEST_F(AddBin, FileEndingExactlyAtTheImageLimitIsInserted) {
   const auto file = part("a.bin", 0x10, 0x11);
   host.dialogAnswers = {file};
-  EXPECT_TRUE(addBinFile(fw, host, kMaxImageSize - 0x10));
+  EXPECT_TRUE(addBinFile(fw, host, static_cast<std::int64_t>(kMaxImageSize) - 0x10));
   EXPECT_EQ(fw.bin.size(), static_cast<std::size_t>(kMaxImageSize));
   EXPECT_TRUE(host.messages.empty());
 }

@@ -210,7 +210,7 @@ TEST_F(MapSections, CheckMapListsEverySkippedLineInOrder) {
                1000);
   const std::vector<std::pair<int, std::string>> expected = {
       {2, "нет знака «=»"},
-      {4, "смещение выходит за пределы 64 МБ"},
+      {4, "смещение выходит за пределы 256 МБ"},
       {6, "число не больше 0"},
       {8, "такой узел уже есть"},
       {10, "отступ без предыдущего пункта меню"},

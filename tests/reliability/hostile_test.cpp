@@ -170,9 +170,9 @@ TEST(HostileMap, BrokenMapsLoadWhatIsValid) {
        true},
       {"bytes that are no Windows-1251 text",
        good + "[menu]\r\n\x98\x98\xFF\xFE=0x400E0\r\n\xC0\x98=0x\x98\r\n", true},
-      {"insertion beyond 64 MiB", "[addbin]\r\nfar.bin=4000001\r\nfar2.bin=FFFFFFFF\r\n" + good,
+      {"insertion beyond 256 MiB", "[addbin]\r\nfar.bin=10000001\r\nfar2.bin=FFFFFFFF\r\n" + good,
        false},
-      {"insertion that does not fit below 64 MiB", "[addbin]\r\nx=3FFFFFF\r\n" + good, false},
+      {"insertion that does not fit below 256 MiB", "[addbin]\r\nx=FFFFFFF\r\n" + good, false},
   };
   const std::string dir = tempDir("maps");
   const std::string insert = dir + "/insert.bin";
@@ -353,7 +353,7 @@ TEST(HostileDif, LyingPatchesAreRefusedWhole) {
   }
 
   // Valid files whose blocks lie beyond what an image may grow to: refused, image unchanged.
-  for (const std::uint32_t offset : {0x4000000u, 0x7FFFFFF0u}) {
+  for (const std::uint32_t offset : {0x10000000u, 0x7FFFFFF0u}) {
     SCOPED_TRACE(offset);
     const DifParse p = parseDif(buildDif({DifBlock{offset, Bytes(16, 1)}}));
     ASSERT_TRUE(p.blocks.has_value()) << p.error;

@@ -1,0 +1,37 @@
+#pragma once
+// The files a command reads: "-" stands for standard input, a folder or a missing file is
+// said by name before anything is opened.
+
+#include <optional>
+#include <string>
+
+#include "core/Firmware.h"
+
+namespace tirvol::cli {
+
+// How "-" is named in messages.
+inline constexpr const char *kStdinName = "(стандартный ввод)";
+
+// Why path cannot be read as a file ("Файл не найден: X", "X: это папка, а не файл");
+// nothing when it names a file (or is "-").
+[[nodiscard]] std::optional<std::string> inputProblem(const std::string &path);
+
+// Standard input read whole; nothing when it holds more than maxSize bytes or fails.
+[[nodiscard]] std::optional<tirvol::Bytes> readStdin(std::uint64_t maxSize);
+
+// Standard input copied into a private temporary folder, for the commands that open an image
+// by name (saving a patch compares with the file on disk). Removed with this object.
+class StdinCopy {
+public:
+  StdinCopy() = default;
+  StdinCopy(const StdinCopy &) = delete;
+  StdinCopy &operator=(const StdinCopy &) = delete;
+  ~StdinCopy();
+  // The copy's path; nothing (with the reason on standard error) when it cannot be made.
+  std::optional<std::string> make(std::uint64_t maxSize);
+
+private:
+  std::string dir_, path_;
+};
+
+} // namespace tirvol::cli

@@ -1,0 +1,49 @@
+#include "cli/report.h"
+
+#include <iostream>
+
+namespace tirvol::cli {
+
+int Report::Tee::overflow(int c) {
+  if (c != traits_type::eof())
+    kept_.push_back(static_cast<char>(c));
+  return shown_->sputc(static_cast<char>(c));
+}
+
+std::streamsize Report::Tee::xsputn(const char *s, std::streamsize n) {
+  kept_.append(s, static_cast<std::size_t>(n));
+  return shown_->sputn(s, n);
+}
+
+Report::Report(bool asJson) : json(asJson) {
+  if (!json)
+    return;
+  tee_ = std::make_unique<Tee>(std::cerr.rdbuf(), said_);
+  errBuf_ = std::cerr.rdbuf(tee_.get());
+}
+
+Report::~Report() {
+  if (errBuf_)
+    std::cerr.rdbuf(errBuf_);
+}
+
+int Report::finish(int status) {
+  if (!json)
+    return status;
+  nlohmann::json messages = nlohmann::json::array();
+  std::istringstream lines(said_);
+  for (std::string line; std::getline(lines, line);)
+    messages.push_back(line);
+  nlohmann::json out = doc;
+  out["written"] = written;
+  out["messages"] = messages;
+  out["status"] = status;
+  printJson(out);
+  return status;
+}
+
+void printJson(const nlohmann::json &j) {
+  std::cout << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+} // namespace tirvol::cli

@@ -1,0 +1,36 @@
+#include "output/difread.h"
+
+#include <filesystem>
+
+#include "core/files.h"
+#include "core/limits.h"
+
+namespace tirvol {
+
+DifFile readDifFile(const std::string &path) {
+  DifFile result;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    result.error = path + ": это папка, а не файл";
+    result.fileError = true;
+    return result;
+  }
+  if (const auto tooLarge = sizeOverLimit(path, kMaxPatchFileSize)) {
+    result.error = "Патч " + path + " " + *tooLarge;
+    result.fileError = true;
+    return result;
+  }
+  const auto data = readFileBytes(path, kMaxPatchFileSize);
+  if (!data) {
+    result.error = "Не удалось прочитать патч: " + path;
+    result.fileError = true;
+    return result;
+  }
+  auto parsed = parseDif(*data);
+  if (!parsed.blocks)
+    result.error = "Патч " + path + " повреждён: " + parsed.error;
+  result.blocks = std::move(parsed.blocks);
+  return result;
+}
+
+} // namespace tirvol
