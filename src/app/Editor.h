@@ -97,6 +97,12 @@ public:
   void chooseLanguage(const std::string &key);
   void confirmLanguage();
   [[nodiscard]] bool languageConfirmed() const { return languageConfirmed_; }
+  // The list's last entry is the table's terminator: no language, no texts behind it.
+  [[nodiscard]] bool isLanguageTerminator(std::size_t row) const {
+    return row + 1 == form.languages.size();
+  }
+  static constexpr const char *kTerminatorNote =
+      "Последняя строка — конец таблицы языков: текстов в ней нет";
 
   // "Анализ": finds the menus and key tables and refills the key tree; once per run (the
   // button then writes the map).
@@ -124,6 +130,12 @@ public:
   [[nodiscard]] std::vector<std::string> droppedEdits() const;
   // "Сохранить" has something to write: an image was opened and its texts were found.
   [[nodiscard]] bool canSave() const { return imageOpen() && !form.languages.empty(); }
+  // Why the image file on disk is no longer the one opened (another program wrote it), or
+  // nothing when it is. A save refuses to write a patch against other bytes.
+  [[nodiscard]] std::optional<std::string> imageChangedOnDisk() const;
+  // The window heard that the file changed: the status bar says so (or stops saying it when
+  // the file is as opened again). False when it differs.
+  bool checkImageOnDisk();
   // The key tree differs from the one opened or last saved (undoing back to it makes it
   // unmodified again).
   [[nodiscard]] bool modified() const { return !undoStack_.isClean(); }
@@ -194,6 +206,8 @@ private:
   // Adds the edits the save did not carry to what the status bar says of it.
   void noteDropped();
   void noteMapWritten(const std::string &backup);
+  void noteNoMap();
+  void rememberOpenedImage();
 
   Host &host_;
   bool languageConfirmed_ = false;
@@ -202,6 +216,11 @@ private:
   std::vector<SkippedLine> mapSkipped_;
   std::string lastMapWritten_;
   SaveOutcome lastSave_;
+  struct OpenedImage {
+    std::uint64_t size = 0;
+    std::uint64_t digest = 0;
+  };
+  std::optional<OpenedImage> opened_; // the file's bytes as read at the opening
   EncodeReport lastEncode_;
   std::vector<std::string> lastDropped_;
   std::unordered_map<std::string, std::string> openedTexts_; // node key -> text as loaded

@@ -50,6 +50,7 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   fw.binPath = chosen;
   setCaptionFor(chosen);
   fw.bin = std::move(*data);
+  rememberOpenedImage();
 
   fw.binVersion = findVersion(fw);
   if (!fw.binVersion.empty()) {
@@ -93,6 +94,10 @@ void Editor::chooseLanguage(const std::string &key) {
     return;
   fw.langIndex = static_cast<std::int16_t>(pos);
   form.selectedLanguage = pos;
+  if (isLanguageTerminator(static_cast<std::size_t>(pos)))
+    form.done = kTerminatorNote;
+  else if (form.done == kTerminatorNote)
+    form.done.clear();
 }
 
 void Editor::confirmLanguage() {
@@ -118,6 +123,8 @@ void Editor::confirmLanguage() {
   mapSkipped_ = loadMapBin(fw, model, host_, MapPass::FullLoad).skipped;
   rememberOpenedTexts();
   noteSkippedMapLines();
+  if (!fileExists(model.mapPath))
+    noteNoMap();
 }
 
 void Editor::noteSkippedMapLines() {

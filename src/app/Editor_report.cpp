@@ -50,4 +50,11 @@ void Editor::noteMapWritten(const std::string &backup) {
   }
 }
 
+void Editor::noteNoMap() {
+  // Without a map the trees hold only what the key slots name; the analysis finds the rest
+  // and "Сохранить mnu" keeps it for the next time.
+  form.done = "Карты ресурсов нет: нажмите «Анализ», затем «Сохранить mnu»";
+  form.doneTooltip = model.mapPath.empty() ? form.done : "Искали: " + model.mapPath;
+}
+
 } // namespace tirvol

@@ -51,7 +51,14 @@ void Editor::save(const std::optional<std::string> &path) {
   lastSave_ = SaveOutcome{};
   lastEncode_ = EncodeReport{};
   lastDropped_.clear();
-  if (imageOpen()) {
+  if (const auto changed = imageChangedOnDisk()) {
+    // The patch would pair the new bytes with bytes this session never saw.
+    lastSave_.error = *changed;
+    host_.message("Сохранение отменено: " + *changed +
+                      ". Патч к байтам, которые не открывались, не записывается; правки "
+                      "остаются в окне.",
+                  "", Icon::Critical);
+  } else if (imageOpen()) {
     lastDropped_ = droppedEdits();
     lastEncode_ = SetUpdate(fw, model, &host_);
     for (const std::string &warning : lastEncode_.warnings)

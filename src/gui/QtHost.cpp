@@ -92,6 +92,7 @@ std::string withDefaultExtension(const std::string &path, const std::string &ext
 
 std::string QtHost::fileDialog(const std::string &filter, const std::string &defaultExt,
                                bool openMode) {
+  flushMessages();
   const Editor &editor = window_.editor();
   FileDialogRequest request{filter,
                             defaultExt,
@@ -157,9 +158,44 @@ std::string QtHost::runFileDialog(const FileDialogPlan &plan, const std::string 
                               suffixFor(dialog.selectedNameFilter()).toStdString());
 }
 
+void QtHost::beginMessageBatch() { batching_ = true; }
+
+void QtHost::endMessageBatch(const std::string &informative) {
+  batching_ = false;
+  flushMessages(informative);
+}
+
+void QtHost::flushMessages(const std::string &informative) {
+  if (pending_.empty())
+    return;
+  std::vector<Pending> shown;
+  shown.swap(pending_);
+  // One box: the texts in their order, the gravest icon, the first caption given.
+  std::string text;
+  std::string caption;
+  Icon icon = Icon::None;
+  for (const Pending &p : shown) {
+    text += (text.empty() ? "" : "\n") + p.text;
+    if (caption.empty())
+      caption = p.caption;
+    if (static_cast<int>(p.icon) > static_cast<int>(icon))
+      icon = p.icon;
+  }
+  QMessageBox box(qtIcon(icon), titleFor(caption), fromUtf8(text), QMessageBox::Ok, &window_);
+  box.setObjectName(QStringLiteral("messageBox"));
+  if (!informative.empty())
+    box.setInformativeText(fromUtf8(informative));
+  centreOnWindow(box, window_);
+  box.exec();
+}
+
 void QtHost::message(const std::string &text, const std::string &caption, Icon icon) {
   if (answers_) {
     answers_->message(text, caption, icon);
+    return;
+  }
+  if (batching_) {
+    pending_.push_back({text, caption, icon});
     return;
   }
   QMessageBox box(qtIcon(icon), titleFor(caption), fromUtf8(text), QMessageBox::Ok, &window_);
@@ -168,6 +204,7 @@ void QtHost::message(const std::string &text, const std::string &caption, Icon i
 }
 
 bool QtHost::ask(const std::string &text, const std::string &caption) {
+  flushMessages();
   if (answers_)
     return answers_->ask(text, caption);
   QMessageBox box(QMessageBox::Question, titleFor(caption), fromUtf8(text),

@@ -9,6 +9,7 @@
 class QWidget;
 
 #include <string>
+#include <vector>
 
 #include "FileDialogs.h"
 #include "core/Host.h"
@@ -48,16 +49,29 @@ public:
   // The open dialog for another image to edit (the one the window has open stays until the
   // answer); "" when cancelled.
   std::string chooseImage();
+  // Messages shown between beginMessageBatch and endMessageBatch are gathered and shown
+  // together in one box, in their order, with informative (when not empty) as its second
+  // line; a dialog or question in between shows what was gathered first.
+  void beginMessageBatch();
+  void endMessageBatch(const std::string &informative = {});
   // Hands the dialogs to another Host, or (nullptr) back to the real ones.
   void setAnswers(Host *answers) { answers_ = answers; }
 
 private:
+  struct Pending {
+    std::string text;
+    std::string caption;
+    Icon icon;
+  };
+  void flushMessages(const std::string &informative = {});
   std::string runFileDialog(const FileDialogPlan &plan, const std::string &filter,
                             const std::string &defaultExt);
 
   frmMain &window_;
   FileDialogPlan lastPlan_;
   bool choosingImage_ = false;
+  bool batching_ = false;
+  std::vector<Pending> pending_;
   Host *answers_;
 };
 

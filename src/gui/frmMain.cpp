@@ -21,6 +21,7 @@
 #include "TreeModel.h"
 #include "TreeSplitter.h"
 #include "app/inspect.h"
+#include "core/files.h"
 #include "text/cp1251.h"
 
 namespace tirvol {
@@ -279,7 +280,15 @@ void frmMain::trackMouse(QWidget *widget) {
 
 void frmMain::startUp(const std::optional<std::string> &path) {
   lstLengv->setColumnWidth(0, std::max(0, lstLengv->width() - twipsX(30)));
+  // The messages of a failed opening come in one box, with a plain word on the file.
+  host_.beginMessageBatch();
   editor_.startUp(path);
+  std::string informative;
+  if (editor_.imageOpen() && !editor_.canSave())
+    informative = "Файл " + fileNameOf(editor_.fw.binPath) +
+                  " — не образ прошивки X100: в нём не найдены языки и строки телефона.";
+  host_.endMessageBatch(informative);
+  watchImage();
   if (editor_.imageOpen())
     settings::addRecentFile(QString::fromStdString(editor_.fw.binPath));
   refresh();
@@ -364,6 +373,12 @@ void frmMain::refreshLanguages() {
     for (const LanguageEntry &entry : form.languages) {
       auto *item = new QTreeWidgetItem(lstLengv, {ui(cp1251ToUtf8(entry.text))});
       item->setData(0, Qt::UserRole, ui(entry.key));
+      if (editor_.isLanguageTerminator(
+              static_cast<std::size_t>(lstLengv->topLevelItemCount() - 1))) {
+        // Kept in the list as the table has it, but shown for what it is.
+        item->setForeground(0, lstLengv->palette().brush(QPalette::Disabled, QPalette::Text));
+        item->setToolTip(0, ui(Editor::kTerminatorNote));
+      }
     }
     shownLanguages_ = form.languages;
   }

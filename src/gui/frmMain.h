@@ -22,6 +22,7 @@
 class QAction;
 class QCheckBox;
 class QCloseEvent;
+class QFileSystemWatcher;
 class QMenuBar;
 class QKeyEvent;
 class QLabel;
@@ -100,6 +101,7 @@ private:
   // Editor and taken down before it goes.
   void attachEditor();
   void detachEditor();
+  void watchImage();
   void restoreSettings();
   void saveSettings();
   void createControls();
@@ -146,6 +148,7 @@ private:
   std::unique_ptr<TreeModel> lmenuModel_;
   std::unique_ptr<TreeModel> tMenuModel_;
 
+  QFileSystemWatcher *watcher_ = nullptr; // the open image's file
   QMenuBar *menuBar_ = nullptr;
   FormSurface *form_ = nullptr;
   TreeSplitter *treeSplitter_ = nullptr;

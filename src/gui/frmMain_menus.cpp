@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -199,6 +200,23 @@ void frmMain::closeEvent(QCloseEvent *event) {
   saveSettings();
   preview_->hide();
   event->accept();
+}
+
+void frmMain::watchImage() {
+  if (!watcher_) {
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString &path) {
+      editor_.checkImageOnDisk();
+      // A file replaced by a rename is no longer watched under its name: watch the new one.
+      if (!watcher_->files().contains(path) && QFileInfo::exists(path))
+        watcher_->addPath(path);
+      refresh();
+    });
+  }
+  if (!watcher_->files().isEmpty())
+    watcher_->removePaths(watcher_->files());
+  if (editor_.imageOpen())
+    watcher_->addPath(QString::fromStdString(editor_.fw.binPath));
 }
 
 void frmMain::restoreSettings() {

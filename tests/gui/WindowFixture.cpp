@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -17,6 +18,21 @@
 namespace tirvol::test {
 
 std::string cp(const char *utf8) { return utf8ToCp1251(utf8); }
+
+QTimer *whenModal(std::function<void(QWidget *)> act) {
+  auto *timer = new QTimer(QCoreApplication::instance());
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+      return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start();
+  return timer;
+}
 
 void isolateSettings() {
   // What the window remembers goes to a folder of the test run's own, never the user's.

@@ -8,12 +8,14 @@
 #include <QPoint>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "ScriptedHost.h"
 #include "frmMain.h"
 
+class QTimer;
 class QTreeView;
 class QTreeWidget;
 
@@ -64,6 +66,10 @@ private:
   std::unique_ptr<QAbstractItemModelTester> lmenuTester_;
   std::unique_ptr<QAbstractItemModelTester> tMenuTester_;
 };
+
+// Runs act on the application's modal dialog once it is up; the caller then opens the dialog
+// and waits in its event loop. The watch ends with the answer; delete it to end it sooner.
+QTimer *whenModal(std::function<void(QWidget *)> act);
 
 // Points the user's settings at a temporary folder for the rest of the run and installs Qt's
 // Russian texts, as the program does at start. SampleWindow calls it; tests that make no

@@ -7,11 +7,13 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -19,26 +21,12 @@
 #include "Settings.h"
 #include "WindowFixture.h"
 #include "core/files.h"
+#include "sample/sample.h"
 
 using namespace tirvol;
 using namespace tirvol::test;
 
 namespace {
-
-// Runs act on the modal dialog once it is up (the caller then opens it and waits in exec).
-void whenModal(std::function<void(QWidget *)> act) {
-  auto *timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-      return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
 
 QAbstractButton *buttonWithText(QMessageBox &box, const QString &text) {
   for (QAbstractButton *b : box.buttons())
@@ -60,6 +48,8 @@ private slots:
   void fileTypeDecidesSuffix();
   void mapDialogTitles_data();
   void mapDialogTitles();
+  void failedOpeningInOneBox();
+  void missingMapDialogNamesVersionThenHint();
   void settingsReadBack();
   void recentFilesKeepEightThatExist();
   void statusPanelElidesWithTooltip();
@@ -195,6 +185,68 @@ void Dialogs::mapDialogTitles() {
   QCOMPARE(plan.title, title);
   QCOMPARE(plan.suggestedName, name);
   QCOMPARE(plan.save, save);
+}
+
+void Dialogs::failedOpeningInOneBox() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  const std::string junk = w.path("program.exe");
+  const std::uint8_t bytes[] = {'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0};
+  QVERIFY(writeFileAtomic(junk, ByteView(bytes, sizeof bytes)).ok);
+  w.window->host().setAnswers(nullptr);
+  int boxes = 0;
+  QString text, informative;
+  QPoint centre;
+  QPointer<QTimer> watch;
+  std::function<void(QWidget *)> answer = [&](QWidget *modal) {
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    QVERIFY(box);
+    ++boxes;
+    text = box->text();
+    informative = box->informativeText();
+    centre = box->geometry().center();
+    QTest::keyClick(box, Qt::Key_Return);
+    watch = whenModal(answer); // a second box would be answered too, and counted
+  };
+  watch = whenModal(answer);
+  w.window->openImage(junk);
+  QTest::qWait(100);
+  QCOMPARE(boxes, 1);
+  // The texts of the opening, in their order, as tirvol prints them.
+  QCOMPARE(text, QString("Тип прошивки не удалось определить\nТаблица описания языков не "
+                         "найдена\nСтроковые реcурсы не найдены"));
+  QCOMPARE(informative,
+           QString("Файл program.exe — не образ прошивки X100: в нём не найдены языки и строки "
+                   "телефона."));
+  QVERIFY((centre - w.window->frameGeometry().center()).manhattanLength() < 8);
+  QVERIFY(!w.widget<QPushButton>("Command1")->isEnabled());
+  // Nothing else is waiting to be answered.
+  QVERIFY(!QApplication::activeModalWidget());
+  delete watch.data();
+}
+
+void Dialogs::missingMapDialogNamesVersionThenHint() {
+  SampleWindow sample;
+  QVERIFY(sample.ready());
+  // The program folder holds no map for the image's version.
+  QTemporaryDir program;
+  QVERIFY(program.isValid());
+  ScriptedHost host;
+  frmMain window(program.path().toStdString(), &host);
+  window.show();
+  host.dialogAnswers = {sample.image(), ""};
+  window.startUp();
+  QTreeWidget *list = window.findChild<QTreeWidget *>("lstLengv");
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                     QPoint(10, list->viewport()->height() - 5));
+  QCOMPARE(host.dialogs.size(), std::size_t(2));
+  const FileDialogPlan &plan = window.host().lastFileDialog();
+  const QString version = QString::fromStdString(sampleVersion());
+  QCOMPARE(plan.title, "Карта ресурсов для " + version + " не найдена — укажите файл *.mnu");
+  QCOMPARE(plan.suggestedName, version + ".mnu");
+  QCOMPARE(host.texts().back(), std::string("Файл ресурсов не найден."));
+  QCOMPARE(window.findChild<ElidedLabel *>("stDone")->text(),
+           QString("Карты ресурсов нет: нажмите «Анализ», затем «Сохранить mnu»"));
 }
 
 void Dialogs::settingsReadBack() {

@@ -27,20 +27,6 @@ namespace {
 const std::string kKey = "kc";
 const std::string kSecond = "m231936";
 
-void whenModal(std::function<void(QWidget *)> act) {
-  auto *timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-      return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
-
 // Answers the unsaved-changes question with the button of this text, noting what it asked.
 struct Answer {
   QString asked;
@@ -96,6 +82,8 @@ private slots:
   void saveDisabledUntilImageIdentified();
   void handleWidensKeyTreeAndIsRemembered();
   void recentFilesMenuOpens();
+  void imageChangedOnDiskRefusesPatch();
+  void languagesTerminatorGreyed();
 };
 
 void Document::firstStartShowsWholeTrees() {
@@ -375,6 +363,52 @@ void Document::recentFilesMenuOpens() {
   QCOMPARE(recent->actions()[0]->text(), QString("&1 other.bin"));
   recent->actions()[0]->trigger();
   QCOMPARE(w.window->editor().fw.binPath, other);
+}
+
+void Document::imageChangedOnDiskRefusesPatch() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  edit(w);
+  // Another program writes over the image.
+  auto bytes = readFileBytes(w.image());
+  QVERIFY(bytes);
+  (*bytes)[bytes->size() / 2] ^= 0x5a;
+  QVERIFY(writeFileAtomic(w.image(), ByteView(*bytes)).ok);
+  QTRY_VERIFY(done(w).startsWith("Внимание: файл "));
+  QVERIFY(done(w).contains("изменён на диске после открытия"));
+
+  const std::size_t dialogs = w.host.dialogs.size();
+  QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(w.host.dialogs.size(), dialogs); // not even asked where
+  QVERIFY(w.host.texts().back().starts_with("Сохранение отменено: файл "));
+  QVERIFY(w.window->editor().lastSave().written.empty());
+  QVERIFY(w.window->isWindowModified());
+
+  // The file as it was opened again: the save goes ahead.
+  (*bytes)[bytes->size() / 2] ^= 0x5a;
+  QVERIFY(writeFileAtomic(w.image(), ByteView(*bytes)).ok);
+  QTRY_VERIFY(!done(w).startsWith("Внимание"));
+  w.host.dialogAnswers.push_back(w.path("after.dif"));
+  QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(w.window->editor().lastSave().written.size(), std::size_t(2));
+}
+
+void Document::languagesTerminatorGreyed() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.open();
+  QTreeWidget *list = w.lstLengv();
+  QVERIFY(list->topLevelItemCount() > 1);
+  QTreeWidgetItem *last = list->topLevelItem(list->topLevelItemCount() - 1);
+  QTreeWidgetItem *first = list->topLevelItem(0);
+  QCOMPARE(last->toolTip(0), QString("Последняя строка — конец таблицы языков: текстов в ней нет"));
+  QVERIFY(first->toolTip(0).isEmpty());
+  QCOMPARE(last->foreground(0).color(), list->palette().color(QPalette::Disabled, QPalette::Text));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(last).center());
+  QCOMPARE(done(w), QString("Последняя строка — конец таблицы языков: текстов в ней нет"));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(first).center());
+  QCOMPARE(done(w), QString());
 }
 
 QTEST_MAIN(Document)
