@@ -17,6 +17,7 @@ inline constexpr int kFileError = 3;
 struct Options {
   std::string image;
   std::string patch;                // apply, explain
+  std::string image2;               // diff: the second image; map-port: the new image
   std::vector<std::string> patches; // combine
   std::string mapFile;              // map-check
   std::string map;                  // --map

@@ -11,6 +11,7 @@ int cmdAnalyse(const Options &o);
 int cmdSave(const Options &o);
 int cmdApply(const Options &o);
 int cmdMapCheck(const Options &o);
+int cmdDiff(const Options &o);
 int cmdSample(const Options &o);
 int cmdCombine(const Options &o);
 int cmdExplain(const Options &o);

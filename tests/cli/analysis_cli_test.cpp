@@ -97,3 +97,78 @@ TEST(CliAnalysis, MapCheckAgainstTheImageNamesEachFaultAtItsLine) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
   }
 }
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string &text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (auto nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', from)) {
+    out.push_back(text.substr(from, nl - from));
+    from = nl + 1;
+  }
+  return out;
+}
+
+} // namespace
+
+// diff: an image against itself and against a copy changed only where nothing points are
+// equal in menus; against the copy a patch made, exactly the script's edits are listed.
+TEST(CliAnalysis, DiffSaysWhatTheEditsChangedAndNothingElse) {
+  SampleDir s;
+  const CliRun self = runTirvol("diff " + s.image() + " " + s.image() + s.mapDir());
+  EXPECT_EQ(self.status, 0) << self.err;
+  EXPECT_EQ(self.out, "Меню образов равны\n");
+
+  auto fill = readFile(s.image());
+  fill[0x200000] = 0x12; // erased flash, far above the data
+  fill[0x7FFFFF] = 0x00;
+  writeFile(s.path("free.bin"), fill);
+  const CliRun free = runTirvol("diff " + s.image() + " " + s.path("free.bin") + s.mapDir());
+  EXPECT_EQ(free.status, 0) << free.out;
+  EXPECT_NE(free.out.find("Меню образов равны"), std::string::npos);
+  auto code = readFile(s.image());
+  code[0x90000] ^= 0x5A; // firmware code
+  writeFile(s.path("code.bin"), code);
+  const CliRun other = runTirvol("diff " + s.image() + " " + s.path("code.bin") + s.mapDir());
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.out.find("Прочие байты: областей 1, байт 1 (первая 0x90000)"), std::string::npos)
+      << other.out;
+
+  writeFile(s.path("e.txt"), std::string("rename m231904 Напомнить\ntitle kc Мои напоминания\n"
+                                         "up m232064\nadd kвверх p232352\ndelete m232192\n"));
+  ASSERT_EQ(runTirvol("save " + s.image() + s.mapDir() + " --edits " + s.path("e.txt") + " -o " +
+                      s.path("e.dif"))
+                .status,
+            0);
+  ASSERT_EQ(
+      runTirvol("apply " + s.image() + " " + s.path("e.dif") + " -o " + s.path("e.bin")).status, 0);
+  const CliRun edited = runTirvol("diff " + s.image() + " " + s.path("e.bin") + s.mapDir());
+  EXPECT_EQ(edited.status, 1);
+  std::vector<std::string> menuLines;
+  for (const auto &line : linesOf(edited.out))
+    if (line.rfind("Меню кнопки", 0) == 0 || line.rfind("  ", 0) == 0)
+      menuLines.push_back(line.substr(0, line.find(" (слот")));
+  EXPECT_EQ(menuLines, (std::vector<std::string>{
+                           "Меню кнопки вверх",
+                           "  добавлен пункт 2: «Тест дисплея » → 0x38BA0",
+                           "Меню кнопки c",
+                           "  Заголовок: «Напоминания» → «Мои напоминания »",
+                           "  переименован пункт 1: «Новое напоминание» → «Напомнить »",
+                           "Меню кнопки вниз",
+                           "  перемещён пункт «Настройки Java »: 3 → 2",
+                           "Меню кнопки влево",
+                           "  удалён пункт 4: «Черновики» → 0x38B00",
+                       }))
+      << edited.out;
+  EXPECT_EQ(edited.out.find("Текст "), std::string::npos) << "no text of the firmware changed";
+  EXPECT_EQ(edited.out.find("Прочие байты"), std::string::npos) << edited.out;
+
+  const CliRun json =
+      runTirvol("diff " + s.image() + " " + s.path("e.bin") + s.mapDir() + " --json");
+  const auto doc = nlohmann::json::parse(json.out);
+  EXPECT_FALSE(doc["equal"].get<bool>());
+  ASSERT_EQ(doc["keys"].size(), 4u);
+  EXPECT_EQ(doc["keys"][3]["items"][0]["change"], "removed");
+  EXPECT_EQ(doc["keys"][3]["items"][0]["target"], 0x38B00);
+}
