@@ -7,47 +7,93 @@
 
 #include <iostream>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "Russian.h"
 #include "Unattended.h"
+#include "core/appversion.h"
 #include "core/files.h"
 #include "frmMain.h"
 
+namespace {
+
+const char *const kHelp =
+    "tirvolx100 — редактор меню кнопок прошивок X100\n"
+    "Вызов: tirvolx100 [ПАРАМЕТРЫ] [IMAGE]\n"
+    "\n"
+    "Аргументы:\n"
+    "  IMAGE                   Образ прошивки (*.bin), открывается сразу\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help              Показать справку\n"
+    "  --version               Показать версию\n"
+    "  --screenshot FILE.png   Снимок окна, когда деревья показаны (нужен IMAGE)\n"
+    "  --quit-when-loaded      Выйти, когда деревья показаны (нужен IMAGE)\n"
+    "  --preview               Открыть и окно телефона; с --screenshot также FILE-preview.png\n";
+
+// --help and --version answer before the window's application starts, so they work without
+// a display. Arguments after "--" are names, not options.
+std::optional<int> answerWithoutDisplay(int argc, char *argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--")
+      break;
+    if (arg == "-h" || arg == "--help" || arg == "-?") {
+      std::cout << kHelp;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "tirvolx100 " << tirvol::kProgramVersion << '\n';
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+int usage(const std::string &what) {
+  std::cerr << what << "\nСправка: tirvolx100 --help\n";
+  return 2;
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+  if (const auto answered = answerWithoutDisplay(argc, argv))
+    return *answered;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TirvolX100"));
   QApplication::setOrganizationName(QStringLiteral("tirvol"));
   tirvol::installRussian(app);
 
+  // The options Qt itself takes (-platform, -style…) are gone from the arguments by now.
   QCommandLineParser parser;
-  parser.addHelpOption();
-  parser.addPositionalArgument(QStringLiteral("IMAGE"), QStringLiteral("*.bin"));
-  const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                      QStringLiteral("PNG of the loaded window"),
+  const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(),
                                       QStringLiteral("FILE.png"));
-  const QCommandLineOption quitWhenLoaded(QStringLiteral("quit-when-loaded"),
-                                          QStringLiteral("exit once the trees are shown"));
-  const QCommandLineOption preview(
-      QStringLiteral("preview"),
-      QStringLiteral("open the phone preview too; with --screenshot also FILE-preview.png"));
+  const QCommandLineOption quitWhenLoaded(QStringLiteral("quit-when-loaded"), QString());
+  const QCommandLineOption preview(QStringLiteral("preview"), QString());
   parser.addOptions({screenshot, quitWhenLoaded, preview});
-  parser.process(app);
+  if (!parser.parse(QApplication::arguments())) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+      const std::string name = unknown.front().toStdString();
+      return usage("неизвестный параметр «" + std::string(name.size() == 1 ? "-" : "--") + name +
+                   "»");
+    }
+    return usage("не хватает значения параметра --screenshot");
+  }
 
   const QStringList args = parser.positionalArguments();
-  if (args.size() > 1) {
-    std::cerr << parser.helpText().toStdString();
-    return 2;
-  }
+  if (args.size() > 1)
+    return usage("лишний аргумент «" + args[1].toStdString() + "»");
   std::optional<std::string> image;
   if (!args.isEmpty())
     image = args.front().toStdString();
   const std::string programDir = tirvol::programDirectory();
 
   if (parser.isSet(screenshot) || parser.isSet(quitWhenLoaded)) {
-    if (!image) {
-      std::cerr << parser.helpText().toStdString();
-      return 2;
-    }
+    if (!image)
+      return usage("не хватает аргумента IMAGE");
     return tirvol::runUnattended(programDir, *image, parser.value(screenshot).toStdString(),
                                  parser.isSet(preview));
   }
