@@ -12,6 +12,7 @@ int cmdSave(const Options &o);
 int cmdApply(const Options &o);
 int cmdMapCheck(const Options &o);
 int cmdDiff(const Options &o);
+int cmdMapPort(const Options &o);
 int cmdSample(const Options &o);
 int cmdCombine(const Options &o);
 int cmdExplain(const Options &o);

@@ -172,3 +172,116 @@ TEST(CliAnalysis, DiffSaysWhatTheEditsChangedAndNothingElse) {
   EXPECT_EQ(doc["keys"][3]["items"][0]["change"], "removed");
   EXPECT_EQ(doc["keys"][3]["items"][0]["target"], 0x38B00);
 }
+
+namespace {
+
+using Image = std::vector<std::uint8_t>;
+
+std::uint32_t be32(const Image &b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
+}
+void putBe32(Image &b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// Moves [from, to) of the image by `by` bytes (the bytes left behind become code filler), and
+// every pointer into it that a key slot or a menu item holds with it.
+void moveRegion(Image &b, std::uint32_t from, std::uint32_t to, std::uint32_t by,
+                std::uint32_t menusFrom, std::uint32_t menusTo) {
+  const Image old = b;
+  std::fill(b.begin() + from, b.begin() + from + by, 0x77);
+  std::copy(old.begin() + from, old.begin() + to, b.begin() + from + by);
+  for (std::size_t slot = 0x20000; slot < 0x20040; slot += 4)
+    if (const auto v = be32(b, slot); v >= from && v < to)
+      putBe32(b, slot, v + by);
+  for (std::size_t r = menusFrom; r < menusTo; r += 16)
+    if (b[r] >= 0x51 && b[r] <= 0x53 && b[r + 1] == 0x0A)
+      if (const auto v = be32(b, r + 8); v >= from && v < to)
+        putBe32(b, r + 8, v + by);
+}
+
+// The next version of the sample: commands 0x40 and menus 0x100 further on, every text
+// number three higher, one more menu, and the games menu gone.
+Image shiftedSample(const Image &sample) {
+  Image b = sample;
+  moveRegion(b, 0x40000, 0x47F00, 0x100, 0x40000, 0x48000);
+  moveRegion(b, 0x38400, 0x3FFC0, 0x40, 0x40100, 0x48000);
+  constexpr std::uint16_t kShift = 3;
+  for (std::size_t table = 0x23000; table < 0x28000; table += 0x1000) {
+    for (std::size_t n = 299; n >= 1; --n)
+      putBe32(b, table + 4 * (n + kShift), be32(b, table + 4 * n));
+    for (std::size_t n = 1; n <= kShift; ++n)
+      putBe32(b, table + 4 * n, 0x22008); // the empty text
+  }
+  putBe32(b, 0x220FC, be32(b, 0x220FC) + kShift);
+  for (std::size_t r = 0x40100; r < 0x40C00; r += 16)
+    if ((b[r] == 0xA9 || b[r] == 0x60) && (b[r + 1] == 0x0A || b[r + 1] == 0x17)) {
+      const auto n = static_cast<std::uint16_t>((b[r + 2] << 8 | b[r + 3]) + kShift);
+      b[r + 2] = static_cast<std::uint8_t>(n >> 8);
+      b[r + 3] = static_cast<std::uint8_t>(n);
+    }
+  std::fill(b.begin() + 0x403F0 + 0x100, b.begin() + 0x403F0 + 0x100 + 8 * 16, 0x77); // Игры
+  // A menu of its own, which nothing in the old map is.
+  const std::uint8_t extra[] = {0xC8, 0,    0, 0,    0, 0, 0, 0,    0, 0, 0,    0, 0, 0, 0, 0,
+                                0x60, 0x0A, 0, 0x30, 0, 1, 2, 0x42, 0, 0, 0,    0, 0, 0, 0, 0,
+                                0x51, 0x0A, 0, 0,    0, 0, 0, 0,    0, 3, 0x84, 0, 0, 0, 0, 0,
+                                0x4D, 1,    0, 0,    0, 0, 0, 0,    0, 0, 0,    0, 0, 0, 0, 0};
+  std::copy(std::begin(extra), std::end(extra), b.begin() + 0x47800);
+  return b;
+}
+
+} // namespace
+
+// map-port to the next version: every entry that exists in both lands at its new address,
+// the removed menu is listed, the map is clean for map-check; an unrelated image keeps
+// nothing.
+TEST(CliAnalysis, MapPortCarriesEachEntryToWhereTheNewImageHoldsIt) {
+  SampleDir s;
+  const std::string oldMap = s.path("X100_DEMO_0521.mnu");
+  writeFile(s.path("new.bin"), shiftedSample(readFile(s.image())));
+  const CliRun port = runTirvol("map-port " + s.image() + " " + oldMap + " " + s.path("new.bin") +
+                                " -o " + s.path("new.mnu") + " --json");
+  ASSERT_EQ(port.status, 0) << port.err << port.out;
+  const auto report = nlohmann::json::parse(port.out);
+  const auto counts = [&](const char *section) {
+    const auto &c = report["counts"][section];
+    return std::vector<int>{c["moved"], c["unchanged"], c["dropped"]};
+  };
+  EXPECT_EQ(counts("[menu]"), (std::vector<int>{11, 0, 1}));
+  EXPECT_EQ(counts("[add]"), (std::vector<int>{3, 3, 0}));
+  EXPECT_EQ(counts("[keys]"), (std::vector<int>{0, 8, 0}));
+  EXPECT_EQ(counts("[freemem]"), (std::vector<int>{0, 1, 0}));
+  ASSERT_EQ(report["dropped"].size(), 1u);
+  EXPECT_EQ(report["dropped"][0]["text"], " Игры=0x403F0");
+
+  // Each line as the old map had it, at its new address: menus 0x100 on, commands 0x40 on
+  // (with their patch lists), the key tables' commands and the slots where they were.
+  const auto written = readFile(s.path("new.mnu"));
+  const std::string text = tirvol::cp1251ToUtf8(std::string(written.begin(), written.end()));
+  for (const char *line :
+       {"Телефонная книга=0x401E0\r\n", " Группы=0x40270\r\n", "Развлечения=0x40480\r\n",
+        " Звук=0x407A0\r\n", "Календарь=0x38000\r\n", "Фонарик=0x38BC0,38BC5,01\r\n",
+        "Инженерное меню=0x38C00\r\n", "вверх=0x20000\r\n", "0x60000-0x80000\r\n", "end-end*2\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << '\n' << text;
+  EXPECT_EQ(text.find("Игры"), std::string::npos);
+  const CliRun check =
+      runTirvol("map-check " + s.path("new.mnu") + " --image " + s.path("new.bin"));
+  EXPECT_EQ(check.status, 0) << check.out;
+
+  // An image of another firmware: no menu, command, key table or free area of the old one.
+  auto other = readFile(s.image());
+  std::fill(other.begin() + 0x20000, other.begin() + 0x20040, 0x77);
+  std::fill(other.begin() + 0x38000, other.begin() + 0x48000, 0x77);
+  std::fill(other.begin() + 0x5FFC0, other.begin() + 0x80000, 0x77);
+  writeFile(s.path("other.bin"), other);
+  const CliRun none = runTirvol("map-port " + s.image() + " " + oldMap + " " + s.path("other.bin") +
+                                " -o " + s.path("other.mnu") + " --json");
+  ASSERT_EQ(none.status, 0) << none.err;
+  const auto empty = nlohmann::json::parse(none.out);
+  for (const char *section : {"[menu]", "[add]", "[keys]", "[freemem]"})
+    EXPECT_EQ(empty["counts"][section]["carried"], 0) << section;
+  EXPECT_EQ(empty["dropped"].size(), 12u + 6u + 8u + 1u);
+  const CliRun emptyCheck = runTirvol("map-check " + s.path("other.mnu"));
+  EXPECT_EQ(emptyCheck.status, 0) << emptyCheck.out;
+}

@@ -1,0 +1,446 @@
+// Carrying a map to another version of the firmware, line by line: the old map's lines are
+// written again with the addresses the new image holds them at, or left out.
+
+#include "analysis/mapport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+
+#include "analysis/analysis.h"
+#include "core/bytes.h"
+#include "map/mapread.h"
+#include "map/reader.h"
+#include "menus/records.h"
+
+namespace tirvol {
+
+namespace {
+
+std::string hex(std::int64_t v) { return "0x" + hexUpper(static_cast<std::uint32_t>(v)); }
+
+class NoHost : public Host {
+public:
+  std::string fileDialog(const std::string &, const std::string &, bool) override { return {}; }
+  void message(const std::string &, const std::string &, Icon) override {}
+  bool ask(const std::string &, const std::string &) override { return false; }
+};
+
+// What a menu's records say, in words: its title, its items' texts and their count. Text
+// numbers differ between versions; the texts they name do not.
+std::string menuSignature(const Firmware &fw, const Marks &marks, std::int64_t at) {
+  std::int32_t running = 0;
+  const DecodedMenu menu = decodeMenu(fw.bin, at, marks, running);
+  if (!menu.isMenu || menu.items.empty())
+    return {};
+  const auto text = [&](std::int64_t n) {
+    return n >= 0 && static_cast<std::size_t>(n) < fw.texts.size()
+               ? fw.texts[static_cast<std::size_t>(n)]
+               : std::string("\x01?");
+  };
+  std::string sig = menu.title ? text(*menu.title) : std::string("\x02");
+  sig += '\x03' + std::to_string(menu.items.size());
+  for (const auto &item : menu.items)
+    sig += '\x03' + text(item.textNumber);
+  return sig;
+}
+
+// Where something of the old image lies in the new one.
+struct Found {
+  int count = 0;
+  std::int64_t at = 0;
+  void add(std::int64_t p) {
+    if (count++ == 0)
+      at = p;
+  }
+};
+
+// The new image's menus, indexed once by signature.
+class MenuIndex {
+public:
+  MenuIndex(const Firmware &fw, const Marks &marks) {
+    std::array<std::uint8_t, 16> open{};
+    open[0] = marks.initMark;
+    const ByteView bin(fw.bin);
+    for (auto p = findBytes(bin, ByteView(open)); p; p = findBytes(bin, ByteView(open), *p + 1)) {
+      const std::string sig = menuSignature(fw, marks, static_cast<std::int64_t>(*p));
+      if (!sig.empty())
+        index_[sig].add(static_cast<std::int64_t>(*p));
+    }
+  }
+  [[nodiscard]] Found find(const std::string &sig) const {
+    const auto it = index_.find(sig);
+    return it == index_.end() ? Found{} : it->second;
+  }
+
+private:
+  std::unordered_map<std::string, Found> index_;
+};
+
+// Commands are found by the bytes at their address: every wanted window is looked for in one
+// pass over the new image with a rolling hash.
+constexpr std::size_t kWindow = 32;
+
+class WindowSearch {
+public:
+  // Returns the handle of the window of old bytes at `at`, or -1 when it does not fit.
+  int want(ByteView old, std::int64_t at) {
+    if (at < 0 || !inRange(old.size(), at, kWindow))
+      return -1;
+    windows_.push_back(old.subspan(static_cast<std::size_t>(at), kWindow));
+    return static_cast<int>(windows_.size()) - 1;
+  }
+
+  void run(ByteView bin) {
+    found_.assign(windows_.size(), Found{});
+    if (bin.size() < kWindow || windows_.empty())
+      return;
+    std::unordered_map<std::uint64_t, std::vector<int>> byHash;
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+      byHash[hashOf(windows_[i])].push_back(static_cast<int>(i));
+    std::uint64_t top = 1;
+    for (std::size_t i = 1; i < kWindow; ++i)
+      top *= kBase;
+    std::uint64_t h = hashOf(bin.first(kWindow));
+    for (std::size_t p = 0;; ++p) {
+      if (const auto it = byHash.find(h); it != byHash.end())
+        for (const int w : it->second)
+          if (std::memcmp(bin.data() + p, windows_[static_cast<std::size_t>(w)].data(), kWindow) ==
+              0)
+            found_[static_cast<std::size_t>(w)].add(static_cast<std::int64_t>(p));
+      if (p + kWindow >= bin.size())
+        break;
+      h = (h - bin[p] * top) * kBase + bin[p + kWindow];
+    }
+  }
+  [[nodiscard]] Found found(int handle) const {
+    return handle < 0 ? Found{} : found_[static_cast<std::size_t>(handle)];
+  }
+
+private:
+  static constexpr std::uint64_t kBase = 1099511628211ull;
+  static std::uint64_t hashOf(ByteView w) {
+    std::uint64_t h = 0;
+    for (const std::uint8_t b : w)
+      h = h * kBase + b;
+    return h;
+  }
+  std::vector<ByteView> windows_;
+  std::vector<Found> found_;
+};
+
+// The key slots the known key tables give, by key name.
+std::unordered_map<std::string, std::int32_t> keySlots(const Firmware &fw) {
+  Model model;
+  model.tMenu.addRoot("p", "p");
+  NoHost host;
+  (void)findKeyTables(fw, model, host);
+  std::unordered_map<std::string, std::int32_t> out;
+  for (const Node *k : model.lmenu.roots())
+    if (const auto *slot = tagNumber(k->tag))
+      out[k->key] = *slot;
+  return out;
+}
+
+bool allFiller(ByteView bin, std::int64_t from, std::int64_t to) {
+  if (from < 0 || to > static_cast<std::int64_t>(bin.size()) || from >= to)
+    return false;
+  const std::uint8_t f = bin[static_cast<std::size_t>(from)];
+  if (f != 0xFF && f != 0x00)
+    return false;
+  return std::all_of(bin.begin() + from, bin.begin() + to, [f](std::uint8_t b) { return b == f; });
+}
+
+class Porter {
+public:
+  Porter(std::string_view map, const Firmware &oldFw, const Firmware &newFw)
+      : map_(map), old_(oldFw), new_(newFw) {
+    // The opcodes and the old map's entries as the load reads them.
+    Model full;
+    full.tMenu.addRoot("m", "m");
+    full.tMenu.addRoot("p", "p");
+    Firmware scratch;
+    scratch.textCount = oldFw.textCount;
+    SkipList skipped;
+    readMapContent(map, MapPass::Check, scratch, full, nullptr, skipped);
+    marks_ = full.marks;
+    for (const auto &s : skipped.finish())
+      readerSkipped_.push_back(s.line);
+  }
+
+  MapPortResult run() {
+    prepare();
+    MapReader reader(map_);
+    MapLine line;
+    // [menu] depths: a line below a dropped one moves up by one level per dropped ancestor.
+    std::vector<std::pair<int, bool>> nesting; // depth as written, dropped
+    while (reader.next(line)) {
+      std::string out(line.text);
+      bool keep = true;
+      if (line.kind == MapLineKind::Entry && !skippedByReader(line.number)) {
+        current_ = &line;
+        switch (line.section) {
+        case MapSection::Menu:
+          keep = portMenu(out, nesting);
+          break;
+        case MapSection::Add:
+          keep = portNamed(out, counts(1), handleOf(line.number));
+          break;
+        case MapSection::Keys:
+          keep = portKey(out);
+          break;
+        case MapSection::FreeText:
+          keep = portFreeText(out);
+          break;
+        case MapSection::FreeMem:
+          keep = portFreeMem(out);
+          break;
+        default:
+          break;
+        }
+      } else if (line.kind == MapLineKind::Entry || line.kind == MapLineKind::Skipped) {
+        keep = false; // what the reader would pass over is not carried
+      }
+      if (keep)
+        result_.text += out + "\r\n";
+    }
+    return std::move(result_);
+  }
+
+private:
+  [[nodiscard]] bool skippedByReader(int line) const {
+    return std::binary_search(readerSkipped_.begin(), readerSkipped_.end(), line);
+  }
+
+  PortCounts &counts(std::size_t i) { return result_.counts[i]; }
+  [[nodiscard]] int handleOf(int line) const {
+    const auto it = commandHandles_.find(line);
+    return it == commandHandles_.end() ? -1 : it->second;
+  }
+
+  void drop(PortCounts &c, const std::string &reason) {
+    ++c.dropped;
+    result_.dropped.push_back({current_->number, std::string(current_->text), reason});
+  }
+
+  // One pass over the map before the port: the windows of the commands (and of [menu]
+  // entries that are no menu), so that the new image is searched once for all of them.
+  void prepare() {
+    result_.counts = {{"[menu]"}, {"[add]"}, {"[keys]"}, {"[freetext]"}, {"[freemem]"}};
+    MapReader reader(map_);
+    MapLine line;
+    while (reader.next(line)) {
+      if (line.kind != MapLineKind::Entry || skippedByReader(line.number))
+        continue;
+      if (line.section != MapSection::Menu && line.section != MapSection::Add)
+        continue;
+      NamedEntry e;
+      if (parseNamedEntry(line.text, e))
+        continue;
+      const bool isMenu = byteAt(old_.bin, e.number) == marks_.initMark;
+      commandHandles_[line.number] =
+          line.section == MapSection::Add || !isMenu ? search_.want(old_.bin, e.number) : -1;
+    }
+    search_.run(new_.bin);
+    menus_.emplace(new_, marks_);
+    oldKeys_ = keySlots(old_);
+    newKeys_ = keySlots(new_);
+  }
+
+  // The entry's patch list moved with it: each offset by the same distance, checked against
+  // the bytes the new image holds there.
+  std::optional<std::string> portPatchList(std::string_view tag, std::int64_t delta) const {
+    if (tag.empty() || delta == 0)
+      return std::string(tag);
+    std::string out;
+    std::size_t from = 0;
+    for (int field = 0; from <= tag.size(); ++field) {
+      const auto comma = std::min(tag.find(',', from), tag.size());
+      const std::string_view part = tag.substr(from, comma - from);
+      if (field % 2 == 0) {
+        if (!isHexText(part) || part.empty() || part.size() > 7)
+          return std::nullopt;
+        const std::int64_t offset = std::stoll(std::string(part), nullptr, 16);
+        const std::int64_t moved = offset + delta;
+        if (moved < 0 || !inRange(new_.bin.size(), moved, 1) ||
+            byteAt(old_.bin, offset) != byteAt(new_.bin, moved))
+          return std::nullopt;
+        out += hexUpper(static_cast<std::uint32_t>(moved));
+      } else {
+        out += part;
+      }
+      if (comma >= tag.size())
+        break;
+      out += ',';
+      from = comma + 1;
+    }
+    return out;
+  }
+
+  // Rewrites a name=number[,tag] line with the new number; false when it is left out.
+  bool rewrite(std::string &out, PortCounts &c, const NamedEntry &e, const Found &f) {
+    if (f.count == 0) {
+      drop(c, "в новом образе не найдено");
+      return false;
+    }
+    if (f.count > 1) {
+      drop(c, "в новом образе найдено мест: " + std::to_string(f.count));
+      return false;
+    }
+    const auto [placed, fresh] = placed_.emplace(f.at, current_->number);
+    if (!fresh) {
+      drop(c, "в новом образе то же место, что у строки " + std::to_string(placed->second));
+      return false;
+    }
+    const auto tag = portPatchList(e.tag, f.at - e.number);
+    if (!tag) {
+      drop(c, "список правок не переносится: байты по его адресам другие");
+      return false;
+    }
+    out = std::string(e.name) + "=" + hex(f.at) + (tag->empty() ? "" : "," + *tag);
+    ++(f.at == e.number ? c.unchanged : c.moved);
+    return true;
+  }
+
+  bool portNamed(std::string &out, PortCounts &c, int handle) {
+    NamedEntry e;
+    if (parseNamedEntry(current_->text, e))
+      return false;
+    return rewrite(out, c, e, search_.found(handle));
+  }
+
+  bool portMenu(std::string &out, std::vector<std::pair<int, bool>> &nesting) {
+    NamedEntry e;
+    if (parseNamedEntry(current_->text, e))
+      return false;
+    const auto depth = static_cast<int>(std::min(e.name.find_first_not_of(' '), e.name.size()));
+    while (!nesting.empty() && nesting.back().first >= depth)
+      nesting.pop_back();
+    const auto droppedAbove = static_cast<int>(
+        std::count_if(nesting.begin(), nesting.end(), [](const auto &n) { return n.second; }));
+    bool kept = false;
+    if (const auto handle = commandHandles_.find(current_->number);
+        handle != commandHandles_.end() && handle->second >= 0) {
+      kept = rewrite(out, counts(0), e, search_.found(handle->second));
+    } else {
+      const std::string sig = menuSignature(old_, marks_, e.number);
+      kept = rewrite(out, counts(0), e, sig.empty() ? Found{} : menus_->find(sig));
+    }
+    nesting.emplace_back(depth, !kept);
+    if (kept && droppedAbove > 0)
+      out.erase(0, static_cast<std::size_t>(std::min(droppedAbove, depth)));
+    return kept;
+  }
+
+  bool portKey(std::string &out) {
+    NamedEntry e;
+    if (parseNamedEntry(current_->text, e))
+      return false;
+    PortCounts &c = counts(2);
+    // The key table the old slot lies in names the key; the new image's table gives its slot.
+    std::optional<std::string> tableKey;
+    for (const auto &[key, slot] : oldKeys_)
+      if (slot == e.number)
+        tableKey = key;
+    if (!tableKey) {
+      drop(c, "слот не лежит в известной таблице кнопок");
+      return false;
+    }
+    const auto slot = newKeys_.find(*tableKey);
+    if (slot == newKeys_.end()) {
+      drop(c, "в новом образе таблица этой кнопки не найдена");
+      return false;
+    }
+    out = std::string(e.name) + "=" + hex(slot->second);
+    ++(slot->second == e.number ? c.unchanged : c.moved);
+    return true;
+  }
+
+  bool portFreeText(std::string &out) {
+    PortCounts &c = counts(3);
+    const std::string text(current_->text);
+    // The keyword form counts from the image's own text count: it holds for any version.
+    if (text.find("end") != std::string::npos || text.find("END") != std::string::npos) {
+      ++c.unchanged;
+      return true;
+    }
+    Model scratch;
+    (void)applyFreeTextEntry(text, old_.textCount, scratch);
+    if (scratch.freeTextStart <= 0) {
+      drop(c, "диапазон не прочитан");
+      return false;
+    }
+    const std::int64_t shift = std::int64_t{new_.textCount} - old_.textCount;
+    const std::int64_t start = scratch.freeTextStart + shift;
+    const std::int64_t end = scratch.freeTextEnd + shift;
+    if (start <= new_.textCount || end < start || end > 0xFFFF) {
+      drop(c, "диапазон не помещается после текстов нового образа");
+      return false;
+    }
+    out = hex(start) + "-" + hex(end);
+    ++(shift == 0 ? c.unchanged : c.moved);
+    return true;
+  }
+
+  bool portFreeMem(std::string &out) {
+    PortCounts &c = counts(4);
+    Model scratch;
+    (void)applyFreeMemEntry(current_->text, scratch);
+    const std::int64_t start = scratch.insideStart;
+    const std::int64_t end = scratch.insideEnd;
+    if (start >= end) {
+      drop(c, "область пуста");
+      return false;
+    }
+    if (allFiller(old_.bin, start, end) && allFiller(new_.bin, start, end) &&
+        byteAt(old_.bin, start) == byteAt(new_.bin, start)) {
+      ++c.unchanged;
+      return true;
+    }
+    // The bytes in front of the area, found once in the new image, lead to its run.
+    constexpr std::int64_t kAnchor = 32;
+    if (start < kAnchor || !allFiller(old_.bin, start, end)) {
+      drop(c, "область в старом образе не заполнитель");
+      return false;
+    }
+    const ByteView anchor = ByteView(old_.bin).subspan(static_cast<std::size_t>(start - kAnchor),
+                                                       static_cast<std::size_t>(kAnchor));
+    const ByteView bin(new_.bin);
+    const auto first = findBytes(bin, anchor);
+    if (!first || findBytes(bin, anchor, *first + 1)) {
+      drop(c, first ? "в новом образе найдено несколько мест" : "в новом образе не найдено");
+      return false;
+    }
+    const std::int64_t moved = static_cast<std::int64_t>(*first) + kAnchor;
+    if (!allFiller(bin, moved, moved + (end - start))) {
+      drop(c, "в новом образе на этом месте не заполнитель");
+      return false;
+    }
+    out = hex(moved) + "-" + hex(moved + (end - start));
+    ++c.moved;
+    return true;
+  }
+
+  std::string_view map_;
+  const Firmware &old_;
+  const Firmware &new_;
+  Marks marks_;
+  std::vector<int> readerSkipped_; // in line order
+  std::unordered_map<int, int> commandHandles_;
+  WindowSearch search_;
+  std::optional<MenuIndex> menus_;
+  std::unordered_map<std::string, std::int32_t> oldKeys_, newKeys_;
+  std::unordered_map<std::int64_t, int> placed_;
+  const MapLine *current_ = nullptr;
+  MapPortResult result_;
+};
+
+} // namespace
+
+MapPortResult portMap(std::string_view oldMap, const Firmware &oldFw, const Firmware &newFw) {
+  return Porter(oldMap, oldFw, newFw).run();
+}
+
+} // namespace tirvol

@@ -1,0 +1,35 @@
+#pragma once
+// A resource map carried from one firmware version to another. Every entry of the old map is
+// looked for in the new image: a menu by its run of records (title, item count and item
+// texts, read in each image's own texts), a command by the bytes at its address, a key slot
+// by the key table it lies in, [freemem] by the filler run behind the bytes before it,
+// [freetext] moved with the text count. An entry is carried only when it is found at exactly
+// one place; every other one is left out, with the reason.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Firmware.h"
+#include "map/loader.h"
+
+namespace tirvol {
+
+struct PortCounts {
+  const char *section = ""; // "[menu]", "[add]", ...
+  int moved = 0, unchanged = 0, dropped = 0;
+  [[nodiscard]] int carried() const { return moved + unchanged; }
+};
+
+struct MapPortResult {
+  std::string text; // the new map (Windows-1251, CR LF)
+  std::vector<PortCounts> counts;
+  std::vector<SkippedLine> dropped; // old map lines left out, and why
+};
+
+// oldFw and newFw: both opened with the texts of one language loaded (oldFw as the old map's
+// full load left it is not needed: the map is read here).
+[[nodiscard]] MapPortResult portMap(std::string_view oldMap, const Firmware &oldFw,
+                                    const Firmware &newFw);
+
+} // namespace tirvol

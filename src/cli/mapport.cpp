@@ -1,0 +1,97 @@
+// map-port OLD.bin OLD.mnu NEW.bin -o NEW.mnu: the old version's map carried to the new one.
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "analysis/mapport.h"
+#include "cli/Session.h"
+#include "cli/commands.h"
+#include "core/files.h"
+#include "core/limits.h"
+#include "text/cp1251.h"
+
+namespace tirvol::cli {
+
+namespace {
+
+int load(Session &s) {
+  s.host.quiet = true; // the openings' own messages are not what is asked for
+  if (int rc = s.open(); rc != kDone)
+    return rc;
+  return s.confirm();
+}
+
+void printReport(std::ostream &out, const MapPortResult &r) {
+  for (const auto &c : r.counts)
+    out << c.section << ": перенесено " << c.carried() << " (сдвинуто " << c.moved << ", на месте "
+        << c.unchanged << "), отброшено " << c.dropped << '\n';
+  for (const auto &d : r.dropped)
+    out << "отброшена строка " << d.line << ": " << d.reason << ": " << cp1251ToUtf8(d.text)
+        << '\n';
+}
+
+nlohmann::json reportJson(const MapPortResult &r, const std::string &output) {
+  nlohmann::json counts = nlohmann::json::object();
+  for (const auto &c : r.counts)
+    counts[c.section] = {{"carried", c.carried()},
+                         {"moved", c.moved},
+                         {"unchanged", c.unchanged},
+                         {"dropped", c.dropped}};
+  nlohmann::json dropped = nlohmann::json::array();
+  for (const auto &d : r.dropped)
+    dropped.push_back({{"line", d.line}, {"reason", d.reason}, {"text", cp1251ToUtf8(d.text)}});
+  return {{"written", output}, {"counts", counts}, {"dropped", dropped}};
+}
+
+} // namespace
+
+int cmdMapPort(const Options &o) {
+  const bool toStdout = o.output == "-";
+  for (const std::string &input : {o.image, o.mapFile, o.image2})
+    if (!toStdout && (o.output == input || (fileExists(input) && sameFile(o.output, input)))) {
+      std::cerr << o.output << ": это один из входных файлов, карта туда не пишется\n";
+      return kRefused;
+    }
+  const auto map = readFileBytes(o.mapFile, kMaxMapSize);
+  if (!map) {
+    std::cerr << "Не удалось прочитать карту: " << o.mapFile << '\n';
+    return kFileError;
+  }
+  Options oldOptions = o;
+  oldOptions.map = o.mapFile;
+  Session before(oldOptions);
+  if (int rc = load(before); rc != kDone)
+    return rc;
+  // The new image has no map yet: none is looked for.
+  Options newOptions = o;
+  newOptions.image = o.image2;
+  newOptions.map = o.mapFile + ".нет";
+  newOptions.inserts.clear();
+  Session after(newOptions);
+  if (int rc = load(after); rc != kDone)
+    return rc;
+
+  const std::string_view content(reinterpret_cast<const char *>(map->data()), map->size());
+  const MapPortResult r = portMap(content, before.editor->fw, after.editor->fw);
+  if (toStdout) {
+    std::cout << r.text;
+  } else {
+    if (fileExists(o.output) && !o.force) {
+      std::cerr << "Файл существует. Переписать? Нет\n";
+      return kRefused;
+    }
+    const WriteResult w = writeFileAtomic(o.output, asBytes(r.text));
+    if (!w.ok) {
+      std::cerr << "Карта не записана: " << o.output << ": " << w.error << '\n';
+      return kFileError;
+    }
+  }
+  std::ostream &report = toStdout ? std::cerr : std::cout;
+  if (o.json && !toStdout)
+    report << reportJson(r, o.output).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+           << '\n';
+  else
+    printReport(report, r);
+  return kDone;
+}
+
+} // namespace tirvol::cli
