@@ -23,10 +23,15 @@ std::int64_t earlierBlockEnd(const Encoding &e, std::int64_t at, const BlockHead
   const std::int64_t content = at + kBlockHeaderSize;
   const auto n = static_cast<std::int64_t>(bin.size());
   const std::int64_t reach = std::min<std::int64_t>(n, content + std::int64_t{h.length});
+  // A menu block holds its records and no more: the opening, title, list header and close
+  // records besides the items. A length beyond that is no block this editor wrote.
   std::int32_t running = 0;
-  if (h.length % 16 == 0 && reach == content + std::int64_t{h.length} &&
-      decodeMenu(bin, content, e.model.marks, running).isMenu)
-    return reach;
+  if (h.length % 16 == 0 && reach == content + std::int64_t{h.length}) {
+    const DecodedMenu menu =
+        decodeMenu(bin.first(static_cast<std::size_t>(reach)), content, e.model.marks, running);
+    if (menu.isMenu && h.length <= kRecordSize * (menu.items.size() + 4))
+      return reach;
+  }
   const std::uint8_t zero = 0;
   const auto end = findBytes(bin.first(static_cast<std::size_t>(reach)), ByteView(&zero, 1),
                              static_cast<std::size_t>(content));
@@ -53,16 +58,16 @@ bool insideEarlierBlock(const Encoding &e, std::int64_t pos, std::int64_t &end) 
 void findEarlierBlocks(Encoding &e) {
   e.earlierBlocks.clear();
   const ByteView bin(e.fw.bin);
-  for (auto at = findBlockMarker(bin); at; at = findBlockMarker(bin, *at + 1)) {
+  // Blocks do not nest: the search goes on behind each block, so that every byte is read
+  // about once however many markers a hostile image holds.
+  for (auto at = findBlockMarker(bin); at;) {
     const auto header = BlockHeader::parse(bin, *at);
     if (!header)
       break;
     const auto start = static_cast<std::int64_t>(*at);
-    const std::int64_t end = earlierBlockEnd(e, start, *header);
-    if (!e.earlierBlocks.empty() && start < e.earlierBlocks.back().second)
-      e.earlierBlocks.back().second = std::max(e.earlierBlocks.back().second, end);
-    else
-      e.earlierBlocks.emplace_back(start, end);
+    const std::int64_t end = std::max(earlierBlockEnd(e, start, *header), start + 1);
+    e.earlierBlocks.emplace_back(start, end);
+    at = findBlockMarker(bin, static_cast<std::size_t>(end));
   }
 }
 

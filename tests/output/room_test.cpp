@@ -121,3 +121,22 @@ TEST(Room, TextEndingWithTheSaveSpaceGetsNoSecond) {
 }
 
 } // namespace
+
+namespace {
+
+// Block markers all over the data with lengths that reach past the end of the image: the
+// save reads each byte about once (it ends at once) and writes over none of them.
+TEST(Room, MarkersWithLyingLengthsAreNoRoom) {
+  EncodeWorld w;
+  const Bytes lying = header(0x00FFFFF0, kSlot, 0);
+  for (std::int64_t at = 0x40000; at + 16 <= 0x100000; at += 16)
+    std::copy(lying.begin(), lying.end(), w.fw.bin.begin() + at);
+  const Bytes data = w.at(0x40000, 0xC0000);
+  w.workedKey();
+  w.save();
+  EXPECT_EQ(w.at(0x40000, 0xC0000), data);
+  EXPECT_FALSE(w.report.refusal);
+  EXPECT_EQ(w.report.blocksWritten, 4u);
+}
+
+} // namespace
