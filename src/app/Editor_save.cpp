@@ -90,8 +90,11 @@ void Editor::noteDropped() {
     form.done = "Не записано: все правки такие, что сохранение их не переносит (" + count + ")";
   else
     form.done += "; не сохранится правок: " + count;
-  for (const std::string &why : lastDropped_)
+  // Each one also goes to the host as a notice (tirvol: a "tirvol:" line on standard error).
+  for (const std::string &why : lastDropped_) {
     form.doneTooltip += (form.doneTooltip.empty() ? "" : "\n") + why;
+    host_.notice(why);
+  }
 }
 
 } // namespace tirvol

@@ -117,9 +117,6 @@ int save(const Options &o, Report &report) {
   }
   s.editor->save();
   const auto &outcome = s.editor->lastSave();
-  // Edits the save could not carry: notes, not part of the window's messages.
-  for (const std::string &why : s.editor->lastDropped())
-    std::cerr << "tirvol: " << why << '\n';
   report.written = outcome.written;
   report.doc["blocks"] = outcome.blocks;
   if (s.editor->lastEncode().refusal)

@@ -35,3 +35,12 @@ TEST(CliDroppedEdits, TitleAndRenameOnASingleItemKeyAreNamed) {
   EXPECT_EQ(r.err.find("tirvol: "), std::string::npos) << r.err;
   EXPECT_NE(readFile(s.path("two.dif")), readFile(s.path("plain.dif")));
 }
+
+TEST(CliDroppedEdits, ASaveLineOfTheScriptNamesThemToo) {
+  SampleDir s;
+  writeFile(s.path("e.txt"), "title ki Браузер\nsave " + s.path("a.dif") + "\n");
+  const CliRun r = runTirvol("tree " + s.image() + s.mapDir() + " --edits " + s.path("e.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("tirvol: Заголовок «Браузер» кнопки «i» не сохранится"), std::string::npos)
+      << r.err;
+}
