@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ImageBuilder.h"
+#include "core/limits.h"
 #include "output/combine.h"
 
 using namespace tirvol;
@@ -46,6 +47,25 @@ TEST(CombinePatches, MergesInOrderAndRefusesDifferentBytesAtOneOffset) {
   // Without an undo patch for every input there is no combined undo patch.
   EXPECT_TRUE(combinePatches({a, b}, {aUndo, std::nullopt}).undo.empty());
   EXPECT_FALSE(combinePatches({blocks({{0x7FFFFFF0, {1}}})}, {std::nullopt}).error.empty());
+}
+
+TEST(CombinePatches, BlocksFarApartCombineWithoutTheSpanBetweenThem) {
+  // Two one-group patches at the two ends of the largest image: the combination holds the
+  // bytes the patches carry, never one entry per byte of the distance between them.
+  const std::uint32_t far = static_cast<std::uint32_t>(kMaxImageSize) - 16;
+  const auto a = blocks({{0x0, Bytes(16, 1)}});
+  const auto b = blocks({{far, Bytes(16, 2)}, {0x8, Bytes(4, 1)}});
+  const auto merged = combinePatches(
+      {a, b}, {blocks({{0x0, Bytes(16, 0)}}), blocks({{far, Bytes(16, 0)}, {0x8, Bytes(4, 1)}})});
+  ASSERT_FALSE(merged.conflict);
+  ASSERT_EQ(merged.patch.size(), 2u);
+  EXPECT_EQ(merged.patch[0].offset, 0x0u);
+  EXPECT_EQ(merged.patch[0].data, Bytes(16, 1));
+  EXPECT_EQ(merged.patch[1].offset, far);
+  EXPECT_EQ(merged.patch[1].data, Bytes(16, 2));
+  ASSERT_EQ(merged.undo.size(), 2u);
+  EXPECT_EQ(merged.undo[0].data, Bytes(16, 0));
+  EXPECT_EQ(merged.undo[1].data, Bytes(16, 0));
 }
 
 TEST(CombinePatches, BytesAPatchLeavesAsTheyWereGiveWayToARealChange) {

@@ -1,6 +1,7 @@
 // The real dialogs of the window: Qt's Russian texts, the file dialogs' titles, suggested
 // names, folders and suffixes, message boxes over the window, and what the window remembers.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -132,6 +133,7 @@ void Dialogs::fileTypeDecidesSuffix() {
   QVERIFY(w.ready());
   w.openAndConfirm();
   w.window->host().setAnswers(nullptr);
+  QPointer<QTimer> guard;
   whenModal([&](QWidget *modal) {
     auto *dialog = qobject_cast<QFileDialog *>(modal);
     QVERIFY(dialog);
@@ -140,13 +142,25 @@ void Dialogs::fileTypeDecidesSuffix() {
     QCOMPARE(types->itemText(1), QString("Прошивки (*.bin)"));
     types->setFocus();
     QTest::keyClick(types, Qt::Key_Down); // "Патчи" → "Прошивки"
+    // The dialog lists the folder in the background and, once it has, selects the suggested
+    // file and writes its name into the name field: type the name only after that, as a
+    // person would, or a slow machine replaces it with "x100.bin".
+    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
+    QTest::qWait(50);
     auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("whole"));
+    QCOMPARE(edit->text(), QString("whole"));
+    // Should the save still refuse, its message box fails the test instead of waiting forever.
+    guard = whenModal([](QWidget *box) { box->close(); });
     QTest::keyClick(edit, Qt::Key_Return);
   });
   QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
+  if (guard)
+    guard->deleteLater();
   const auto &written = w.window->editor().lastSave().written;
   QCOMPARE(written.size(), std::size_t(1));
   QCOMPARE(written.front(), w.path("whole.bin"));
