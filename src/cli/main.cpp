@@ -32,25 +32,25 @@ struct Parser {
   std::vector<std::pair<const CLI::App *, CLI::Option *>> required;
 };
 
-void addOption(Parser &p, CLI::App &cmd, const OptionSpec &spec) {
+void addOption(Parser &p, CLI::App &cmd, const OptionRow &row) {
   Options &o = p.options;
   CLI::Option *opt = std::visit(
       [&](auto member) -> CLI::Option * {
         using T = std::remove_reference_t<decltype(o.*member)>;
         if constexpr (std::is_same_v<T, bool>) {
-          return cmd.add_flag(spec.names, o.*member, spec.help);
+          return cmd.add_flag(row.names, o.*member, row.help);
         } else if constexpr (std::is_same_v<T, std::uint64_t>) {
           auto &n = p.numbers.emplace_back(NumberOption{member, nullptr, {}});
-          n.option = cmd.add_option(spec.names, n.text, spec.help);
+          n.option = cmd.add_option(row.names, n.text, row.help);
           return n.option;
         } else {
-          return cmd.add_option(spec.names, o.*member, spec.help);
+          return cmd.add_option(row.names, o.*member, row.help);
         }
       },
-      spec.target);
-  if (*spec.valueName)
-    opt->type_name(spec.valueName);
-  if (spec.required) {
+      row.target);
+  if (*row.valueName)
+    opt->type_name(row.valueName);
+  if (row.required) {
     opt->required(); // for the help; what is missing is told by checkGiven
     p.required.emplace_back(&cmd, opt);
   }
@@ -83,8 +83,8 @@ void buildParser(Parser &p) {
     CLI::App *cmd = app.add_subcommand(command.name, command.summary);
     cmd->group("Команды");
     cmd->allow_extras();
-    for (const auto &spec : command.options)
-      addOption(p, *cmd, spec);
+    for (const auto &row : command.options)
+      addOption(p, *cmd, row);
     cmd->get_help_ptr()->group("Параметры");
   }
 }

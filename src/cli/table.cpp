@@ -8,7 +8,7 @@ namespace tirvol::cli {
 
 namespace {
 
-using Specs = std::vector<OptionSpec>;
+using Specs = std::vector<OptionRow>;
 
 Specs join(std::initializer_list<Specs> parts) {
   Specs all;
@@ -17,13 +17,13 @@ Specs join(std::initializer_list<Specs> parts) {
   return all;
 }
 
-const OptionSpec kImage{"IMAGE", "Образ прошивки (*.bin; - — стандартный ввод)", &Options::image};
-const OptionSpec kPatch{"PATCH", "Патч (*.dif)", &Options::patch};
-const OptionSpec kJson{"--json", "Вывод в JSON", &Options::json};
-const OptionSpec kForce{"--force", "Ответить «Да» на «Файл существует. Переписать?»",
-                        &Options::force};
-const OptionSpec kLang{"--lang", "Позиция языка в списке (или none)", &Options::lang, "N"};
-const OptionSpec kQuiet{"-q,--quiet", "Только ошибки", &Options::quiet};
+const OptionRow kImage{"IMAGE", "Образ прошивки (*.bin; - — стандартный ввод)", &Options::image};
+const OptionRow kPatch{"PATCH", "Патч (*.dif)", &Options::patch};
+const OptionRow kJson{"--json", "Вывод в JSON", &Options::json};
+const OptionRow kForce{"--force", "Ответить «Да» на «Файл существует. Переписать?»",
+                       &Options::force};
+const OptionRow kLang{"--lang", "Позиция языка в списке (или none)", &Options::lang, "N"};
+const OptionRow kQuiet{"-q,--quiet", "Только ошибки", &Options::quiet};
 
 const Specs kMapOptions{
     {"--map", "Карта ресурсов (*.mnu): без поиска по версии", &Options::map, "FILE"},
@@ -38,9 +38,9 @@ const Specs kTreeOptions = join({
      {"--edits", "Сценарий правок (UTF-8; - — стандартный ввод)", &Options::edits, "FILE"}},
 });
 
-OptionSpec required(OptionSpec spec) {
-  spec.required = true;
-  return spec;
+OptionRow required(OptionRow row) {
+  row.required = true;
+  return row;
 }
 
 } // namespace

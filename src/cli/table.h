@@ -11,7 +11,7 @@
 
 namespace tirvol::cli {
 
-struct OptionSpec {
+struct OptionRow {
   // CLI names: "IMAGE" (an argument), "-o", "--map", "-q,--quiet".
   const char *names;
   const char *help;
@@ -26,7 +26,7 @@ struct OptionSpec {
 struct CommandSpec {
   const char *name;
   const char *summary;
-  std::vector<OptionSpec> options;
+  std::vector<OptionRow> options;
   int (*run)(const Options &);
 };
 
