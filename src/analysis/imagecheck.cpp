@@ -128,14 +128,19 @@ private:
     NamedEntry e;
     if (parseNamedEntry(current_->text, e))
       return;
+    // An indented entry is an item of the menu above it, which may be a command; an entry at
+    // the top of the section names a menu.
+    const bool item = !e.name.empty() && e.name.front() == ' ';
     if (e.number >= size()) {
       finding(outside(e.number));
-    } else if (!startsMenu(e.number)) {
+    } else if (!item && !startsMenu(e.number)) {
       finding("по адресу " + hex(e.number) + " не начинается меню: байт " +
               hexByte(fw_.bin[static_cast<std::size_t>(e.number)]) + ", а запись открытия — " +
               hexByte(full_.marks.initMark));
     }
-    sameAddress(e.number);
+    // An item names what a menu leads to, which [add] or another menu may list too.
+    if (!item)
+      sameAddress(e.number);
   }
 
   void checkCommand() {

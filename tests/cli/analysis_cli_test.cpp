@@ -65,6 +65,12 @@ TEST(CliAnalysis, MapCheckAgainstTheImageNamesEachFaultAtItsLine) {
   const CliRun clean = runTirvol("map-check " + sampleMap + " --image " + s.image());
   EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
   EXPECT_EQ(clean.out, "");
+  // The map the analysis writes lists the found menus' items (commands among them) indented.
+  ASSERT_EQ(runTirvol("analyse " + s.image() + " --map /nonexistent.mnu -o " + s.path("found.mnu"))
+                .status,
+            0);
+  const CliRun found = runTirvol("map-check " + s.path("found.mnu") + " --image " + s.image());
+  EXPECT_EQ(found.status, 0) << found.out;
 
   struct Case {
     const char *name;
