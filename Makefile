@@ -1,12 +1,15 @@
 # make run  — installs what is missing, builds Release, writes the sample image, opens it.
 # make test — installs what is missing, builds Debug with ASan+UBSan, runs every test.
+# make windows — tirvol.exe for Windows; make test-windows — its tests under wine.
 
 RELEASE := build/release
 DEBUG := build/debug
+WINDOWS := build/windows
+WINDOWS_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 SAMPLE := $(RELEASE)/sample/x100demo.bin
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test build-release build-debug bench fuzz lint package clean
+.PHONY: deps run test build-release build-debug bench fuzz lint package clean windows test-windows
 
 deps:
 	@bash scripts/install-deps.sh
@@ -40,6 +43,23 @@ lint: build-debug
 	@bash scripts/install-deps.sh --lint
 	run-clang-tidy -p $(DEBUG) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
 	  '^$(CURDIR)/src/'
+
+# tirvol.exe for 64-bit Windows, cross-built with MinGW-w64 and linked statically:
+# build/windows/tirvol.exe. The window is not built for Windows (no Qt for MinGW here).
+windows:
+	@bash scripts/install-deps.sh --windows
+	cmake -S . -B $(WINDOWS) -G Ninja $(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DTIRVOL_TESTS=OFF
+	cmake --build $(WINDOWS) -j $(JOBS) --target tirvol
+
+# The core's tests built with the cross compiler and run under wine, and every command of
+# tests/windows/compare.sh run by both builds with their outputs and files compared.
+test-windows: build-debug
+	@bash scripts/install-deps.sh --windows
+	cmake -S . -B $(WINDOWS)-tests -G Ninja $(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DTIRVOL_TESTS=ON -DTIRVOL_LINUX_TIRVOL=$(CURDIR)/$(DEBUG)/tirvol
+	cmake --build $(WINDOWS)-tests -j $(JOBS)
+	ctest --test-dir $(WINDOWS)-tests --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf build

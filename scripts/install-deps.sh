@@ -21,6 +21,9 @@ for extra in "$@"; do
     --fuzz) packages+=(clang libclang-rt-dev) ;;
     --lint) packages+=(clang-tidy) ;;
     --icons) packages+=(librsvg2-bin) ;; # packaging/icons/render.sh
+    # tirvol.exe: the MinGW-w64 cross compiler (posix threads), GoogleTest's sources to build
+    # with it, wine to run the tests, zip for the archive.
+    --windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 zip) ;;
   esac
 done
 

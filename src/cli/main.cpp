@@ -7,7 +7,17 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#endif
 
 #include "cli/CliHost.h"
 #include "cli/table.h"
@@ -75,6 +85,8 @@ void buildParser(Parser &p) {
     formatter->label(key, text);
   formatter->column_width(48);
   app.formatter(formatter);
+  // "/x" is a path, as on Linux, never a Windows-style option.
+  app.allow_windows_style_options(false);
   app.option_defaults()->group("Параметры");
   app.set_help_flag("-h,--help", "Показать справку");
   app.set_version_flag("--version", "tirvol " + std::string(tirvol::kProgramVersion),
@@ -143,7 +155,41 @@ int checkGiven(Parser &p, const CLI::App *cmd) {
 
 } // namespace
 
+#ifdef _WIN32
+namespace {
+// The arguments as the system holds them (UTF-16) in UTF-8, whatever the console's code page.
+std::vector<std::string> utf8Arguments() {
+  int count = 0;
+  wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 0; wide && i < count; ++i) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
+    args.push_back(std::move(arg));
+  }
+  ::LocalFree(wide);
+  return args;
+}
+} // namespace
+#endif
+
 int main(int argc, char **argv) {
+#ifdef _WIN32
+  // UTF-8 arguments; standard streams in binary, so that every byte written is the byte the
+  // Linux build writes (no "\r\n" for "\n"); the console shows UTF-8.
+  static std::vector<std::string> args = utf8Arguments();
+  static std::vector<char *> pointers;
+  for (auto &arg : args)
+    pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  argc = static_cast<int>(args.size());
+  argv = pointers.data();
+  ::_setmode(::_fileno(stdin), _O_BINARY);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  ::_setmode(::_fileno(stderr), _O_BINARY);
+  ::SetConsoleOutputCP(CP_UTF8);
+#endif
   // A first word that names no command is not taken for a missing one.
   if (argc > 1 && argv[1][0] != '-' && !findCommand(argv[1]))
     return usage(std::string("неизвестная команда «") + argv[1] + "»", "");

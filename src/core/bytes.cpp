@@ -1,8 +1,8 @@
 #include "core/bytes.h"
+#include "core/platform.h"
 
 #include <bit>
 #include <cstring>
-#include <string.h> // memmem
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -107,9 +107,9 @@ bool putHex(std::vector<std::uint8_t> &bin, std::int64_t offset, std::string_vie
 
 namespace {
 
-// glibc's memmem: a two-way search, linear whatever the pattern and the data.
+// The platform's linear search (glibc's memmem on Linux).
 const std::uint8_t *searchMemmem(const std::uint8_t *at, std::size_t length, ByteView pattern) {
-  return static_cast<const std::uint8_t *>(memmem(at, length, pattern.data(), pattern.size()));
+  return searchMemory(at, length, pattern.data(), pattern.size());
 }
 
 #if defined(__x86_64__)

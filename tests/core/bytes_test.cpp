@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <string.h>
+#include <algorithm>
 
 #include "core/bytes.h"
 
@@ -115,8 +115,10 @@ TEST(FindBytes, AgreesWithMemmemOnRandomCases) {
     const std::size_t from = rng() % (size + 2);
     std::optional<std::size_t> expected;
     if (from < size && size - from >= m)
-      if (const void *hit = memmem(bin.data() + from, size - from, pattern.data(), m))
-        expected = static_cast<std::size_t>(static_cast<const std::uint8_t *>(hit) - bin.data());
+      if (const auto hit = std::search(bin.begin() + static_cast<std::ptrdiff_t>(from), bin.end(),
+                                       pattern.begin(), pattern.end());
+          hit != bin.end())
+        expected = static_cast<std::size_t>(hit - bin.begin());
     ASSERT_EQ(findBytes(bin, pattern, from), expected)
         << "round " << round << " size " << size << " m " << m << " from " << from;
   }

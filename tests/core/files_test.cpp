@@ -1,16 +1,12 @@
-// Safe writes: what is on disk after a write that succeeds, fails half-way or is killed.
+// Safe writes on every platform: what is on disk after a write that succeeds or fails
+// half-way. What needs POSIX facilities (permission bits, links, locks, fork) is in
+// files_posix_test.cpp.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "ImageBuilder.h"
+#include "FilesFixture.h"
 #include "core/files.h"
 
 using namespace tirvol;
@@ -19,34 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-  Folder() : dir(tempDir("files")) {}
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  Folder(const Folder &) = delete;
-  Folder &operator=(const Folder &) = delete;
-  [[nodiscard]] std::string path(const std::string &name) const { return dir + "/" + name; }
-  // Names in the folder that start with a dot: what a write may leave behind.
-  [[nodiscard]] std::vector<std::string> hidden() const {
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir))
-      if (e.path().filename().string().starts_with("."))
-        names.push_back(e.path().filename().string());
-    return names;
-  }
-  std::string dir;
-};
-
 using Bytes = std::vector<std::uint8_t>;
-Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-unsigned modeOf(const std::string &path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 07777;
-}
 
 // The second target turns into a folder just before its rename, so that rename fails after
 // the first file was already replaced.
@@ -96,16 +65,6 @@ TEST(WriteFilesAtomic, NothingIsWrittenUnlessEveryTargetCanBe) {
          fs::remove(f.path("b"));
          fs::create_directory(f.path("b"));
        }},
-      {"second a link to the first",
-       [](const Folder &f) {
-         fs::remove(f.path("b"));
-         fs::create_symlink("a", f.path("b"));
-       }},
-      {"second a link loop",
-       [](const Folder &f) {
-         fs::remove(f.path("b"));
-         fs::create_symlink("b", f.path("b"));
-       }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,148 +81,18 @@ TEST(WriteFilesAtomic, NothingIsWrittenUnlessEveryTargetCanBe) {
   }
 }
 
-TEST(WriteFileAtomic, AReplacedFileKeepsItsPermissions) {
-  for (const unsigned mode : {0600u, 0640u, 0755u}) {
-    SCOPED_TRACE(mode);
-    Folder f;
-    writeFile(f.path("a.dif"), std::string_view("old"));
-    ::chmod(f.path("a.dif").c_str(), mode);
-    ASSERT_TRUE(writeFileAtomic(f.path("a.dif"), text("new")).ok);
-    EXPECT_EQ(readFile(f.path("a.dif")), text("new"));
-    EXPECT_EQ(modeOf(f.path("a.dif")), mode);
-  }
-  // A new file gets the ordinary permissions the umask leaves.
-  Folder f;
-  const mode_t mask = ::umask(022);
-  ASSERT_TRUE(writeFileAtomic(f.path("n.dif"), text("new")).ok);
-  ::umask(mask);
-  EXPECT_EQ(modeOf(f.path("n.dif")), 0644u);
-}
-
-TEST(WriteFileAtomic, ASymbolicLinkIsWrittenThroughToItsFile) {
-  struct Case {
-    const char *name;
-    const char *linkTo; // relative to the folder
-    bool targetExists;
-  };
-  const Case cases[] = {
-      {"relative link", "real/a.dif", true},
-      {"link to a missing file", "real/new.dif", false},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    Folder f;
-    fs::create_directory(f.path("real"));
-    if (c.targetExists)
-      writeFile(f.path(c.linkTo), std::string_view("old"));
-    fs::create_symlink(c.linkTo, f.path("link.dif"));
-    const WriteResult w = writeFileAtomic(f.path("link.dif"), text("new"));
-    ASSERT_TRUE(w.ok) << w.error;
-    EXPECT_TRUE(fs::is_symlink(f.path("link.dif")));
-    EXPECT_EQ(readFile(f.path(c.linkTo)), text("new"));
-    ASSERT_EQ(w.throughLinks.size(), 1u);
-    EXPECT_EQ(w.throughLinks[0], f.path("link.dif") + " → " + f.dir + "/" + c.linkTo);
-    EXPECT_TRUE(f.hidden().empty());
-  }
-}
-
-TEST(WriteFileAtomic, StaleTemporariesOfTheTargetAreRemoved) {
-  Folder f;
-  writeFile(f.path(".a.bin.Ab12Zx"), std::string_view("left by a killed save"));
-  writeFile(f.path(".a.bin.keepme"), std::string_view("held by a running save"));
-  writeFile(f.path(".a.bin.notmine"), std::string_view("not a temporary's name"));
-  writeFile(f.path(".b.bin.Ab12Zx"), std::string_view("another target's"));
-  const int held = ::open(f.path(".a.bin.keepme").c_str(), O_RDONLY);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  ASSERT_TRUE(writeFileAtomic(f.path("a.bin"), text("new")).ok);
-  ::close(held);
-  std::vector<std::string> left = f.hidden();
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".a.bin.keepme", ".a.bin.notmine", ".b.bin.Ab12Zx"}));
-}
-
-TEST(WriteFileAtomic, AKilledWriteLeavesTheOldFileAndNoTemporaryAfterTheNextSave) {
-  Folder f;
-  writeFile(f.path("p.dif"), std::string_view("old patch"));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setBeforeRenameHookForTesting([](std::size_t) { ::raise(SIGKILL); });
-    const Bytes big(1 << 20, 0x5A);
-    (void)writeFilesAtomic({{f.path("p.dif"), big}, {f.path("p_cancel.dif"), big}});
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(readFile(f.path("p.dif")), text("old patch"));
-  EXPECT_FALSE(fs::exists(f.path("p_cancel.dif")));
-  const Bytes patch = text("new patch");
-  const Bytes undo = text("new undo");
-  ASSERT_TRUE(writeFilesAtomic({{f.path("p.dif"), patch}, {f.path("p_cancel.dif"), undo}}).ok);
-  EXPECT_TRUE(f.hidden().empty());
-  EXPECT_EQ(readFile(f.path("p_cancel.dif")), undo);
-}
-
-// Set in each writer before it starts: how long it pauses between its two renames.
-useconds_t g_pause = 0;
-
-TEST(WriteFilesAtomic, ConcurrentWritersOfOnePairNeverMixIt) {
-  // Four writers start together; the first to rename its patch pauses longest before its
-  // undo patch, so without turns the last patch and the last undo patch come from others.
-  for (int round = 0; round < 5; ++round) {
-    SCOPED_TRACE(round);
-    Folder f;
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    std::vector<pid_t> children;
-    for (int writer = 0; writer < 4; ++writer) {
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        ::close(start[1]);
-        char c;
-        (void)::read(start[0], &c, 1); // returns once the parent closes its end
-        g_pause = static_cast<useconds_t>((4 - writer) * 10000);
-        setBeforeRenameHookForTesting([](std::size_t index) {
-          if (index == 1)
-            ::usleep(g_pause);
-        });
-        const Bytes data(4096, static_cast<std::uint8_t>('a' + writer));
-        ::usleep(static_cast<useconds_t>(writer * 2000));
-        const bool ok =
-            writeFilesAtomic({{f.path("p.dif"), data}, {f.path("p_cancel.dif"), data}}).ok;
-        ::_exit(ok ? 0 : 1);
-      }
-      children.push_back(child);
-    }
-    ::close(start[0]);
-    ::close(start[1]);
-    for (const pid_t child : children) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    EXPECT_EQ(readFile(f.path("p.dif")), readFile(f.path("p_cancel.dif")));
-    EXPECT_TRUE(f.hidden().empty());
-  }
-}
-
 TEST(SameFile, ComparesFileIdentityNotNames) {
   Folder f;
   writeFile(f.path("a.bin"), std::string_view("a"));
   writeFile(f.path("b.bin"), std::string_view("a"));
   fs::create_hard_link(f.path("a.bin"), f.path("hard.bin"));
-  fs::create_symlink("a.bin", f.path("soft.bin"));
   fs::create_directory(f.path("sub"));
   const struct {
     std::string other;
     bool same;
   } cases[] = {
-      {f.path("a.bin"), true},    {f.dir + "/./sub/../a.bin", true}, {f.path("hard.bin"), true},
-      {f.path("soft.bin"), true}, {f.path("b.bin"), false},          {f.path("missing.bin"), false},
-      {std::string(), false},
+      {f.path("a.bin"), true},  {f.dir + "/./sub/../a.bin", true}, {f.path("hard.bin"), true},
+      {f.path("b.bin"), false}, {f.path("missing.bin"), false},    {std::string(), false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.other);

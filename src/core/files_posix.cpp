@@ -1,0 +1,458 @@
+// The file layer on Linux and other POSIX systems (the Windows one is files_windows.cpp).
+#ifndef _WIN32
+
+#include "core/files.h"
+#include "core/platform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tirvol {
+
+namespace fs = std::filesystem;
+
+bool fileExists(const std::string &path) {
+  if (path.empty())
+    return false;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::uint64_t> fileSize(const std::string &path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
+                                                       std::uint64_t maxSize) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > maxSize) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  // Images are megabytes: ask for huge pages before the buffer is first touched, so that
+  // filling it costs a handful of page faults instead of thousands. The buffer is filled
+  // through a small bounce buffer appended into the reserved capacity, never zero-filled
+  // first (a resize would write every byte once before read() writes it again).
+  const auto size = static_cast<std::size_t>(st.st_size);
+  std::vector<std::uint8_t> data;
+  data.reserve(size);
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data.data()) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data.data()) + size) & ~(kHuge - 1);
+  if (end > begin)
+    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+  constexpr std::size_t kChunk = 256 * 1024; // stays in the cache between read and copy
+  const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(std::min(kChunk, size));
+  while (data.size() < size) {
+    const ssize_t n = ::read(fd, chunk.get(), std::min(kChunk, size - data.size()));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    data.insert(data.end(), chunk.get(), chunk.get() + n);
+  }
+  ::close(fd);
+  return data;
+}
+
+std::optional<MappedFile> MappedFile::open(const std::string &path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
+  void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  ::close(fd);
+  if (p == MAP_FAILED)
+    return std::nullopt;
+  return MappedFile(static_cast<const std::uint8_t *>(p), size);
+}
+
+MappedFile::MappedFile(MappedFile &&other) noexcept : data_(other.data_), size_(other.size_) {
+  other.data_ = nullptr;
+  other.size_ = 0;
+}
+
+MappedFile::~MappedFile() {
+  if (data_)
+    ::munmap(const_cast<std::uint8_t *>(data_), size_);
+}
+
+namespace {
+
+// The reason of a failed system call, in the user's language for the usual ones.
+std::string reasonOf(int err) {
+  switch (err) {
+  case ENOSPC:
+    return "нет места на диске";
+  case EDQUOT:
+    return "превышена квота диска";
+  case EACCES:
+  case EPERM:
+    return "нет доступа";
+  case EROFS:
+    return "файловая система только для чтения";
+  case ENOENT:
+    return "нет такого файла или папки";
+  case ENOTDIR:
+    return "часть пути не является папкой";
+  case EISDIR:
+    return "это папка";
+  case ENAMETOOLONG:
+    return "слишком длинное имя";
+  case EIO:
+    return "ошибка ввода-вывода";
+  default:
+    return std::strerror(err);
+  }
+}
+
+fs::path folderOf(const fs::path &p) {
+  return p.has_parent_path() ? p.parent_path() : fs::path(".");
+}
+
+// Writers of one folder take turns for the short steps that touch other writers' files:
+// removing stale temporaries and renaming a set of files into place. Without it two saves
+// of one patch at once could leave one's patch beside the other's undo patch.
+class FolderLock {
+public:
+  explicit FolderLock(const std::string &path)
+      : fd_(::open(folderOf(fs::path(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  FolderLock(const FolderLock &) = delete;
+  FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+  int fd_;
+};
+
+// The file a path finally names: symbolic links are followed (relative ones from their own
+// folder), a missing final file is fine. Nothing for a loop of links.
+std::optional<std::string> followLinks(const std::string &path) {
+  fs::path cur(path);
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return cur.string();
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(cur, ec);
+    if (ec)
+      return std::nullopt;
+    cur = next.is_absolute() ? next : folderOf(cur) / next;
+  }
+  return std::nullopt;
+}
+
+// Temporary files of a target are ".NAME.XXXXXX" in its folder; their writer holds a lock
+// on them while it lives, so one that can be locked was left by a save that was killed.
+std::string tempPrefixFor(const fs::path &target) { return "." + target.filename().string() + "."; }
+
+bool isTempOf(const std::string &entry, const std::string &prefix) {
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+void removeStaleTemporaries(const fs::path &target) {
+  const std::string prefix = tempPrefixFor(target);
+  std::error_code ec;
+  for (fs::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!isTempOf(name, prefix))
+      continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+      continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(it->path().c_str());
+    ::close(fd);
+  }
+}
+
+// A fresh hidden name ".NAME.XXXXXX" beside target that no file has yet.
+std::string freshTempName(const fs::path &target) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (;;) {
+    std::string name = tempPrefixFor(target);
+    for (int i = 0; i < 6; ++i)
+      name += kChars[random() % (sizeof kChars - 1)];
+    const fs::path candidate = folderOf(target) / name;
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT)
+      return candidate.string();
+  }
+}
+
+struct Pending {
+  std::string shown;  // the path as the caller gave it
+  std::string target; // the file written (links followed)
+  bool existed = false;
+  struct stat old {};
+  int fd = -1;
+  std::string temp;         // the temporary's name once it has one
+  std::string backup;       // a second name of the replaced file, while it may have to come back
+  bool backupMoved = false; // the backup was made by moving the file away
+  bool renamed = false;
+};
+
+bool writeAll(int fd, ByteView data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (n == 0)
+        errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Checks one target before anything is written.
+std::string checkTarget(Pending &p) {
+  const auto target = followLinks(p.shown);
+  if (!target)
+    return "не удалось записать " + p.shown + ": символические ссылки образуют петлю";
+  p.target = *target;
+  if (::stat(p.target.c_str(), &p.old) == 0) {
+    if (!S_ISREG(p.old.st_mode))
+      return "не удалось записать " + p.shown + ": это не обычный файл";
+    p.existed = true;
+    // A read-only target is the user's protection of that file: it is not replaced. The
+    // permission bits are read, since the access test lets the superuser through.
+    if ((p.old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::access(p.target.c_str(), W_OK) != 0)
+      return "файл только для чтения: " + p.shown;
+  }
+  return {};
+}
+
+// Gives an unnamed temporary file its hidden name, once its data are complete.
+bool nameTemporary(Pending &p) {
+  const std::string self = "/proc/self/fd/" + std::to_string(p.fd);
+  for (;;) {
+    const std::string name = freshTempName(fs::path(p.target));
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        ::linkat(p.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+      p.temp = name;
+      return true;
+    }
+    if (errno != EEXIST)
+      return false;
+  }
+}
+
+// Writes the data to an unnamed temporary file where the file system has them (it vanishes
+// with a killed process), else to a named one; either ends up with a hidden name.
+std::string writeTemporary(Pending &p, ByteView data) {
+  const fs::path target(p.target);
+  const fs::path dir = folderOf(target);
+  {
+    const FolderLock lock(p.target);
+    removeStaleTemporaries(target);
+  }
+  for (bool unnamed : {true, false}) {
+    if (unnamed) {
+      p.fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (p.fd < 0)
+        continue;
+    } else {
+      std::string tmpl = (dir / (tempPrefixFor(target) + "XXXXXX")).string();
+      p.fd = ::mkstemp(tmpl.data());
+      if (p.fd < 0) {
+        const int err = errno;
+        return "не удалось создать временный файл в " + dir.string() + ": " + reasonOf(err);
+      }
+      p.temp = tmpl;
+      // mkstemp makes the file private; a new file gets ordinary permissions.
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(p.fd, 0666 & ~mask);
+    }
+    ::flock(p.fd, LOCK_EX);
+    if (!writeAll(p.fd, data) || ::fsync(p.fd) != 0) {
+      const int err = errno;
+      return "ошибка записи " + (p.temp.empty() ? dir.string() : p.temp) + ": " + reasonOf(err);
+    }
+    if (p.existed) {
+      // The replaced file's permissions and, where allowed, its owner carry over.
+      ::fchmod(p.fd, p.old.st_mode & 07777);
+      if ((p.old.st_uid != ::geteuid() || p.old.st_gid != ::getegid()) &&
+          ::fchown(p.fd, p.old.st_uid, p.old.st_gid) != 0) {
+        // Not allowed: the new file belongs to whoever writes it.
+      }
+    }
+    if (!p.temp.empty() || nameTemporary(p))
+      return {};
+    ::close(p.fd); // an unnamed file that cannot be named: written again under a name
+    p.fd = -1;
+  }
+  return "не удалось создать временный файл в " + dir.string();
+}
+
+// A second name for the file about to be replaced, so that it can be put back.
+void keepBackup(Pending &p) {
+  for (;;) {
+    const std::string name = freshTempName(p.target);
+    if (::link(p.target.c_str(), name.c_str()) == 0) {
+      p.backup = name;
+      return;
+    }
+    if (errno == EEXIST)
+      continue;
+    // No hard links here: the old file is moved aside just before the new one comes.
+    if (::rename(p.target.c_str(), name.c_str()) == 0) {
+      p.backup = name;
+      p.backupMoved = true;
+    }
+    return;
+  }
+}
+
+void putBack(Pending &p) {
+  if (!p.backup.empty())
+    ::rename(p.backup.c_str(), p.target.c_str());
+  else if (p.renamed && !p.existed)
+    ::unlink(p.target.c_str());
+  p.backup.clear();
+}
+
+void syncFolder(const std::string &path) {
+  const int fd = ::open(folderOf(fs::path(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+} // namespace
+
+WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
+  WriteResult result;
+  std::vector<Pending> pending(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    pending[i].shown = files[i].path;
+    if (std::string error = checkTarget(pending[i]); !error.empty()) {
+      result.error = error;
+      return result;
+    }
+    for (std::size_t j = 0; j < i; ++j)
+      if (pending[j].target == pending[i].target ||
+          (pending[i].existed && pending[j].existed &&
+           pending[j].old.st_dev == pending[i].old.st_dev &&
+           pending[j].old.st_ino == pending[i].old.st_ino)) {
+        result.error = "файл записывается дважды: " + files[i].path;
+        return result;
+      }
+  }
+  auto discard = [&] {
+    for (auto &p : pending) {
+      if (p.fd >= 0)
+        ::close(p.fd);
+      if (!p.temp.empty() && !p.renamed)
+        ::unlink(p.temp.c_str());
+    }
+  };
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (std::string error = writeTemporary(pending[i], files[i].data); !error.empty()) {
+      result.error = error;
+      discard();
+      return result;
+    }
+  const FolderLock lock(pending.front().target);
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    Pending &p = pending[i];
+    if (p.existed && i + 1 < pending.size())
+      keepBackup(p);
+    runBeforeRenameHook(i);
+    if (::rename(p.temp.c_str(), p.target.c_str()) != 0) {
+      const int err = errno;
+      result.error = "не удалось записать " + p.shown + ": " + reasonOf(err);
+      if (p.backupMoved)
+        putBack(p);
+      else if (!p.backup.empty())
+        ::unlink(p.backup.c_str());
+      for (std::size_t j = i; j-- > 0;)
+        putBack(pending[j]);
+      discard();
+      return result;
+    }
+    p.renamed = true;
+  }
+  for (auto &p : pending) {
+    if (!p.backup.empty())
+      ::unlink(p.backup.c_str());
+    ::close(p.fd);
+    p.fd = -1;
+    syncFolder(p.target);
+    if (p.target != p.shown)
+      result.throughLinks.push_back(p.shown + " → " + p.target);
+  }
+  result.ok = true;
+  return result;
+}
+
+bool sameFile(const std::string &a, const std::string &b) {
+  struct stat sa {};
+  struct stat sb {};
+  return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool removeFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }
+
+std::string programDirectory() {
+  std::error_code ec;
+  const auto exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec)
+    return fs::current_path(ec).string();
+  return exe.parent_path().string();
+}
+
+// glibc's memmem: a two-way search, linear whatever the pattern and the data.
+const std::uint8_t *searchMemory(const std::uint8_t *at, std::size_t length,
+                                 const std::uint8_t *pattern, std::size_t patternLength) {
+  return static_cast<const std::uint8_t *>(::memmem(at, length, pattern, patternLength));
+}
+
+} // namespace tirvol
+
+#endif // _WIN32

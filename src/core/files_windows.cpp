@@ -1,0 +1,380 @@
+// The file layer on Windows (the POSIX one is files_posix.cpp). Paths are UTF-8 everywhere
+// in the program and UTF-16 at the system's boundary. Safe writes keep the POSIX side's
+// guarantees: every file goes whole to a temporary file beside its target and is flushed,
+// then each temporary replaces its target (MoveFileExW, write-through); a failed replacement
+// puts the files already replaced back; read-only targets are refused.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <optional>
+#include <random>
+#include <utility>
+
+#include "core/files.h"
+#include "core/platform.h"
+
+namespace tirvol {
+
+namespace {
+
+std::wstring wide(const std::string &utf8) {
+  if (utf8.empty())
+    return {};
+  const int n =
+      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string narrow(const std::wstring &utf16) {
+  if (utf16.empty())
+    return {};
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()),
+                                      nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n,
+                        nullptr, nullptr);
+  return out;
+}
+
+struct Attributes {
+  DWORD flags = 0;
+  std::uint64_t size = 0;
+};
+
+std::optional<Attributes> attributesOf(const std::string &path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+    return std::nullopt;
+  return Attributes{data.dwFileAttributes,
+                    (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+}
+
+bool isRegular(const Attributes &a) {
+  return (a.flags & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+// The reason of a failed call, in the user's language for the usual ones.
+std::string reasonOf(DWORD err) {
+  switch (err) {
+  case ERROR_DISK_FULL:
+  case ERROR_HANDLE_DISK_FULL:
+    return "нет места на диске";
+  case ERROR_ACCESS_DENIED:
+  case ERROR_SHARING_VIOLATION:
+  case ERROR_LOCK_VIOLATION:
+    return "нет доступа";
+  case ERROR_WRITE_PROTECT:
+    return "файловая система только для чтения";
+  case ERROR_FILE_NOT_FOUND:
+  case ERROR_PATH_NOT_FOUND:
+    return "нет такого файла или папки";
+  case ERROR_FILENAME_EXCED_RANGE:
+    return "слишком длинное имя";
+  default:
+    return "ошибка Windows " + std::to_string(err);
+  }
+}
+
+std::string folderOf(const std::string &path) {
+  const auto pos = path.find_last_of("/\\");
+  if (pos == std::string::npos)
+    return ".";
+  return pos == 0 ? path.substr(0, 1) : path.substr(0, pos);
+}
+
+class Handle {
+public:
+  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+  ~Handle() { close(); }
+  Handle(const Handle &) = delete;
+  Handle &operator=(const Handle &) = delete;
+  Handle(Handle &&other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
+  Handle &operator=(Handle &&other) noexcept {
+    close();
+    h_ = std::exchange(other.h_, INVALID_HANDLE_VALUE);
+    return *this;
+  }
+  [[nodiscard]] bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  [[nodiscard]] HANDLE get() const { return h_; }
+  void close() {
+    if (valid())
+      ::CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+private:
+  HANDLE h_;
+};
+
+Handle openForReading(const std::string &path) {
+  return Handle(::CreateFileW(wide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Temporary files of a target are ".NAME.XXXXXX" in its folder. A writer keeps its own open
+// without delete sharing until the moment it renames it, so one that can be deleted was left
+// by a save that was killed.
+std::string tempPrefixFor(const std::string &target) { return "." + fileNameOf(target) + "."; }
+
+void removeStaleTemporaries(const std::string &target) {
+  const std::string prefix = tempPrefixFor(target);
+  WIN32_FIND_DATAW found{};
+  const std::string pattern = joinPath(folderOf(target), prefix + "??????");
+  HANDLE search = ::FindFirstFileW(wide(pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return;
+  do {
+    const std::string name = narrow(found.cFileName);
+    if (name.size() != prefix.size() + 6 || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      continue;
+    if (std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                    [](unsigned char c) { return std::isalnum(c) != 0; }))
+      ::DeleteFileW(wide(joinPath(folderOf(target), name)).c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+std::string freshTempName(const std::string &target) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (;;) {
+    std::string name = tempPrefixFor(target);
+    for (int i = 0; i < 6; ++i)
+      name += kChars[random() % (sizeof kChars - 1)];
+    const std::string candidate = joinPath(folderOf(target), name);
+    if (!attributesOf(candidate))
+      return candidate;
+  }
+}
+
+struct Pending {
+  std::string target;
+  bool existed = false;
+  std::string temp;
+  Handle file;
+  std::string backup; // the replaced file under a second name, while it may have to come back
+  bool renamed = false;
+};
+
+std::string checkTarget(Pending &p) {
+  if (const auto a = attributesOf(p.target)) {
+    if (!isRegular(*a))
+      return "не удалось записать " + p.target + ": это не обычный файл";
+    if (a->flags & FILE_ATTRIBUTE_READONLY)
+      return "файл только для чтения: " + p.target;
+    p.existed = true;
+  }
+  return {};
+}
+
+std::string writeTemporary(Pending &p, ByteView data) {
+  removeStaleTemporaries(p.target);
+  for (;;) {
+    p.temp = freshTempName(p.target);
+    p.file = Handle(::CreateFileW(wide(p.temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (p.file.valid())
+      break;
+    const DWORD err = ::GetLastError();
+    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
+      p.temp.clear();
+      return "не удалось создать временный файл в " + folderOf(p.target) + ": " + reasonOf(err);
+    }
+  }
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(p.file.get(), data.data() + done, chunk, &written, nullptr) || written == 0)
+      return "ошибка записи " + p.temp + ": " + reasonOf(::GetLastError());
+    done += written;
+  }
+  if (!::FlushFileBuffers(p.file.get()))
+    return "ошибка записи " + p.temp + ": " + reasonOf(::GetLastError());
+  return {};
+}
+
+bool replace(const std::string &from, const std::string &to) {
+  return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void keepBackup(Pending &p) {
+  const std::string name = freshTempName(p.target);
+  if (::CreateHardLinkW(wide(name).c_str(), wide(p.target).c_str(), nullptr) ||
+      ::CopyFileW(wide(p.target).c_str(), wide(name).c_str(), TRUE))
+    p.backup = name;
+}
+
+void putBack(Pending &p) {
+  if (!p.backup.empty())
+    replace(p.backup, p.target);
+  else if (p.renamed && !p.existed)
+    ::DeleteFileW(wide(p.target).c_str());
+  p.backup.clear();
+}
+
+} // namespace
+
+bool fileExists(const std::string &path) {
+  const auto a = attributesOf(path);
+  return a && isRegular(*a);
+}
+
+std::optional<std::uint64_t> fileSize(const std::string &path) {
+  const auto a = attributesOf(path);
+  if (!a || !isRegular(*a))
+    return std::nullopt;
+  return a->size;
+}
+
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
+                                                       std::uint64_t maxSize) {
+  const Handle file = openForReading(path);
+  LARGE_INTEGER size{};
+  if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK ||
+      !::GetFileSizeEx(file.get(), &size) || static_cast<std::uint64_t>(size.QuadPart) > maxSize)
+    return std::nullopt;
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(size.QuadPart));
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), data.data() + done, chunk, &got, nullptr) || got == 0)
+      return std::nullopt;
+    done += got;
+  }
+  return data;
+}
+
+std::optional<MappedFile> MappedFile::open(const std::string &path) {
+  const Handle file = openForReading(path);
+  LARGE_INTEGER size{};
+  if (!file.valid() || !::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0)
+    return std::nullopt;
+  const Handle mapping(::CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+  if (!mapping.valid())
+    return std::nullopt;
+  // The view keeps the mapping alive once both handles are closed.
+  const void *view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
+  if (!view)
+    return std::nullopt;
+  return MappedFile(static_cast<const std::uint8_t *>(view),
+                    static_cast<std::size_t>(size.QuadPart));
+}
+
+MappedFile::MappedFile(MappedFile &&other) noexcept : data_(other.data_), size_(other.size_) {
+  other.data_ = nullptr;
+  other.size_ = 0;
+}
+
+MappedFile::~MappedFile() {
+  if (data_)
+    ::UnmapViewOfFile(data_);
+}
+
+WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
+  WriteResult result;
+  std::vector<Pending> pending(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    pending[i].target = files[i].path;
+    if (std::string error = checkTarget(pending[i]); !error.empty()) {
+      result.error = error;
+      return result;
+    }
+    for (std::size_t j = 0; j < i; ++j)
+      if (pending[j].target == pending[i].target ||
+          (pending[i].existed && sameFile(pending[j].target, pending[i].target))) {
+        result.error = "файл записывается дважды: " + files[i].path;
+        return result;
+      }
+  }
+  auto discard = [&] {
+    for (auto &p : pending) {
+      p.file.close();
+      if (!p.temp.empty() && !p.renamed)
+        ::DeleteFileW(wide(p.temp).c_str());
+    }
+  };
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (std::string error = writeTemporary(pending[i], files[i].data); !error.empty()) {
+      result.error = error;
+      discard();
+      return result;
+    }
+  for (auto &p : pending)
+    p.file.close(); // a file open for writing cannot be renamed
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    Pending &p = pending[i];
+    if (p.existed && i + 1 < pending.size())
+      keepBackup(p);
+    runBeforeRenameHook(i);
+    if (!replace(p.temp, p.target)) {
+      result.error = "не удалось записать " + p.target + ": " + reasonOf(::GetLastError());
+      if (!p.backup.empty())
+        ::DeleteFileW(wide(p.backup).c_str());
+      for (std::size_t j = i; j-- > 0;)
+        putBack(pending[j]);
+      discard();
+      return result;
+    }
+    p.renamed = true;
+  }
+  for (auto &p : pending)
+    if (!p.backup.empty())
+      ::DeleteFileW(wide(p.backup).c_str());
+  result.ok = true;
+  return result;
+}
+
+bool sameFile(const std::string &a, const std::string &b) {
+  if (a.empty() || b.empty())
+    return false;
+  const Handle fa = openForReading(a);
+  const Handle fb = openForReading(b);
+  BY_HANDLE_FILE_INFORMATION ia{};
+  BY_HANDLE_FILE_INFORMATION ib{};
+  return fa.valid() && fb.valid() && ::GetFileInformationByHandle(fa.get(), &ia) &&
+         ::GetFileInformationByHandle(fb.get(), &ib) &&
+         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+bool removeFile(const std::string &path) { return ::DeleteFileW(wide(path).c_str()) != 0; }
+
+std::string programDirectory() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0)
+      return ".";
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  return folderOf(narrow(buffer));
+}
+
+// No two-way search in the C library here: the standard library's Boyer-Moore-Horspool.
+const std::uint8_t *searchMemory(const std::uint8_t *at, std::size_t length,
+                                 const std::uint8_t *pattern, std::size_t patternLength) {
+  if (patternLength == 0)
+    return at;
+  const std::uint8_t *end = at + length;
+  const std::uint8_t *found =
+      std::search(at, end, std::boyer_moore_horspool_searcher(pattern, pattern + patternLength));
+  return found == end ? nullptr : found;
+}
+
+} // namespace tirvol
+
+#endif // _WIN32
