@@ -70,6 +70,13 @@ struct FileToWrite {
 // a fault there); nullptr for none.
 void setBeforeRenameHookForTesting(void (*hook)(std::size_t index));
 bool removeFile(const std::string &path);
+[[nodiscard]] bool isFolder(const std::string &path);
+// A new empty folder NAME.XXXXXX in the system's temporary folder; nothing when it fails.
+[[nodiscard]] std::optional<std::string> makeTempFolder(const std::string &name);
+// Removes an empty folder.
+bool removeFolder(const std::string &path);
+// Standard input read to its end; nothing when it fails or holds more than maxSize bytes.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> readStandardInput(std::uint64_t maxSize);
 
 // Directory of the running executable (no trailing separator).
 [[nodiscard]] std::string programDirectory();

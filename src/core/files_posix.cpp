@@ -447,6 +447,38 @@ std::string programDirectory() {
   return exe.parent_path().string();
 }
 
+bool isFolder(const std::string &path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::string> makeTempFolder(const std::string &name) {
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / (name + ".XXXXXX")).string();
+  if (ec || !::mkdtemp(pattern.data()))
+    return std::nullopt;
+  return pattern;
+}
+
+bool removeFolder(const std::string &path) { return ::rmdir(path.c_str()) == 0; }
+
+std::optional<std::vector<std::uint8_t>> readStandardInput(std::uint64_t maxSize) {
+  std::vector<std::uint8_t> data;
+  std::uint8_t buf[65536];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return std::nullopt;
+    if (got == 0)
+      return data;
+    if (data.size() + static_cast<std::size_t>(got) > maxSize)
+      return std::nullopt;
+    data.insert(data.end(), buf, buf + got);
+  }
+}
+
 // glibc's memmem: a two-way search, linear whatever the pattern and the data.
 const std::uint8_t *searchMemory(const std::uint8_t *at, std::size_t length,
                                  const std::uint8_t *pattern, std::size_t patternLength) {

@@ -364,6 +364,47 @@ std::string programDirectory() {
   return folderOf(narrow(buffer));
 }
 
+bool isFolder(const std::string &path) {
+  const auto a = attributesOf(path);
+  return a && (a->flags & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> makeTempFolder(const std::string &name) {
+  std::wstring buffer(MAX_PATH + 1, L'\0');
+  const DWORD n = ::GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+  if (n == 0 || n > buffer.size())
+    return std::nullopt;
+  buffer.resize(n);
+  const std::string base = narrow(buffer);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = joinPath(
+        base, name + "." + std::to_string(::GetCurrentProcessId()) + "." + std::to_string(attempt));
+    if (::CreateDirectoryW(wide(candidate).c_str(), nullptr))
+      return candidate;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS)
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool removeFolder(const std::string &path) { return ::RemoveDirectoryW(wide(path).c_str()) != 0; }
+
+std::optional<std::vector<std::uint8_t>> readStandardInput(std::uint64_t maxSize) {
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  std::vector<std::uint8_t> data;
+  std::uint8_t buf[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(in, buf, sizeof buf, &got, nullptr))
+      return ::GetLastError() == ERROR_BROKEN_PIPE ? std::optional(data) : std::nullopt;
+    if (got == 0)
+      return data;
+    if (data.size() + got > maxSize)
+      return std::nullopt;
+    data.insert(data.end(), buf, buf + got);
+  }
+}
+
 // No two-way search in the C library here: the standard library's Boyer-Moore-Horspool.
 const std::uint8_t *searchMemory(const std::uint8_t *at, std::size_t length,
                                  const std::uint8_t *pattern, std::size_t patternLength) {

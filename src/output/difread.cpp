@@ -1,7 +1,5 @@
 #include "output/difread.h"
 
-#include <filesystem>
-
 #include "core/files.h"
 #include "core/limits.h"
 
@@ -9,8 +7,7 @@ namespace tirvol {
 
 DifFile readDifFile(const std::string &path) {
   DifFile result;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  if (isFolder(path)) {
     result.error = path + ": это папка, а не файл";
     result.fileError = true;
     return result;

@@ -78,6 +78,7 @@ TEST(WriteFilesAtomic, NothingIsWrittenUnlessEveryTargetCanBe) {
     EXPECT_FALSE(w.error.empty());
     EXPECT_EQ(readFile(f.path("a")), text("old a"));
     EXPECT_TRUE(f.hidden().empty());
+    ::chmod(f.path("b").c_str(), 0644); // Windows removes no read-only file
   }
 }
 

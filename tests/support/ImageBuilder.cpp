@@ -106,13 +106,17 @@ TempDirs &tempDirs() {
 
 std::string tempDir(const std::string &name) {
   static std::atomic<int> counter{0};
-  const auto dir =
-      std::filesystem::temp_directory_path() /
-      ("tirvol-test-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  tempDirs().add(dir);
-  return dir.string();
+  // Process numbers come round again (soon, on Windows): a folder a finished run could not
+  // remove is skipped, never reused.
+  for (;;) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tirvol-test-" + std::to_string(::getpid()) +
+                                                  "-" + name + "-" + std::to_string(counter++));
+    if (std::filesystem::create_directories(dir)) {
+      tempDirs().add(dir);
+      return dir.string();
+    }
+  }
 }
 
 } // namespace tirvol::test
