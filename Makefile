@@ -9,7 +9,7 @@ WINDOWS_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 SAMPLE := $(RELEASE)/sample/x100demo.bin
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test build-release build-debug bench fuzz lint package clean windows test-windows
+.PHONY: deps run test build-release build-debug bench fuzz lint package clean windows test-windows windows-zip
 
 deps:
 	@bash scripts/install-deps.sh
@@ -51,6 +51,10 @@ windows:
 	cmake -S . -B $(WINDOWS) -G Ninja $(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
 	  -DTIRVOL_TESTS=OFF
 	cmake --build $(WINDOWS) -j $(JOBS) --target tirvol
+
+# build/windows/tirvol-VERSION-windows-x86_64.zip: tirvol.exe, the sample map, a README.
+windows-zip: windows
+	cmake --build $(WINDOWS) --target windows-zip
 
 # The core's tests built with the cross compiler and run under wine, and every command of
 # tests/windows/compare.sh run by both builds with their outputs and files compared.

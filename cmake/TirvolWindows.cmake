@@ -28,3 +28,23 @@ if(TIRVOL_TESTS)
   # Defines GTest::gtest and GTest::gtest_main, as find_package(GTest) does.
   add_subdirectory(${TIRVOL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
+
+# make windows-zip: tirvol-VERSION-windows-x86_64.zip with tirvol.exe, the demonstration
+# image's map (written by tirvol.exe itself, under wine) and a short Russian README.
+set(TIRVOL_ZIP_NAME tirvol-${TIRVOL_VERSION}-windows-x86_64)
+set(TIRVOL_ZIP_DIR ${CMAKE_BINARY_DIR}/zip/${TIRVOL_ZIP_NAME})
+add_custom_target(windows-zip
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TIRVOL_ZIP_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tirvol> ${TIRVOL_ZIP_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E env WINEDEBUG=-all ${CMAKE_CROSSCOMPILING_EMULATOR}
+          $<TARGET_FILE:tirvol> sample ${TIRVOL_ZIP_DIR}/demo.bin
+  COMMAND ${CMAKE_COMMAND} -E rm ${TIRVOL_ZIP_DIR}/demo.bin
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
+          ${TIRVOL_ZIP_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
+          ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/${TIRVOL_ZIP_NAME}.zip --format=zip
+          ${TIRVOL_ZIP_NAME}
+  DEPENDS tirvol
+  COMMENT "${TIRVOL_ZIP_NAME}.zip"
+  VERBATIM)
