@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -14,6 +15,7 @@
 
 #include "ElidedLabel.h"
 #include "FormSurface.h"
+#include "FramedDelegate.h"
 #include "Indicator.h"
 #include "PreviewWindow.h"
 #include "SelectionSync.h"
@@ -67,6 +69,13 @@ frmMain::frmMain(std::string programDir, Host *answers, QWidget *parent)
   createPopup();
   createMenuBar();
   connectControls();
+  // Tab goes the way the form reads: the list (while it is there), the resources, the keys,
+  // "Анализ", the check box, "Сохранить".
+  setTabOrder(lstLengv, tMenu);
+  setTabOrder(tMenu, lmenu);
+  setTabOrder(lmenu, Command2);
+  setTabOrder(Command2, Check1);
+  setTabOrder(Check1, Command1);
   attachEditor();
 
   resize(twipsX(6705), twipsY(4920));
@@ -83,6 +92,9 @@ void frmMain::attachEditor() {
   lmenu->setModel(lmenuModel_.get());
   tMenuSync_ = new SelectionSync(*tMenu, *tMenuModel_);
   lmenuSync_ = new SelectionSync(*lmenu, *lmenuModel_);
+  // What the commands apply to follows the selection.
+  connect(lmenu->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { refreshActions(); });
   lmenuModel_->setEditable(
       [this](Node &node, const std::string &text) { lmenu_AfterLabelEdit(node, text); });
   // Both trees tell what lies behind a node: its address, what is there and its first bytes.
@@ -184,6 +196,7 @@ void frmMain::createTrees() {
   tMenu->setGeometry(0, twipsY(300), twipsX(3645), twipsY(3825));
   tMenu->hide();
   trackMouse(tMenu->viewport());
+  tMenu->installEventFilter(this); // Enter and Insert add the resource
 
   lmenu = named(new QTreeView(form_), "lmenu");
   lmenu->setHeaderHidden(true);
@@ -194,6 +207,13 @@ void frmMain::createTrees() {
   lmenu->setGeometry(twipsX(3660), twipsY(300), twipsX(3045), twipsY(3825));
   lmenu->installEventFilter(this);
   trackMouse(lmenu->viewport());
+  lmenu->setItemDelegate(new FramedDelegate(lmenu));
+
+  // The tree with the keyboard focus shows it in its frame.
+  for (QTreeView *tree : {tMenu, lmenu})
+    tree->setStyleSheet(
+        QStringLiteral("QTreeView { border: 1px solid palette(mid); }"
+                       "QTreeView:focus { border: 2px solid palette(highlight); }"));
 
   // The handle in the gap between the trees: the key tree's width follows it.
   treeSplitter_ = new TreeSplitter(form_);
@@ -220,6 +240,14 @@ void frmMain::createPopup() {
   mnurename->setShortcut(QKeySequence(Qt::Key_F2));
   mnurename->setShortcutContext(Qt::WidgetShortcut);
   lmenu->addAction(mnurename);
+  // The tree's own keys, named in the popup (typed there, they act as its entries do).
+  mnudel->setShortcut(QKeySequence(Qt::Key_Delete));
+  mnuUp->setShortcut(QKeySequence(Qt::Key_Plus));
+  mnuDown->setShortcut(QKeySequence(Qt::Key_Minus));
+  for (QAction *a : {mnudel, mnuUp, mnuDown})
+    a->setShortcutContext(Qt::WidgetShortcut);
+  // What does not apply to the item is offered greyed.
+  connect(mnuUpr, &QMenu::aboutToShow, this, [this] { refreshActions(); });
 
   // Undo and redo of the key tree's edits, anywhere in the window; the menu bar lists them.
   auto *undo = actUndo_ = named(new QAction(ui("Отменить"), this), "undo");

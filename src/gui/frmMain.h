@@ -124,6 +124,8 @@ private:
   void lmenu_MouseUp(const QPoint &pos, const QPoint &globalPos);
   void lmenu_AfterLabelEdit(Node &node, const std::string &text);
   void startLabelEdit(Node *node);
+  // The popup from the keyboard (the Menu key, Shift+F10), below the current item.
+  void popupAtCurrentItem();
   void tMenu_DblClick(const QModelIndex &index);
   void tMenu_MouseMove(const QPoint &pos);
   void Command1_Click();
@@ -196,7 +198,8 @@ private:
   bool previewPlaced_ = false;                // the preview was put beside the window once
   int keyTreeWidth_ = 0;   // lmenu's width chosen with the handle, 0: as designed
   int dragStartWidth_ = 0; // lmenu's width when the handle was taken
-  int shownNotices_ = 0;                      // form.noticeCount when last shown
+  int lmenuKeyDown_ = 0;   // the key last pressed in lmenu and not yet released
+  int shownNotices_ = 0;   // form.noticeCount when last shown
   static constexpr int kNoticeMilliseconds = 8000;
 };
 

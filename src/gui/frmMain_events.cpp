@@ -64,18 +64,46 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
       lstLengv_DblClick();
     break;
-  case QEvent::KeyPress:
-    if (watched == lstLengv) {
-      const int key = static_cast<QKeyEvent *>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        lstLengv_DblClick();
+  case QEvent::KeyPress: {
+    const auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const int key = keyEvent->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == lstLengv && enter) {
+      lstLengv_DblClick();
+      return true;
+    }
+    if (watched == tMenu && (enter || key == Qt::Key_Insert)) {
+      tMenu_DblClick(tMenu->currentIndex()); // as the double-click adds it
+      return true;
+    }
+    if (watched == lmenu) {
+      if (key == Qt::Key_Menu ||
+          (key == Qt::Key_F10 && keyEvent->modifiers() == Qt::ShiftModifier)) {
+        popupAtCurrentItem();
         return true;
       }
+      // A key acts on its release, and only when it was pressed here: a press that closed
+      // the popup or a dialog is not the tree's.
+      if (!keyEvent->isAutoRepeat())
+        lmenuKeyDown_ = key;
     }
     break;
+  }
   case QEvent::KeyRelease:
-    if (watched == lmenu && lmenu_KeyUp(*static_cast<QKeyEvent *>(event)))
-      return true;
+    if (watched == lmenu) {
+      const int key = static_cast<QKeyEvent *>(event)->key();
+      const bool pressedHere = key == lmenuKeyDown_;
+      if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+        lmenuKeyDown_ = 0;
+      if (pressedHere && lmenu_KeyUp(*static_cast<QKeyEvent *>(event)))
+        return true;
+    }
+    break;
+  case QEvent::DragLeave:
+  case QEvent::Drop:
+    // No drop outline stays behind a drag that left or ended.
+    if (watched == lmenu->viewport())
+      lmenu->viewport()->update();
     break;
   default:
     break;
@@ -111,6 +139,17 @@ bool frmMain::lmenu_KeyUp(const QKeyEvent &event) {
   editor_.pressKey(lmenuTarget(), command);
   refresh();
   return true;
+}
+
+void frmMain::popupAtCurrentItem() {
+  const QModelIndex index = lmenu->currentIndex();
+  Node *node = TreeModel::nodeAt(index);
+  if (!node)
+    return;
+  editor_.model.lmenu.select(node);
+  refresh();
+  const QRect row = lmenu->visualRect(index);
+  mnuUpr->popup(lmenu->viewport()->mapToGlobal(QPoint(row.left() + 16, row.bottom())));
 }
 
 void frmMain::lmenu_MouseUp(const QPoint &pos, const QPoint &globalPos) {

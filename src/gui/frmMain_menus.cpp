@@ -103,9 +103,18 @@ void frmMain::refreshActions() {
   actSaveAs_->setEnabled(canSave);
   actUndo_->setEnabled(editor_.canUndo() && !busy);
   actRedo_->setEnabled(editor_.canRedo() && !busy);
-  const bool selected = editor_.model.lmenu.selected() != nullptr && !busy;
-  for (QAction *a : {actRename_, actDelete_, actUp_, actDown_})
-    a->setEnabled(selected);
+  // Offered only where they apply; the editor alone says what may be deleted or moved.
+  const Node *target = lmenuTarget();
+  const bool renamable = target != nullptr && !busy;
+  const bool deletable = renamable && editor_.canDelete(target).allowed();
+  const bool movable = renamable && editor_.canMove(target).allowed();
+  // Renaming with nothing selected says so; F2 stays live for the tree.
+  actRename_->setEnabled(renamable);
+  mnurename->setEnabled(!busy);
+  for (QAction *a : {actDelete_, mnudel})
+    a->setEnabled(deletable);
+  for (QAction *a : {actUp_, actDown_, mnuUp, mnuDown})
+    a->setEnabled(movable);
 }
 
 void frmMain::refreshRecentFiles() {

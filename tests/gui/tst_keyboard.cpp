@@ -1,0 +1,174 @@
+// The window from the keyboard and what it offers: the popup from the Menu key and Shift+F10
+// with only the entries that apply, the resource tree adding with Enter and Insert, the Tab
+// order, the framed title editor.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include "TreeModel.h"
+#include "WindowFixture.h"
+
+using namespace tirvol;
+using namespace tirvol::test;
+
+namespace {
+
+const std::string kFirst = "m231904", kSecond = "m231936";
+
+void select(SampleWindow &w, const std::string &key) {
+  QTest::mouseClick(w.lmenu()->viewport(), Qt::LeftButton, {}, w.pointOf(w.lmenu(), key));
+}
+
+// An item of the key tree the editor lets neither move nor delete, if the sample has one.
+Node *fixedItem(SampleWindow &w) {
+  for (Node *key : w.window->editor().model.lmenu.roots())
+    for (Node *item : key->children)
+      if (!w.window->editor().canDelete(item) && !w.window->editor().canMove(item))
+        return item;
+  return nullptr;
+}
+
+QMenu *popup(SampleWindow &w) { return w.widget<QMenu>("mnuUpr"); }
+
+} // namespace
+
+class Keyboard : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { isolateSettings(); }
+  void menuKeyOpensPopupWithWhatApplies();
+  void shiftF10OpensPopup();
+  void keyReleasedAfterPopupIsNotTheTrees();
+  void enterAndInsertAddResource();
+  void tabGoesResourcesKeysButtons();
+  void titleEditorFramedWithCurrentText();
+};
+
+void Keyboard::menuKeyOpensPopupWithWhatApplies() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  select(w, kSecond);
+  QTest::keyClick(w.lmenu(), Qt::Key_Menu);
+  QTRY_VERIFY(popup(w)->isVisible());
+  QVERIFY(w.widget<QAction>("mnudel")->isEnabled());
+  QVERIFY(w.widget<QAction>("mnuUp")->isEnabled());
+  // The popup names the keys of its entries.
+  QCOMPARE(w.widget<QAction>("mnudel")->shortcut().toString(), QString("Del"));
+  QCOMPARE(w.widget<QAction>("mnuUp")->shortcut().toString(), QString("+"));
+  QCOMPARE(w.widget<QAction>("mnuDown")->shortcut().toString(), QString("-"));
+  QTest::keyClick(popup(w), Qt::Key_Escape);
+  QTRY_VERIFY(!popup(w)->isVisible());
+
+  Node *fixed = fixedItem(w);
+  if (!fixed)
+    QSKIP("the sample has no item that may neither move nor be deleted");
+  select(w, fixed->key);
+  QTest::keyClick(w.lmenu(), Qt::Key_Menu);
+  QTRY_VERIFY(popup(w)->isVisible());
+  QVERIFY(!w.widget<QAction>("mnudel")->isEnabled());
+  QVERIFY(!w.widget<QAction>("mnuUp")->isEnabled());
+  QVERIFY(!w.widget<QAction>("mnuDown")->isEnabled());
+  QVERIFY(w.widget<QAction>("mnurename")->isEnabled());
+  QTest::keyClick(popup(w), Qt::Key_Escape);
+}
+
+void Keyboard::shiftF10OpensPopup() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  select(w, kFirst);
+  QTest::keyClick(w.lmenu(), Qt::Key_F10, Qt::ShiftModifier);
+  QTRY_VERIFY(popup(w)->isVisible());
+  // Below the current item, not wherever the pointer is.
+  const QRect row = w.lmenu()->visualRect(w.lmenu()->currentIndex());
+  const QPoint below = w.lmenu()->viewport()->mapToGlobal(row.bottomLeft());
+  QVERIFY(std::abs(popup(w)->y() - below.y()) < 4);
+  QTest::keyClick(popup(w), Qt::Key_Escape);
+}
+
+void Keyboard::keyReleasedAfterPopupIsNotTheTrees() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  const auto before = w.childKeys("kc");
+  QVERIFY(before.size() >= 3);
+  select(w, kSecond);
+  QTest::keyClick(w.lmenu(), Qt::Key_Menu);
+  QTRY_VERIFY(popup(w)->isVisible());
+  // Pressed while the popup was open, released in the tree once it closed: the release is
+  // not the tree's key.
+  QTest::keyPress(popup(w), Qt::Key_Delete);
+  popup(w)->close();
+  QTRY_VERIFY(!popup(w)->isVisible());
+  QTest::keyRelease(w.lmenu(), Qt::Key_Delete);
+  QCOMPARE(w.childKeys("kc"), before);
+  // Pressed and released in the tree: one item goes.
+  QTest::keyClick(w.lmenu(), Qt::Key_Delete);
+  QCOMPARE(w.childKeys("kc").size(), before.size() - 1);
+  QVERIFY(!w.node(kSecond));
+}
+
+void Keyboard::enterAndInsertAddResource() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  select(w, kSecond); // the key "c" receives what is added
+  QTreeView *resources = w.tMenu();
+  auto *model = static_cast<TreeModel *>(resources->model());
+  const auto current = [&](const std::string &key) {
+    (void)w.pointOf(resources, key);
+    resources->setCurrentIndex(model->indexOf(model->tree().find(key)));
+    resources->setFocus();
+  };
+  current("m263152");
+  QTest::keyClick(resources, Qt::Key_Return);
+  current("p232320");
+  QTest::keyClick(resources, Qt::Key_Insert);
+  QCOMPARE(w.childKeys("kc"),
+           (std::vector<std::string>{"m231904", "m231936", "m231968", "m263152", "m232320"}));
+}
+
+void Keyboard::tabGoesResourcesKeysButtons() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  w.tMenu()->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.tMenu()));
+  auto *check = w.widget<QCheckBox>("Check1");
+  std::vector<QWidget *> expected{w.lmenu(), w.widget<QPushButton>("Command2")};
+  if (check->isEnabled())
+    expected.push_back(check);
+  expected.push_back(w.widget<QPushButton>("Command1"));
+  for (QWidget *next : expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+  }
+  // The tree with the focus shows it in its frame.
+  QVERIFY(w.lmenu()->styleSheet().contains(":focus"));
+}
+
+void Keyboard::titleEditorFramedWithCurrentText() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QTest::mouseClick(w.lmenu()->viewport(), Qt::RightButton, {}, w.pointOf(w.lmenu(), "kc"));
+  QLineEdit *edit = nullptr;
+  for (QLineEdit *e : w.lmenu()->viewport()->findChildren<QLineEdit *>())
+    if (e->isVisible())
+      edit = e;
+  QVERIFY(edit);
+  QCOMPARE(edit->text(), QString("Напоминания"));
+  QVERIFY(edit->hasFrame());
+  QVERIFY(edit->height() >= edit->sizeHint().height());
+  QTest::keyClick(edit, Qt::Key_Escape);
+}
+
+QTEST_MAIN(Keyboard)
+#include "tst_keyboard.moc"
