@@ -55,12 +55,12 @@ inline void runCase(benchmark::State &state, const std::string &name, const Atta
     editor->startUp(files.image);
     std::shared_ptr<void> attached = attach ? attach(*editor) : nullptr;
     if (!map)
-      editor->lstLengv_DblClick();
+      editor->confirmLanguage();
     state.ResumeTiming();
     if (map)
-      editor->lstLengv_DblClick();
+      editor->confirmLanguage();
     else
-      editor->Command2_Click();
+      editor->analyse();
     state.PauseTiming();
     nodes = editor->model.tMenu.size() + editor->model.lmenu.size();
     attached.reset();
