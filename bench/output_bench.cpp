@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/Firmware.h"
+#include "output/blocks.h"
 #include "output/freespace.h"
 #include "output/patch.h"
 
@@ -42,6 +43,8 @@ const tirvol::Bytes &edited() {
 void BM_FindFreeSpace(benchmark::State &state) {
   tirvol::Firmware fw;
   fw.bin = image();
+  // As after the opening, which looks for the markers of earlier blocks once.
+  fw.blockMarkers = tirvol::firstAndLastBlockMarker(fw.bin);
   for (auto _ : state)
     benchmark::DoNotOptimize(tirvol::findFreeSpace(fw));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -66,7 +66,10 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
     return true;
   }
   listLanguages();
-  form.image2Visible = findBlockMarker(fw.bin).has_value();
+  // The one search for the blocks of earlier edits: the indicator shows them, and every save's
+  // free-space search starts from what it found.
+  fw.blockMarkers = firstAndLastBlockMarker(fw.bin);
+  form.image2Visible = (*fw.blockMarkers)[0] >= 0;
   return true;
 }
 

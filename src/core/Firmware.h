@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,11 @@ struct Firmware {
   std::vector<std::string> texts;    // texts of the chosen language, index = text number
   std::vector<std::int32_t> textPtr; // their offsets
 
-  std::int32_t mblkPos = 0;              // first block added by earlier edits; 0 when none
+  std::int32_t mblkPos = 0; // first block added by earlier edits; 0 when none
+  // Where the first and the last block marker of earlier edits lie, found once when the image
+  // is opened (-1 for none); nothing before that. A save puts the image back as opened once
+  // its files are written, so between saves they stay where they were found.
+  std::optional<std::array<std::int64_t, 2>> blockMarkers;
   std::array<std::int32_t, 2> freeMem{}; // end of added blocks / end of data below them
 
   // Files inserted into the image; index 0 stands for the image itself and holds 0 / "".

@@ -35,4 +35,14 @@ std::optional<std::size_t> findBlockMarker(ByteView bin, std::size_t from) {
   return findBytes(bin, ByteView(kBlockMarker), from);
 }
 
+std::array<std::int64_t, 2> firstAndLastBlockMarker(ByteView bin) {
+  std::array<std::int64_t, 2> found{-1, -1};
+  for (auto at = findBlockMarker(bin); at; at = findBlockMarker(bin, *at + 1)) {
+    if (found[0] < 0)
+      found[0] = static_cast<std::int64_t>(*at);
+    found[1] = static_cast<std::int64_t>(*at);
+  }
+  return found;
+}
+
 } // namespace tirvol

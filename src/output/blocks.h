@@ -42,6 +42,8 @@ struct BlockHeader {
 
 // The first block marker at or after `from`.
 [[nodiscard]] std::optional<std::size_t> findBlockMarker(ByteView bin, std::size_t from = 0);
+// The first and the last block marker of bin (-1 for none): one pass over it.
+[[nodiscard]] std::array<std::int64_t, 2> firstAndLastBlockMarker(ByteView bin);
 
 // A text block: the length field for a stored text of `stored` bytes, and the content's
 // padded size.

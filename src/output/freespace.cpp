@@ -93,6 +93,21 @@ std::int64_t clearOfData(std::int64_t p, std::int64_t dataEnd) {
   return ((dataEnd + 15) / 16) * 16;
 }
 
+// Whether the markers found at the opening still stand where they were found: a cheap guard
+// against an image changed since by anything but a save (which puts it back).
+bool markersStillThere(ByteView bin, const std::array<std::int64_t, 2> &markers) {
+  const ByteView marker(kBlockMarker);
+  for (const std::int64_t at : markers) {
+    if (at < 0)
+      continue;
+    const auto u = static_cast<std::size_t>(at);
+    if (u + marker.size() > bin.size() ||
+        !std::equal(marker.begin(), marker.end(), bin.begin() + at))
+      return false;
+  }
+  return (markers[0] < 0) == (markers[1] < 0);
+}
+
 std::int32_t toOffset(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, INT32_MAX));
 }
@@ -121,14 +136,24 @@ std::int32_t findFreeSpace(Firmware &fw, Host *host) {
     ffTo = start + 4;
   }
 
-  // The blocks added by earlier saves. A marker holds no 0xFF byte, so none lies across the
-  // filler just scanned: the markers are searched below it and above it only.
+  // The blocks added by earlier saves: where the opening found their first and last marker,
+  // when they are still there. Otherwise they are searched for, below and above the filler
+  // just scanned only, since a marker holds no 0xFF byte and none lies across it.
   const ByteView bin(fw.bin);
   const ByteView below = bin.first(static_cast<std::size_t>(ffFrom < ffTo ? ffFrom : n));
   const std::size_t aboveFrom = static_cast<std::size_t>(ffFrom < ffTo ? ffTo : n);
-  auto first = findBytes(below, marker);
-  if (!first)
-    first = findBytes(bin, marker, aboveFrom);
+  std::optional<std::size_t> first;
+  std::optional<std::size_t> known;
+  if (fw.blockMarkers && markersStillThere(bin, *fw.blockMarkers)) {
+    if ((*fw.blockMarkers)[0] >= 0) {
+      first = static_cast<std::size_t>((*fw.blockMarkers)[0]);
+      known = static_cast<std::size_t>((*fw.blockMarkers)[1]);
+    }
+  } else {
+    first = findBytes(below, marker);
+    if (!first)
+      first = findBytes(bin, marker, aboveFrom);
+  }
   if (first) {
     const auto m = static_cast<std::int64_t>(*first);
     fw.mblkPos = toOffset(m);
@@ -149,7 +174,9 @@ std::int32_t findFreeSpace(Firmware &fw, Host *host) {
           break;
       return last;
     };
-    std::optional<std::size_t> last = lastIn(bin, aboveFrom);
+    std::optional<std::size_t> last = known;
+    if (!last)
+      last = lastIn(bin, aboveFrom);
     if (!last)
       last = lastIn(below, *first);
     // The length field's high byte is the marker's zero, so it is below 16 MiB; a header cut

@@ -2,6 +2,7 @@
 
 #include "ImageBuilder.h"
 #include "ScriptedHost.h"
+#include "output/blocks.h"
 #include "output/freespace.h"
 
 using namespace tirvol;
@@ -18,12 +19,36 @@ struct Found {
   std::int32_t result, mblkPos, freeMem0, freeMem1;
 };
 
-Found scan(const ImageBuilder &b) {
+Found scanWith(const ImageBuilder &b, std::optional<std::array<std::int64_t, 2>> markers) {
   Firmware fw;
   fw.bin = b.build();
+  fw.blockMarkers = markers;
   const std::int32_t r = findFreeSpace(fw);
   EXPECT_EQ(fw.bin, b.data()); // the image is only read
   return {r, fw.mblkPos, fw.freeMem[0], fw.freeMem[1]};
+}
+
+bool operator==(const Found &a, const Found &b) {
+  return a.result == b.result && a.mblkPos == b.mblkPos && a.freeMem0 == b.freeMem0 &&
+         a.freeMem1 == b.freeMem1;
+}
+
+// The search on its own, and again from the markers the opening finds (and from markers
+// that no longer stand where they were found, which the search must not trust): the same.
+Found scan(const ImageBuilder &b) {
+  const Found searched = scanWith(b, std::nullopt);
+  const Bytes bin = b.build();
+  const auto markers = firstAndLastBlockMarker(bin);
+  EXPECT_TRUE(scanWith(b, markers) == searched) << "from the markers found at the opening";
+  if (markers[0] >= 0) {
+    EXPECT_TRUE(scanWith(b, std::array<std::int64_t, 2>{markers[0] + 1, markers[1]}) == searched)
+        << "from markers that moved";
+  }
+  if (bin.size() > 8) {
+    EXPECT_TRUE(scanWith(b, std::array<std::int64_t, 2>{0, 0}) == searched)
+        << "from markers that were never there";
+  }
+  return searched;
 }
 
 TEST(FindFreeSpace, DataEndBelowTheFillerAndTheScanLimit) {
