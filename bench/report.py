@@ -38,17 +38,20 @@ def run_gbench(exe, min_time, repetitions, bench_filter=None):
     return results
 
 
-def timed(argv, runs, cwd=None):
-    """Median wall time (ms), median user+sys (ms) and the largest max RSS (KiB) of argv."""
+def timed(argv, runs, cwd=None, out=None, allow=(0, 1)):
+    """Median wall time (ms), median user+sys (ms) and the largest max RSS (KiB) of argv.
+    out: a file that receives the standard output (truncated before every run)."""
     walls, cpus, rss = [], [], 0
     for _ in range(runs):
+        sink = open(out, "wb") if out else subprocess.DEVNULL
         start = time.perf_counter()
-        proc = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen(argv, cwd=cwd, stdout=sink, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(proc.pid, 0)
         walls.append((time.perf_counter() - start) * 1e3)
+        if out:
+            sink.close()
         code = os.waitstatus_to_exitcode(status)
-        if code not in (0, 1):  # cmp and grep say 1 for "differ" / "no match"
+        if code not in allow:  # cmp and grep say 1 for "differ" / "no match"
             sys.exit(f"{argv[0]} exited with {code}")
         cpus.append((usage.ru_utime + usage.ru_stime) * 1e3)
         rss = max(rss, usage.ru_maxrss)
@@ -85,7 +88,9 @@ def main():
 
 def report(build, bench, tirvol, work, min_time, reps, runs):
     gb = {}
-    for name in ("find_bytes", "output", "map", "editor"):
+    for name in ("find_bytes", "output", "map", "editor", "crafted", "window_model"):
+        if not os.access(os.path.join(bench, f"bench_{name}"), os.X_OK):
+            continue
         print(f"running bench_{name} ...", file=sys.stderr)
         gb.update(run_gbench(os.path.join(bench, f"bench_{name}"), min_time, reps))
 
@@ -106,8 +111,9 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
 
     time_row("analysis (first press of «Анализ»), sample image 16 MiB", "BM_Analysis/16",
              "BM_MemmemPass/16", "one memmem pass", 4)
-    time_row("findFreeSpace, 16 MiB, top 8 MiB 0xFF", "BM_FindFreeSpace", "BM_BackwardsScan4K",
-             "memcmp of 4 KiB blocks down from the top", 2)
+    time_row("findFreeSpace (markers as found at the opening), 16 MiB, top 8 MiB 0xFF",
+             "BM_FindFreeSpace", "BM_BackwardsScan4K", "memcmp of 4 KiB blocks down from the top",
+             1.5)
     time_row("diffImages, 16 MiB, 100 scattered changes", "BM_DiffImages", "BM_ChunkedMemcmp",
              "memcmp of both, 64 KiB chunks, whole length", 2)
 
@@ -126,13 +132,18 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
     def save_argv(image, out):
         return [tirvol, "save", image, "--edits", edits, "-o", out, "--force", "--map-dir", work]
 
-    subprocess.run(save_argv(sample8, whole), check=True, capture_output=True)
-    save_wall, save_cpu, _ = timed(save_argv(sample8, os.path.join(work, "x.dif")), runs)
-    cmp_wall, cmp_cpu, _ = timed(["cmp", "-l", sample8, whole], runs)
+    # The save's peer lists every differing byte into a file, as the patch save writes its
+    # blocks into one: with its output thrown away GNU cmp stops at the first difference.
+    subprocess.run(save_argv(sample16, whole), check=True, capture_output=True)
+    save_wall, save_cpu, _ = timed(save_argv(sample16, os.path.join(work, "x.dif")), runs)
+    cmp_out = os.path.join(work, "cmp.txt")
+    cmp_wall, cmp_cpu, _ = timed(["cmp", "-l", sample16, whole], runs, out=cmp_out)
     r = save_wall / cmp_wall
-    rows.append(("`tirvol save` of a 3-line edit to a patch, sample 8 MiB, whole process",
-                 fmt_ms(save_wall), f"`cmp -l` of original and saved image {fmt_ms(cmp_wall)}",
-                 f"{r:.2f}×", "≤ 3×", r <= 3))
+    rows.append(("`tirvol save -o x.dif` of a 3-line edit, sample 16 MiB, whole process",
+                 fmt_ms(save_wall),
+                 f"`cmp -l` of original and saved image into a file {fmt_ms(cmp_wall)}",
+                 f"{r:.2f}×", "≤ 1×", r <= 1))
+    os.remove(whole)
 
     mnu = os.path.join(work, "found.mnu")
     analyse_argv = [tirvol, "analyse", sample16, "-o", mnu, "--force", "--map-dir", work]
@@ -149,7 +160,7 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
     per100 = gb["BM_FullLoad/100000"]["ms"] / 100_000
     r = per100 / per10
     rows.append(("full load of a map, per line at 100 000 lines", f"{per100 * 1e6:.0f} ns",
-                 f"per line at 10 000 lines {per10 * 1e6:.0f} ns", f"{r:.2f}", "≤ 1.5", r <= 1.5))
+                 f"per line at 10 000 lines {per10 * 1e6:.0f} ns", f"{r:.2f}", "≤ 1.3", r <= 1.3))
 
     window = window_startup(build)
     if window is None:
@@ -158,14 +169,6 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
     else:
         rows.append(("window start-up to trees shown (xvfb), user+sys", fmt_ms(window),
                      "limit 300 ms", f"{window / 300:.2f}×", "≤ 300 ms", window <= 300))
-
-    limit_kib = (2 * 16 * MIB + 16 * MIB) // 1024
-    for label, argv in (("save", save_argv(sample16, os.path.join(work, "y.dif"))),
-                        ("analyse", analyse_argv)):
-        _, _, rss = timed(argv, 3)
-        rows.append((f"peak memory of `tirvol {label}`, sample 16 MiB", f"{rss / 1024:.1f} MiB",
-                     f"2 × image + 16 MiB = {limit_kib / 1024:.0f} MiB",
-                     f"{rss / limit_kib:.2f}×", "≤ 1×", rss <= limit_kib))
 
     print("| work | ours | anchor measured in the same run | ratio | goal | |")
     print("|---|---|---|---|---|---|")
@@ -193,6 +196,106 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
               f"{fmt_ms(s['ms'] / size)} | {fmt_ms(m['ms'])} | {fmt_ms(m['ms'] / size)} |")
     print()
     print("Core calls through the editor (bench_editor), median of", reps, "repetitions.")
+    print()
+    peak_memory(tirvol, work, edits, save_argv)
+    print()
+    crafted(build, bench, tirvol, work, gb, max(3, runs // 3))
+
+
+def peak_memory(tirvol, work, edits, save_argv):
+    """Max RSS of the commands that hold an image, at 16 and 256 MiB."""
+    print("timing peak memory ...", file=sys.stderr)
+    print("| command | 16 MiB | 256 MiB | limit: image + 16 MiB | |")
+    print("|---|---|---|---|---|")
+    results = {}
+    for mib in (16, 256):
+        folder = os.path.join(work, f"mem{mib}")
+        os.makedirs(folder, exist_ok=True)
+        image = os.path.join(folder, "x100.bin")
+        subprocess.run([tirvol, "sample", image, "--size", str(mib * MIB)], check=True,
+                       capture_output=True)
+        dif = os.path.join(folder, "x.dif")
+        subprocess.run(save_argv(image, dif), check=True, capture_output=True)
+        commands = {
+            "save": save_argv(image, os.path.join(folder, "y.dif")),
+            "explain": [tirvol, "explain", image, dif, "--map-dir", folder],
+            "apply": [tirvol, "apply", image, dif, "-o", os.path.join(folder, "applied.bin"),
+                      "--force"],
+            "analyse": [tirvol, "analyse", image, "-o", os.path.join(folder, "found.mnu"),
+                        "--force", "--map-dir", folder],
+            "tree": [tirvol, "tree", image, "--map-dir", folder],
+        }
+        for name, argv in commands.items():
+            proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            _, status, usage = os.wait4(proc.pid, 0)
+            err = proc.stderr.read().decode(errors="replace").strip().splitlines()
+            code = os.waitstatus_to_exitcode(status)
+            results[(name, mib)] = (usage.ru_maxrss, code, err[-1] if err else "")
+        shutil.rmtree(folder, ignore_errors=True)
+    for name in ("save", "explain", "apply", "analyse", "tree"):
+        cells, ok = [], True
+        for mib in (16, 256):
+            rss, code, err = results[(name, mib)]
+            limit = mib * 1024 + 16 * 1024
+            if code != 0:
+                cells.append(f"refused (status {code}: {err})")
+                ok = False
+            else:
+                cells.append(f"{rss / 1024:.1f} MiB")
+                ok = ok and rss <= limit
+        print(f"| `tirvol {name}` | {cells[0]} | {cells[1]} | 32 MiB / 272 MiB | {verdict(ok)} |")
+
+
+CRAFTED = [
+    # case, what it is, the command line's command
+    ("chain", "a chain of menus, each also leading back to the first", "analyse"),
+    ("listed", "N menus walked before the one menu that lists them", "analyse"),
+    ("found", "N found menus, each named", "analyse"),
+    ("keys", "a map of N keys, each refilled with an item", "tree"),
+    ("longmap", "a map of N lines ([menu] four deep, [add], [keys])", "map-check"),
+    ("deepmap", "a map of N [menu] lines, each deeper than the last", "map-check"),
+]
+
+
+def crafted(build, bench, tirvol, work, gb, runs):
+    """The crafted cases at 1k, 10k and 100k: whole tirvol processes, the editor's call, and
+    the same through the window's models; the growth from 10k to 100k (10 is linear)."""
+    print("timing the crafted cases ...", file=sys.stderr)
+    craft = os.path.join(bench, "bench_craft")
+    sizes = (1_000, 10_000, 100_000)
+    print("| case | where | 1k | 10k | 100k | 100k / 10k | goal | |")
+    print("|---|---|---|---|---|---|---|---|")
+    chain100 = None
+    for name, what, command in CRAFTED:
+        cli = {}
+        for n in sizes:
+            folder = os.path.join(work, f"{name}-{n}")
+            image, mapfile = subprocess.run([craft, folder, name, str(n)], check=True,
+                                            capture_output=True, text=True).stdout.split()
+            if command == "analyse":
+                argv = [tirvol, "analyse", image, "-o", os.path.join(folder, "out.mnu"),
+                        "--force", "--map-dir", folder]
+            elif command == "tree":
+                argv = [tirvol, "tree", image, "--map-dir", folder]
+            else:
+                argv = [tirvol, "map-check", mapfile]
+            cli[n] = timed(argv, runs)[0]
+            shutil.rmtree(folder, ignore_errors=True)
+        places = [(f"`tirvol {command}`", cli)]
+        for prefix, where in (("BM_Crafted", "editor"), ("BM_WindowModel", "window's models")):
+            found = {n: gb.get(f"{prefix}/{name}/{n}/iterations:1") for n in sizes}
+            if all(found.values()):
+                places.append((where, {n: found[n]["ms"] for n in sizes}))
+        for where, t in places:
+            g = t[100_000] / t[10_000]
+            print(f"| {what} | {where} | {fmt_ms(t[1_000])} | {fmt_ms(t[10_000])} | "
+                  f"{fmt_ms(t[100_000])} | {g:.1f} | ≤ 12 | {verdict(g <= 12)} |")
+        if name == "chain":
+            chain100 = places[-1][1][100_000] if len(places) > 1 else cli[100_000]
+    if chain100 is not None:
+        print()
+        print(f"The chain's analysis of 100 000 menus: {fmt_ms(chain100)} (goal < 1 s: "
+              f"{verdict(chain100 < 1000)}).")
 
 
 def window_startup(build):
