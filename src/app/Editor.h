@@ -43,6 +43,9 @@ struct FormState {
   bool languagesVisible = true;
   bool languagesEnabled = true;
   bool tMenuVisible = false;
+  // The key tree lies over the right part of the languages list; while no language is
+  // confirmed it is empty and would hide language names, so it shows from the confirmation on.
+  bool lmenuVisible = false;
   AnalysisButton command2 = AnalysisButton::Analyse;
   bool command1Enabled = true;
   bool image2Visible = false; // the added-block indicator

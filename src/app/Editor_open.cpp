@@ -122,6 +122,7 @@ void Editor::confirmLanguage() {
   form.pbVisible = false;
   form.status[0] = "Комментарий";
   form.tMenuVisible = true;
+  form.lmenuVisible = true;
   form.label = "Ресурсы прошивки";
   mapSkipped_ = loadMapBin(fw, model, host_, MapPass::FullLoad).skipped;
   rememberOpenedTexts();

@@ -46,7 +46,7 @@ void CliHost::message(const std::string &text, const std::string & /*caption*/, 
 }
 
 void CliHost::notice(const std::string &text) {
-  if (!quiet)
+  if (!quiet && !errorsOnly) // a note, not an error: -q keeps it back
     std::cerr << "tirvol: " << text << '\n';
 }
 

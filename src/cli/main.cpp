@@ -94,6 +94,7 @@ void buildParser(Parser &p) {
   for (const auto &command : commandTable()) {
     CLI::App *cmd = app.add_subcommand(command.name, command.summary);
     cmd->group("Команды");
+    cmd->footer(command.footer);
     cmd->allow_extras();
     for (const auto &row : command.options)
       addOption(p, *cmd, row);

@@ -38,6 +38,23 @@ const Specs kTreeOptions = join({
      {"--edits", "Сценарий правок (UTF-8; - — стандартный ввод)", &Options::edits, "FILE"}},
 });
 
+// The edit script's lines, for the help of the commands that take --edits.
+const char *const kEditsHelp =
+    "Сценарий правок (--edits FILE): UTF-8, одна строка — одно действие окна;\n"
+    "пустые строки и строки с # пропускаются. KEY и RESOURCE — ключи узлов, как их\n"
+    "печатает tree (kвверх, m4096, p8192).\n"
+    "  rename KEY TEXT    переименовать пункт (у кнопки — заголовок её меню)\n"
+    "  title KEY TEXT     заголовок меню кнопки (правый щелчок по кнопке)\n"
+    "  delete KEY         «Удалить»\n"
+    "  key KEY CODE       отпустить клавишу: 46 Delete, 107 и 187 «+», 109 и 189 «-»\n"
+    "  up KEY / down KEY  «+» / «-»: пункт выше или ниже\n"
+    "  add KEY RESOURCE   двойной щелчок по RESOURCE: в конец меню кнопки KEY\n"
+    "  undo / redo        Ctrl+Z / Ctrl+Shift+Z\n"
+    "  save PATH          «Сохранить» с ответом PATH в диалоге: *.dif — патч и патч\n"
+    "                     отмены, имя на bin — весь образ (с разбиением по вставкам)\n"
+    "  analyse            «Анализ» (один раз: потом кнопка пишет карту, это analyse -o)\n"
+    "Отказ правки не останавливает сценарий: причина — строкой «tirvol: …» в stderr.";
+
 OptionRow required(OptionRow row) {
   row.required = true;
   return row;
@@ -52,7 +69,7 @@ const std::vector<CommandSpec> &commandTable() {
       {"texts", "Тексты выбранного языка",
        join({{required(kImage)}, kMapOptions, {kLang, kJson, kQuiet}}), cmdTexts},
       {"tree", "Деревья кнопок и ресурсов после загрузки карты",
-       join({{required(kImage)}, kTreeOptions, {kJson, kQuiet}}), cmdTree},
+       join({{required(kImage)}, kTreeOptions, {kJson, kQuiet}}), cmdTree, kEditsHelp},
       {"analyse", "Анализ образа и запись карты ресурсов",
        join({{required(kImage)},
              kTreeOptions,
@@ -60,7 +77,7 @@ const std::vector<CommandSpec> &commandTable() {
               kForce,
               kJson,
               kQuiet}}),
-       cmdAnalyse},
+       cmdAnalyse, kEditsHelp},
       {"save", "«Сохранить»: патч и патч отмены, или весь образ",
        join({{required(kImage)},
              kTreeOptions,
@@ -70,7 +87,7 @@ const std::vector<CommandSpec> &commandTable() {
               {"--inside", "Отметить «Размещать меню внутри»", &Options::inside},
               kJson,
               kQuiet}}),
-       cmdSave},
+       cmdSave, kEditsHelp},
       {"apply",
        "Применить патч *.dif к образу",
        {required(kImage),

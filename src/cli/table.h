@@ -28,6 +28,7 @@ struct CommandSpec {
   const char *summary;
   std::vector<OptionRow> options;
   int (*run)(const Options &);
+  const char *footer = ""; // what the help adds below the options
 };
 
 // Every command, in the order the help lists them.

@@ -342,6 +342,7 @@ void frmMain::refresh() {
     lstLengv->move(twipsX(60), lstLengv->y());
     lstLengv->show();
   }
+  lmenu->setVisible(form.lmenuVisible);
   tMenu->setVisible(form.tMenuVisible);
   tMenu->setEnabled(form.tMenuVisible);
   treeSplitter_->setVisible(form.tMenuVisible);

@@ -45,7 +45,7 @@ void Layout::designState() {
   QCOMPARE(list->columnWidth(0), list->width() - f.twipsX(30));
 
   QVERIFY(!w.tMenu()->isVisible());
-  QVERIFY(w.lmenu()->isVisible());
+  QVERIFY(!w.lmenu()->isVisible()); // empty until a language is confirmed
   QCOMPARE(w.widget<QPushButton>("Command2")->text(), QString("Анализ"));
   QCOMPARE(w.widget<QPushButton>("Command1")->text(), QString("Сохранить"));
   auto *check = w.widget<QCheckBox>("Check1");
@@ -60,6 +60,7 @@ void Layout::designState() {
 
   // After opening: the check box follows the map's free area.
   w.openAndConfirm();
+  QVERIFY(w.lmenu()->isVisible());
   QVERIFY(check->isEnabled());
   QTest::mouseClick(check, Qt::LeftButton);
   QVERIFY(w.window->editor().model.insideChecked);
