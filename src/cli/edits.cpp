@@ -105,6 +105,8 @@ int runEditText(Editor &editor, std::string_view script, int *saveFailure,
     if (const auto [command, rest] = splitCommand(raw); command == "save") {
       if (rest.empty())
         return fail(name, lineNo, "save: не указан файл");
+      if (rest == "-") // a patch comes with its undo patch, a whole image may be split
+        return fail(name, lineNo, "save: «-» не подходит: сохранение пишет больше одного файла");
       editor.save(std::string(rest));
       if (const int status = saveStatus(editor); saveFailure && status > *saveFailure)
         *saveFailure = status;

@@ -95,9 +95,13 @@ TEST(EditScript, AFailedSaveLineGoesOnButSetsTheStatus) {
   const auto taken = readFile(s.path("taken.dif"));
   EXPECT_EQ(std::string(taken.begin(), taken.end()), "x");
 
-  EXPECT_EQ(runTirvol("tree " + s.image() + s.mapDir() + " --edits " + script(s, "u.txt", "save\n"))
-                .status,
-            2);
+  // No file, or standard output for what is always more than one file: wrong usage.
+  for (const char *line : {"save\n", "save -\n"}) {
+    const CliRun usage =
+        runTirvol("tree " + s.image() + s.mapDir() + " --edits " + script(s, "u.txt", line));
+    EXPECT_EQ(usage.status, 2) << line;
+    EXPECT_NE(usage.err.find("u.txt:1: save"), std::string::npos) << usage.err;
+  }
 }
 
 // Every refused edit says why on standard error as a "tirvol:" note, never as one of the
