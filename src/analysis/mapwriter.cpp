@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "core/bytes.h"
 #include "core/files.h"
+#include "core/mapfolders.h"
 #include "map/loader.h"
 #include "text/cp1251.h"
 
@@ -176,7 +177,10 @@ std::string chooseTarget(Firmware &fw, Model &model, Host &host,
   const std::string version = cp1251ToUtf8(fw.binVersion);
   if (!model.mapPath.empty() && version == model.mapPath)
     return model.mapPath;
-  return joinPath(model.programDir, mapFileNameFor(fw.binVersion));
+  // The program's folder, or the user's when that one is not writable (or a map there would
+  // be hidden by one found first).
+  const std::string name = mapFileNameFor(fw.binVersion);
+  return joinPath(mapWriteFolder(model.mapFolders, model.programDir, name), name);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "cli/edits.h"
 #include "core/files.h"
 #include "core/limits.h"
+#include "core/mapfolders.h"
 
 namespace tirvol::cli {
 
@@ -14,6 +15,9 @@ Session::Session(const Options &opts) : options(opts) {
   host.force = opts.force;
   host.errorsOnly = opts.quiet;
   editor = std::make_unique<Editor>(host, opts.mapDir.empty() ? programDirectory() : opts.mapDir);
+  // --map-dir stands for every map folder; otherwise the user's and the system's come first.
+  if (opts.mapDir.empty())
+    editor->model.mapFolders = mapFoldersFromEnvironment();
   if (!opts.map.empty())
     editor->model.mapPath = opts.map; // no lookup runs
 }

@@ -8,6 +8,7 @@
 
 #include <iostream>
 
+#include "MapFolders.h"
 #include "PreviewWindow.h"
 #include "core/files.h"
 #include "frmMain.h"
@@ -90,6 +91,7 @@ int runUnattended(const std::string &programDir, const std::string &image,
   }
   QuietHost quiet;
   frmMain window(programDir, &quiet);
+  window.setMapFolders(standardMapFolders());
   window.show();
   window.startUp(image);
   Editor &editor = window.editor();

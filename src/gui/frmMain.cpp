@@ -306,6 +306,11 @@ void frmMain::trackMouse(QWidget *widget) {
   widget->installEventFilter(this);
 }
 
+void frmMain::setMapFolders(MapFolders folders) {
+  mapFolders_ = std::move(folders);
+  editor_.model.mapFolders = mapFolders_;
+}
+
 void frmMain::startUp(const std::optional<std::string> &path) {
   lstLengv->setColumnWidth(0, std::max(0, lstLengv->width() - twipsX(30)));
   // The messages of a failed opening come in one box, with a plain word on the file.

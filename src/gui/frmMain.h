@@ -62,6 +62,10 @@ public:
   // The area below the menu bar that holds the controls (ScaleWidth × ScaleHeight).
   [[nodiscard]] QWidget *form() const;
 
+  // The folders maps are looked for in before the program's own (none unless set), kept
+  // for every image opened.
+  void setMapFolders(MapFolders folders);
+
   // Start-up: path opens that image, otherwise the open dialog asks.
   void startUp(const std::optional<std::string> &path = std::nullopt);
   // "Открыть…": after the unsaved-changes question, the whole opening sequence on a fresh
@@ -145,6 +149,7 @@ private:
 
   QtHost host_;
   std::string programDir_;
+  MapFolders mapFolders_;
   Editor editor_; // replaced in place by a fresh one for each image opened
   // Declared after editor_: the models stop observing the trees before the trees go.
   std::unique_ptr<TreeModel> lmenuModel_;

@@ -195,6 +195,7 @@ bool frmMain::openImage(const std::optional<std::string> &path) {
   detachEditor();
   std::destroy_at(&editor_);
   std::construct_at(&editor_, host_, programDir_);
+  editor_.model.mapFolders = mapFolders_;
   attachEditor();
   startUp(chosen);
   return true;

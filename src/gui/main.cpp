@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "MapFolders.h"
 #include "Russian.h"
 #include "Unattended.h"
 #include "core/appversion.h"
@@ -101,6 +102,7 @@ int main(int argc, char *argv[]) {
   if (image && !tirvol::fileExists(*image))
     std::cerr << "Файл не найден: " << *image << '\n';
   tirvol::frmMain window(programDir);
+  window.setMapFolders(tirvol::standardMapFolders());
   window.show();
   if (parser.isSet(preview))
     window.showPreview();

@@ -39,19 +39,20 @@ std::string mapFileNameFor(const std::string &binVersion) {
 }
 
 std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host) {
-  std::string candidate = fw.binVersion.empty()
-                              ? mapPathFromImage(fw.binPath)
-                              : joinPath(model.programDir, mapFileNameFor(fw.binVersion));
-  if (fileExists(candidate))
-    return candidate;
-  const std::string name = fileNameOf(candidate);
-  if (!name.empty()) {
-    candidate = joinPath(model.programDir, name);
-    if (fileExists(candidate))
-      return candidate;
-  }
+  // An image without a version: the map named after it, beside it, first.
+  const std::string besideImage = fw.binVersion.empty() ? mapPathFromImage(fw.binPath) : "";
+  if (!besideImage.empty() && fileExists(besideImage))
+    return besideImage;
+  const std::string name =
+      fw.binVersion.empty() ? fileNameOf(besideImage) : mapFileNameFor(fw.binVersion);
+  if (!name.empty())
+    for (const std::string &dir : mapLookupOrder(model.mapFolders, model.programDir))
+      if (const std::string candidate = joinPath(dir, name); fileExists(candidate))
+        return candidate;
   const std::string chosen = host.fileDialog(kMapFilter, "", true);
-  return chosen.empty() ? candidate : chosen;
+  if (!chosen.empty())
+    return chosen;
+  return name.empty() ? besideImage : joinPath(model.programDir, name);
 }
 
 MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, MapPass pass) {

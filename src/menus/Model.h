@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/mapfolders.h"
 #include "menus/Tree.h"
 
 namespace tirvol {
@@ -36,6 +37,7 @@ struct Model {
   Marks marks;
   std::string mapPath;            // map in use (native path); derived once per run
   std::string programDir;         // where maps named after the version live (native path)
+  MapFolders mapFolders;          // looked in before programDir; empty: programDir alone
   std::int32_t freeTextStart = 0; // first text number free for new menus; 0: not set
   std::int32_t freeTextEnd = 0;
   std::int32_t insideStart = 0; // free area inside the image ([freemem])

@@ -45,6 +45,11 @@ tirvol=$root/usr/bin/tirvol
 [ -s "$work/demo.bin" ] || fail "tirvol sample wrote no image"
 cmp -s "$work/X100_DEMO_0521.mnu" "$share/tirvolx100/maps/X100_DEMO_0521.mnu" ||
   fail "the installed demonstration map differs from the one tirvol sample writes"
+# With no map beside it, the installed system map is the one the opening finds.
+rm "$work/X100_DEMO_0521.mnu"
+XDG_DATA_HOME=$work/nohome XDG_DATA_DIRS=$share "$tirvol" tree "$work/demo.bin" --json \
+  2> /dev/null | grep -qF "$share/tirvolx100/maps/X100_DEMO_0521.mnu" ||
+  fail "the installed demonstration map is not found through XDG_DATA_DIRS"
 
 # Desktop integration.
 desktop-file-validate "$share/applications/tirvolx100.desktop" || fail "desktop-file-validate"

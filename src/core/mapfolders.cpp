@@ -1,0 +1,83 @@
+#include "core/mapfolders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <unistd.h>
+
+#include "core/files.h"
+
+namespace tirvol {
+
+namespace {
+
+constexpr std::string_view kMapsBelowData = "tirvolx100/maps";
+
+std::string mapsIn(std::string dataDir) {
+  while (dataDir.size() > 1 && dataDir.back() == '/')
+    dataDir.pop_back();
+  return joinPath(dataDir, std::string(kMapsBelowData));
+}
+
+bool absolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+bool isDirectory(const std::string &path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+bool canCreateFilesIn(const std::string &dir) {
+  return !dir.empty() && isDirectory(dir) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+MapFolders mapFoldersFrom(const char *dataHome, const char *home, const char *dataDirs) {
+  MapFolders folders;
+  if (dataHome && absolute(dataHome))
+    folders.user = mapsIn(dataHome);
+  else if (home && absolute(home))
+    folders.user = mapsIn(std::string(home) + "/.local/share");
+
+  const std::string_view dirs =
+      dataDirs && *dataDirs ? std::string_view(dataDirs) : "/usr/local/share:/usr/share";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const std::size_t colon = std::min(dirs.find(':', start), dirs.size());
+    const std::string_view entry = dirs.substr(start, colon - start);
+    if (absolute(entry))
+      folders.system.push_back(mapsIn(std::string(entry)));
+    start = colon + 1;
+  }
+  return folders;
+}
+
+MapFolders mapFoldersFromEnvironment() {
+  return mapFoldersFrom(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                        std::getenv("XDG_DATA_DIRS"));
+}
+
+std::vector<std::string> mapLookupOrder(const MapFolders &folders, const std::string &programDir) {
+  std::vector<std::string> order;
+  if (!folders.user.empty())
+    order.push_back(folders.user);
+  order.insert(order.end(), folders.system.begin(), folders.system.end());
+  order.push_back(programDir);
+  return order;
+}
+
+std::string mapWriteFolder(const MapFolders &folders, const std::string &programDir,
+                           const std::string &name) {
+  if (folders.user.empty())
+    return programDir;
+  bool hidden = fileExists(joinPath(folders.user, name));
+  for (const auto &dir : folders.system)
+    hidden = hidden || fileExists(joinPath(dir, name));
+  if (!hidden && canCreateFilesIn(programDir))
+    return programDir;
+  std::error_code ec;
+  std::filesystem::create_directories(folders.user, ec);
+  return isDirectory(folders.user) ? folders.user : programDir;
+}
+
+} // namespace tirvol

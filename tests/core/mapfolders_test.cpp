@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ImageBuilder.h"
+#include "core/mapfolders.h"
+
+using namespace tirvol;
+
+TEST(MapFolders, FollowTheXdgRules) {
+  const struct {
+    const char *dataHome, *home, *dataDirs;
+    std::string user;
+    std::vector<std::string> system;
+  } rows[] = {
+      {nullptr,
+       "/home/u",
+       nullptr,
+       "/home/u/.local/share/tirvolx100/maps",
+       {"/usr/local/share/tirvolx100/maps", "/usr/share/tirvolx100/maps"}},
+      {"/x/data/",
+       "/home/u",
+       "",
+       "/x/data/tirvolx100/maps",
+       {"/usr/local/share/tirvolx100/maps", "/usr/share/tirvolx100/maps"}},
+      // Relative entries and empty ones are not folders of the rules.
+      {"rel",
+       "/home/u",
+       "/opt/share:rel::/usr/share/",
+       "/home/u/.local/share/tirvolx100/maps",
+       {"/opt/share/tirvolx100/maps", "/usr/share/tirvolx100/maps"}},
+      {nullptr, nullptr, "/s", "", {"/s/tirvolx100/maps"}},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.user);
+    const MapFolders f = mapFoldersFrom(row.dataHome, row.home, row.dataDirs);
+    EXPECT_EQ(f.user, row.user);
+    EXPECT_EQ(f.system, row.system);
+  }
+}
+
+TEST(MapFolders, LookupRunsUserSystemProgram) {
+  const MapFolders f{"/u", {"/s1", "/s2"}};
+  EXPECT_EQ(mapLookupOrder(f, "/p"), (std::vector<std::string>{"/u", "/s1", "/s2", "/p"}));
+  EXPECT_EQ(mapLookupOrder(MapFolders{}, "/p"), (std::vector<std::string>{"/p"}));
+}
+
+TEST(MapFolders, NewMapGoesWhereTheNextLookupFindsIt) {
+  const std::string dir = test::tempDir("mapfolders");
+  const std::string program = dir + "/program", user = dir + "/home/maps", sys = dir + "/sys";
+  std::filesystem::create_directories(program);
+  std::filesystem::create_directories(sys);
+  const MapFolders f{user, {sys}};
+
+  // A writable program folder takes it, and the user's folder is not made for nothing.
+  EXPECT_EQ(mapWriteFolder(f, program, "V.mnu"), program);
+  EXPECT_FALSE(std::filesystem::exists(user));
+  // A system map of that name would hide one in the program folder: the user's folder.
+  test::writeFile(sys + "/V.mnu", "[menu]\r\n");
+  EXPECT_EQ(mapWriteFolder(f, program, "V.mnu"), user);
+  EXPECT_TRUE(std::filesystem::is_directory(user));
+  // No program folder to write in.
+  EXPECT_EQ(mapWriteFolder(f, dir + "/missing", "W.mnu"), user);
+  // Without a user folder (tirvol --map-dir) the program folder, as before.
+  EXPECT_EQ(mapWriteFolder(MapFolders{}, dir + "/missing", "W.mnu"), dir + "/missing");
+}
