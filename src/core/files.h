@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,21 +20,24 @@ namespace tirvol {
 readFileBytes(const std::string &path, std::uint64_t maxSize = UINT64_MAX);
 [[nodiscard]] std::optional<std::uint64_t> fileSize(const std::string &path);
 
-// A whole file mapped read-only, for comparing with it without copying it. Empty files and
-// files that cannot be mapped give no mapping.
-class MappedFile {
+// A file opened for reading pieces of it at given offsets: for comparing with a file a piece
+// at a time, without holding (or mapping) all of it beside the image in memory.
+class FilePieces {
 public:
-  static std::optional<MappedFile> open(const std::string &path);
-  MappedFile(MappedFile &&other) noexcept;
-  MappedFile &operator=(MappedFile &&) = delete;
-  MappedFile(const MappedFile &) = delete;
-  ~MappedFile();
-  [[nodiscard]] ByteView bytes() const { return {data_, size_}; }
+  static std::optional<FilePieces> open(const std::string &path);
+  FilePieces(FilePieces &&other) noexcept;
+  FilePieces &operator=(FilePieces &&) = delete;
+  FilePieces(const FilePieces &) = delete;
+  ~FilePieces();
+  [[nodiscard]] std::uint64_t size() const { return size_; }
+  // Fills into with the bytes from offset on; false when they cannot all be read.
+  [[nodiscard]] bool read(std::uint64_t offset, std::span<std::uint8_t> into) const;
 
 private:
-  MappedFile(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
-  const std::uint8_t *data_ = nullptr;
-  std::size_t size_ = 0;
+  // The system's handle of the open file: a descriptor, or a Windows HANDLE; -1 when none.
+  FilePieces(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
+  std::intptr_t handle_ = -1;
+  std::uint64_t size_ = 0;
 };
 
 struct WriteResult {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -75,31 +76,38 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
   return data;
 }
 
-std::optional<MappedFile> MappedFile::open(const std::string &path) {
+std::optional<FilePieces> FilePieces::open(const std::string &path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
     ::close(fd);
     return std::nullopt;
   }
-  const auto size = static_cast<std::size_t>(st.st_size);
-  void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  ::close(fd);
-  if (p == MAP_FAILED)
-    return std::nullopt;
-  return MappedFile(static_cast<const std::uint8_t *>(p), size);
+  return FilePieces(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
-MappedFile::MappedFile(MappedFile &&other) noexcept : data_(other.data_), size_(other.size_) {
-  other.data_ = nullptr;
-  other.size_ = 0;
+FilePieces::FilePieces(FilePieces &&other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), size_(std::exchange(other.size_, 0)) {}
+
+FilePieces::~FilePieces() {
+  if (handle_ >= 0)
+    ::close(static_cast<int>(handle_));
 }
 
-MappedFile::~MappedFile() {
-  if (data_)
-    ::munmap(const_cast<std::uint8_t *>(data_), size_);
+bool FilePieces::read(std::uint64_t offset, std::span<std::uint8_t> into) const {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t n = ::pread(static_cast<int>(handle_), into.data() + done, into.size() - done,
+                              static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 namespace {

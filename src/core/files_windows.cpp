@@ -102,6 +102,7 @@ public:
   }
   [[nodiscard]] bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
   [[nodiscard]] HANDLE get() const { return h_; }
+  [[nodiscard]] HANDLE release() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
   void close() {
     if (valid())
       ::CloseHandle(h_);
@@ -254,30 +255,40 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
   return data;
 }
 
-std::optional<MappedFile> MappedFile::open(const std::string &path) {
-  const Handle file = openForReading(path);
+std::optional<FilePieces> FilePieces::open(const std::string &path) {
+  Handle file = openForReading(path);
   LARGE_INTEGER size{};
-  if (!file.valid() || !::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0)
+  if (!file.valid() || !::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0)
     return std::nullopt;
-  const Handle mapping(::CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-  if (!mapping.valid())
-    return std::nullopt;
-  // The view keeps the mapping alive once both handles are closed.
-  const void *view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
-  if (!view)
-    return std::nullopt;
-  return MappedFile(static_cast<const std::uint8_t *>(view),
-                    static_cast<std::size_t>(size.QuadPart));
+  const auto handle = reinterpret_cast<std::intptr_t>(file.release());
+  return FilePieces(handle, static_cast<std::uint64_t>(size.QuadPart));
 }
 
-MappedFile::MappedFile(MappedFile &&other) noexcept : data_(other.data_), size_(other.size_) {
-  other.data_ = nullptr;
-  other.size_ = 0;
+FilePieces::FilePieces(FilePieces &&other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), size_(std::exchange(other.size_, 0)) {}
+
+FilePieces::~FilePieces() {
+  if (handle_ != -1)
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
-MappedFile::~MappedFile() {
-  if (data_)
-    ::UnmapViewOfFile(data_);
+bool FilePieces::read(std::uint64_t offset, std::span<std::uint8_t> into) const {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    // The offset travels in the OVERLAPPED record; the handle is synchronous, so the call
+    // returns when the bytes are read.
+    const std::uint64_t at = offset + done;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, 1u << 30));
+    DWORD got = 0;
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), into.data() + done, want, &got, &where) ||
+        got == 0)
+      return false;
+    done += got;
+  }
+  return true;
 }
 
 WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {

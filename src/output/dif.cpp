@@ -121,6 +121,55 @@ DiffResult diffImages(ByteView original, ByteView edited) {
   return result;
 }
 
+std::optional<DiffResult> diffImagesInPieces(std::uint64_t originalSize, const PieceReader &read,
+                                             ByteView edited) {
+  // Pieces start on group boundaries, so each is cut into the same groups as the whole. All
+  // but the last lie inside both images; the last holds what is left of them, where the
+  // short group at the original's end and the growth block are found as in diffImages.
+  constexpr std::size_t kPiece = 256 * 1024; // stays in the cache while it is compared
+  static_assert(kPiece % kGroup == 0 && kPiece % kChunk == 0);
+  // Where the original is the longer one, it is read (and compared) only as far as the edited
+  // image goes: diffImages finds the same blocks then, none of which reaches further.
+  const std::size_t used =
+      static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, edited.size()));
+  const std::size_t whole = used / kPiece;
+  // A run open at the end of one piece goes on in the next when that piece's first group
+  // differs too: the two blocks are one. The growth block stays apart, as in diffImages.
+  const std::uint64_t grownFrom = (originalSize + kGroup - 1) / kGroup * kGroup;
+  DiffResult result;
+  auto append = [&](DiffResult &&part, std::size_t base) {
+    for (std::size_t i = 0; i < part.patch.size(); ++i) {
+      DifBlock &p = part.patch[i];
+      DifBlock &u = part.undo[i];
+      const std::size_t at = base + p.offset;
+      if (p.offset == 0 && at < grownFrom && !result.patch.empty() &&
+          result.patch.back().offset + result.patch.back().data.size() == at) {
+        auto &joined = result.patch.back().data;
+        joined.insert(joined.end(), p.data.begin(), p.data.end());
+        auto &joinedUndo = result.undo.back().data;
+        joinedUndo.insert(joinedUndo.end(), u.data.begin(), u.data.end());
+        continue;
+      }
+      p.offset = u.offset = static_cast<std::uint32_t>(at);
+      result.patch.push_back(std::move(p));
+      result.undo.push_back(std::move(u));
+    }
+  };
+  Bytes piece(kPiece);
+  for (std::size_t k = 0; k < whole; ++k) {
+    const std::size_t base = k * kPiece;
+    if (!read(base, piece))
+      return std::nullopt;
+    append(diffImages(piece, edited.subspan(base, kPiece)), base);
+  }
+  const std::size_t base = whole * kPiece;
+  piece.resize(used - base);
+  if (!read(base, piece))
+    return std::nullopt;
+  append(diffImages(piece, edited.subspan(base)), base);
+  return result;
+}
+
 Bytes buildDif(const std::vector<DifBlock> &blocks) {
   Bytes out(kDifMagic, kDifMagic + 24);
   putLE32(out, 0);

@@ -6,7 +6,9 @@
 // ("_cancel.dif") has the same blocks with the bytes of the file on disk.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,12 @@ struct DiffResult {
   std::vector<DifBlock> undo;  // data from original (zeros beyond its end)
 };
 [[nodiscard]] DiffResult diffImages(ByteView original, ByteView edited);
+// The same blocks, with an original of originalSize bytes read a piece at a time through
+// read(offset, into), so that it is never held whole beside the edited image. Nothing when a
+// piece cannot be read.
+using PieceReader = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> into)>;
+[[nodiscard]] std::optional<DiffResult>
+diffImagesInPieces(std::uint64_t originalSize, const PieceReader &read, ByteView edited);
 
 [[nodiscard]] Bytes buildDif(const std::vector<DifBlock> &blocks);
 struct DifParse {

@@ -69,17 +69,23 @@ void writeAll(Host &host, SaveOutcome &outcome, const std::vector<FileToWrite> &
 }
 
 void writePatch(const Firmware &fw, Host &host, SaveOutcome &outcome, const std::string &p) {
-  // The file on disk is compared where it lies (mapped), not copied; an empty file is
-  // compared as no bytes.
-  const auto mapped = MappedFile::open(fw.binPath);
-  const auto size = fileSize(fw.binPath);
-  if (!mapped && (!size || *size != 0)) {
+  // The file on disk is read a piece at a time while it is compared, never held whole beside
+  // the image; an empty file is compared as no bytes.
+  const auto file = FilePieces::open(fw.binPath);
+  const auto compared = file ? diffImagesInPieces(
+                                   file->size(),
+                                   [&file](std::uint64_t at, std::span<std::uint8_t> into) {
+                                     return file->read(at, into);
+                                   },
+                                   fw.bin)
+                             : std::nullopt;
+  if (!compared) {
     outcome.error = "не удалось прочитать " + fw.binPath;
     host.message("Не удалось прочитать файл прошивки " + fw.binPath + ".", kWriteCaption,
                  Icon::Critical);
     return;
   }
-  const DiffResult diff = diffImages(mapped ? mapped->bytes() : ByteView(), fw.bin);
+  const DiffResult &diff = *compared;
   if (diff.patch.empty()) {
     // Nothing is written, and patches written earlier under these names stay as they are.
     outcome.nothingChanged = true;

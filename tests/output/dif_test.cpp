@@ -223,3 +223,61 @@ TEST(DifNames, UndoAndPartPaths) {
 }
 
 } // namespace
+
+TEST(DiffImages, ReadingTheOriginalInPiecesGivesTheSameBlocks) {
+  // Pieces are 256 KiB: sizes around two and three of them, changes and length differences
+  // clustered at the piece boundaries, where a run must go on into the next piece, and at the
+  // ends, where the short last group and the growth block lie.
+  constexpr std::size_t kPiece = 0x40000;
+  std::mt19937 rng(3);
+  for (int round = 0; round < 60; ++round) {
+    const std::size_t size = 2 * kPiece + (round % 5 == 0 ? 0 : rng() % kPiece) +
+                             (round % 7 == 0 ? kPiece - rng() % 24 : 0);
+    const Bytes file = pattern(size, static_cast<unsigned>(round));
+    Bytes edited = file;
+    switch (round % 4) {
+    case 1: // grown, by a little or by pieces
+      edited.resize(size + (round % 8 == 1 ? kPiece + rng() % 40 : rng() % 40), 0x22);
+      break;
+    case 2: // shorter than the file
+      edited.resize(size - 1 - rng() % (kPiece + 40));
+      break;
+    default:
+      break;
+    }
+    const int changes = static_cast<int>(rng() % 16);
+    for (int i = 0; i < changes && !edited.empty(); ++i) {
+      const std::size_t near = (1 + rng() % 3) * kPiece;
+      const std::size_t at = (near + rng() % 48 - 24 + edited.size()) % edited.size();
+      // Sometimes a run: every group from before the boundary to after it.
+      const std::size_t length = rng() % 3 == 0 ? 64 : 1;
+      for (std::size_t k = 0; k < length && at + k < edited.size(); ++k)
+        edited[at + k] ^= 0x01;
+    }
+    SCOPED_TRACE(round);
+    const DiffResult whole = diffImages(file, edited);
+    std::size_t reads = 0;
+    const auto pieces = diffImagesInPieces(
+        file.size(),
+        [&](std::uint64_t at, std::span<std::uint8_t> into) {
+          ++reads;
+          if (at + into.size() > file.size())
+            return false;
+          std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), into.size(), into.begin());
+          return true;
+        },
+        edited);
+    ASSERT_TRUE(pieces);
+    EXPECT_GE(reads, 1u);
+    ASSERT_EQ(spans(pieces->patch), spans(whole.patch));
+    for (std::size_t b = 0; b < whole.patch.size(); ++b) {
+      EXPECT_EQ(pieces->patch[b].data, whole.patch[b].data);
+      EXPECT_EQ(pieces->undo[b].offset, whole.undo[b].offset);
+      EXPECT_EQ(pieces->undo[b].data, whole.undo[b].data);
+    }
+  }
+  // A piece that cannot be read fails the whole comparison.
+  const Bytes file = pattern(3 * kPiece, 9);
+  EXPECT_FALSE(diffImagesInPieces(
+      file.size(), [](std::uint64_t at, std::span<std::uint8_t>) { return at < kPiece; }, file));
+}
