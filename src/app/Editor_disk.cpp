@@ -3,20 +3,72 @@
 // neither image: the save checks the file first and refuses then.
 #include "app/Editor.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
 #include "core/files.h"
 
 namespace tirvol {
 
 namespace {
 
-// FNV-1a over the bytes: a change anywhere in the file changes it.
-std::uint64_t digestOf(ByteView bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const std::uint8_t b : bytes) {
-    h ^= b;
-    h *= 1099511628211ull;
+// A digest of the bytes in which a change anywhere changes it: four lanes of 64-bit words,
+// each word mixed in by xor and an odd multiplier, then the lanes and the length mixed. Fed in
+// pieces whose sizes (all but the last) are multiples of 32, it gives what the whole gives.
+// Images are megabytes, read once at the opening and again before every save: a byte at a
+// time this would cost more than reading them.
+class Digest {
+public:
+  void add(ByteView bytes) {
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+    std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32)
+      for (std::size_t k = 0; k < 4; ++k) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes.data() + i + 8 * k, 8);
+        lanes_[k] = (lanes_[k] ^ w) * kOdd;
+      }
+    for (; i < bytes.size(); ++i)
+      lanes_[0] = (lanes_[0] ^ bytes[i]) * kOdd;
+    length_ += bytes.size();
   }
-  return h;
+  [[nodiscard]] std::uint64_t value() const {
+    std::uint64_t h = length_;
+    for (const std::uint64_t lane : lanes_) {
+      h = (h ^ lane) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 33;
+    }
+    return h;
+  }
+
+private:
+  std::array<std::uint64_t, 4> lanes_{1, 2, 3, 4};
+  std::uint64_t length_ = 0;
+};
+
+std::uint64_t digestOf(ByteView bytes) {
+  Digest d;
+  d.add(bytes);
+  return d.value();
+}
+
+// The file read a piece at a time, never held whole beside the image.
+std::optional<std::uint64_t> digestOfFile(const std::string &path) {
+  const auto file = FilePieces::open(path);
+  if (!file)
+    return std::nullopt;
+  constexpr std::size_t kPiece = 256 * 1024;
+  Bytes piece(kPiece);
+  Digest d;
+  for (std::uint64_t at = 0; at < file->size(); at += kPiece) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, file->size() - at));
+    if (!file->read(at, std::span(piece).first(n)))
+      return std::nullopt;
+    d.add(ByteView(piece).first(n));
+  }
+  return d.value();
 }
 
 } // namespace
@@ -31,8 +83,8 @@ std::optional<std::string> Editor::imageChangedOnDisk() const {
     return "файл " + fw.binPath + " больше не читается";
   bool same = *size == opened_->size;
   if (same && *size > 0) {
-    const auto mapped = MappedFile::open(fw.binPath);
-    same = mapped && digestOf(mapped->bytes()) == opened_->digest;
+    const auto digest = digestOfFile(fw.binPath);
+    same = digest && *digest == opened_->digest;
   }
   if (same)
     return std::nullopt;
