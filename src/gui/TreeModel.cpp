@@ -1,7 +1,9 @@
 #include "TreeModel.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QPalette>
 
 #include "text/cp1251.h"
 
@@ -56,6 +58,8 @@ QVariant TreeModel::data(const QModelIndex &index, int role) const {
     return display(n->text);
   if (role == Qt::EditRole)
     return display(n == editNode_ ? editText_ : n->text);
+  if (role == Qt::ForegroundRole && greyed_ && greyed_(*n))
+    return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
   if (role == Qt::ToolTipRole && tooltip_) {
     const std::string tip = tooltip_(*n);
     return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
@@ -172,6 +176,8 @@ void TreeModel::clearEditText() {
   editNode_ = nullptr;
   editText_.clear();
 }
+
+void TreeModel::setGreyed(DragFn greyed) { greyed_ = std::move(greyed); }
 
 void TreeModel::setTooltips(TooltipFn tooltip) { tooltip_ = std::move(tooltip); }
 

@@ -76,6 +76,9 @@ public:
   void clearEditText();
 
   void setTooltips(TooltipFn tooltip);
+  // Nodes for which greyed holds are drawn in the disabled text colour (an edit the next save
+  // cannot carry, say); they stay selectable and editable.
+  void setGreyed(DragFn greyed);
   // Nodes for which canDrag holds may be dragged out with actions.
   void setDraggable(DragFn canDrag, Qt::DropActions actions);
   // Makes the model a drop target; every drop goes to onDrop.
@@ -110,6 +113,7 @@ private:
 
   EditFn onEdited_;
   TooltipFn tooltip_;
+  DragFn greyed_;
   DragFn canDrag_;
   Qt::DropActions dragActions_ = Qt::IgnoreAction;
   DropFn onDrop_;

@@ -101,7 +101,15 @@ void frmMain::attachEditor() {
   const auto tooltip = [this](const Node &node) {
     return nodeTooltip(editor_.fw, editor_.model, node);
   };
-  lmenuModel_->setTooltips(tooltip);
+  // An edit the next save cannot carry is greyed in the key tree, and its tooltip says why
+  // before what lies behind the node.
+  lmenuModel_->setTooltips([this, tooltip](const Node &node) {
+    const auto why = editor_.uncarriedEdit(node);
+    const std::string behind = tooltip(node);
+    return why ? *why + (behind.empty() ? "" : "\n" + behind) : behind;
+  });
+  lmenuModel_->setGreyed(
+      [this](const Node &node) { return editor_.uncarriedEdit(node).has_value(); });
   tMenuModel_->setTooltips(tooltip);
   createDragAndDrop();
   preview_->observe(&editor_.model);

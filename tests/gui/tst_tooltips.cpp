@@ -1,5 +1,7 @@
 // Tooltips: what lies behind a node of either tree, and the map lines the load skipped on the
 // first status panel.
+#include <QBrush>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
@@ -34,6 +36,7 @@ private slots:
   void nodeTooltips();
   void shownOverTheTree();
   void statusPanelListsSkippedMapLines();
+  void uncarriedEditIsGreyedWithItsReason();
 };
 
 void Tooltips::nodeTooltips_data() {
@@ -106,4 +109,30 @@ void Tooltips::statusPanelListsSkippedMapLines() {
 }
 
 QTEST_MAIN(Tooltips)
+void Tooltips::uncarriedEditIsGreyedWithItsReason() {
+  // Key "i" opens its single item directly, so a title given to it is never written: the key
+  // tree greys the key and its tooltip says why, until a second item gives the key a menu.
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  Editor &editor = w.window->editor();
+  Node *key = w.node("ki");
+  QVERIFY(key);
+  QCOMPARE(key->children.size(), std::size_t(1));
+  TreeModel &model = modelOf(w.lmenu());
+  QVERIFY(!model.indexOf(key).data(Qt::ForegroundRole).isValid());
+
+  editor.setTitle(key, cp("Браузер"));
+  const QVariant grey = model.indexOf(key).data(Qt::ForegroundRole);
+  QVERIFY(grey.isValid());
+  QCOMPARE(grey.value<QBrush>(),
+           QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text));
+  const QString tip = model.indexOf(key).data(Qt::ToolTipRole).toString();
+  QVERIFY2(tip.startsWith(QString::fromStdString(*editor.uncarriedEdit(*key))), qPrintable(tip));
+  QVERIFY2(tip.contains("второй пункт даст ей меню"), qPrintable(tip));
+
+  QVERIFY(editor.addResource(editor.model.tMenu.find("p232384"), key));
+  QVERIFY(!model.indexOf(key).data(Qt::ForegroundRole).isValid());
+}
+
 #include "tst_tooltips.moc"
