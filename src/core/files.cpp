@@ -4,6 +4,10 @@
 
 #include "core/platform.h"
 
+#include <algorithm>
+#include <cctype>
+#include <random>
+
 namespace tirvol {
 
 namespace {
@@ -40,6 +44,24 @@ std::string joinPath(const std::string &dir, const std::string &name) {
   if (dir.back() == '/' || dir.back() == '\\')
     return dir + name;
   return dir + "/" + name;
+}
+
+std::string tempPrefix(const std::string &fileName) { return "." + fileName + "."; }
+
+std::string randomTempName(const std::string &prefix) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string name = prefix;
+  for (int i = 0; i < 6; ++i)
+    name += kChars[random() % (sizeof kChars - 1)];
+  return name;
+}
+
+bool isTempOf(const std::string &entry, const std::string &prefix) {
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 } // namespace tirvol

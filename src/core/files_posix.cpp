@@ -184,14 +184,7 @@ std::optional<std::string> followLinks(const std::string &path) {
 
 // Temporary files of a target are ".NAME.XXXXXX" in its folder; their writer holds a lock
 // on them while it lives, so one that can be locked was left by a save that was killed.
-std::string tempPrefixFor(const fs::path &target) { return "." + target.filename().string() + "."; }
-
-bool isTempOf(const std::string &entry, const std::string &prefix) {
-  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
-    return false;
-  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
-                     [](unsigned char c) { return std::isalnum(c) != 0; });
-}
+std::string tempPrefixFor(const fs::path &target) { return tempPrefix(target.filename().string()); }
 
 void removeStaleTemporaries(const fs::path &target) {
   const std::string prefix = tempPrefixFor(target);
@@ -213,13 +206,8 @@ void removeStaleTemporaries(const fs::path &target) {
 
 // A fresh hidden name ".NAME.XXXXXX" beside target that no file has yet.
 std::string freshTempName(const fs::path &target) {
-  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
   for (;;) {
-    std::string name = tempPrefixFor(target);
-    for (int i = 0; i < 6; ++i)
-      name += kChars[random() % (sizeof kChars - 1)];
-    const fs::path candidate = folderOf(target) / name;
+    const fs::path candidate = folderOf(target) / randomTempName(tempPrefixFor(target));
     struct stat st {};
     if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT)
       return candidate.string();

@@ -122,7 +122,7 @@ Handle openForReading(const std::string &path) {
 // Temporary files of a target are ".NAME.XXXXXX" in its folder. A writer keeps its own open
 // without delete sharing until the moment it renames it, so one that can be deleted was left
 // by a save that was killed.
-std::string tempPrefixFor(const std::string &target) { return "." + fileNameOf(target) + "."; }
+std::string tempPrefixFor(const std::string &target) { return tempPrefix(fileNameOf(target)); }
 
 void removeStaleTemporaries(const std::string &target) {
   const std::string prefix = tempPrefixFor(target);
@@ -133,23 +133,15 @@ void removeStaleTemporaries(const std::string &target) {
     return;
   do {
     const std::string name = narrow(found.cFileName);
-    if (name.size() != prefix.size() + 6 || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      continue;
-    if (std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                    [](unsigned char c) { return std::isalnum(c) != 0; }))
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && isTempOf(name, prefix))
       ::DeleteFileW(wide(joinPath(folderOf(target), name)).c_str());
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
 }
 
 std::string freshTempName(const std::string &target) {
-  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
   for (;;) {
-    std::string name = tempPrefixFor(target);
-    for (int i = 0; i < 6; ++i)
-      name += kChars[random() % (sizeof kChars - 1)];
-    const std::string candidate = joinPath(folderOf(target), name);
+    const std::string candidate = joinPath(folderOf(target), randomTempName(tempPrefixFor(target)));
     if (!attributesOf(candidate))
       return candidate;
   }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tirvol {
 
@@ -12,6 +13,14 @@ namespace tirvol {
 [[nodiscard]] const std::uint8_t *searchMemory(const std::uint8_t *at, std::size_t length,
                                                const std::uint8_t *pattern,
                                                std::size_t patternLength);
+
+// Temporary files of a safe write are hidden beside their target: ".NAME." followed by six
+// letters or digits. Both file layers make and recognise them by these two rules.
+[[nodiscard]] std::string tempPrefix(const std::string &fileName);
+// prefix (tempPrefix of a target) followed by six random letters or digits.
+[[nodiscard]] std::string randomTempName(const std::string &prefix);
+// Whether entry, a name in the target's folder, is a temporary of the target with prefix.
+[[nodiscard]] bool isTempOf(const std::string &entry, const std::string &prefix);
 
 // Runs the test hook set by setBeforeRenameHookForTesting, if any.
 void runBeforeRenameHook(std::size_t index);
