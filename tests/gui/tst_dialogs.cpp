@@ -242,25 +242,42 @@ void Dialogs::failedOpeningInOneBox() {
 void Dialogs::missingMapDialogNamesVersionThenHint() {
   SampleWindow sample;
   QVERIFY(sample.ready());
-  // The program folder holds no map for the image's version.
+  // The program folder holds no map for the image's version; the window's own dialogs ask.
   QTemporaryDir program;
   QVERIFY(program.isValid());
-  ScriptedHost host;
-  frmMain window(program.path().toStdString(), &host);
+  frmMain window(program.path().toStdString());
   window.show();
-  host.dialogAnswers = {sample.image(), ""};
-  window.startUp();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const QString version = QString::fromStdString(sampleVersion());
+  QString title, suggested;
+  std::vector<QString> boxes;
+  QPointer<QTimer> watch;
+  std::function<void(QWidget *)> answer = [&](QWidget *modal) {
+    if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+      title = dialog->windowTitle();
+      suggested = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+      QTest::keyClick(dialog, Qt::Key_Escape); // no map to give
+    } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+      boxes.push_back(box->text());
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+    watch = whenModal(answer); // a second dialog or box is answered too, and recorded
+  };
+  watch = whenModal(answer);
+  window.startUp(sample.image());
   QTreeWidget *list = window.findChild<QTreeWidget *>("lstLengv");
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                      QPoint(10, list->viewport()->height() - 5));
-  QCOMPARE(host.dialogs.size(), std::size_t(2));
-  const FileDialogPlan &plan = window.host().lastFileDialog();
-  const QString version = QString::fromStdString(sampleVersion());
-  QCOMPARE(plan.title, "Карта ресурсов для " + version + " не найдена — укажите файл *.mnu");
-  QCOMPARE(plan.suggestedName, version + ".mnu");
-  QCOMPARE(host.texts().back(), std::string("Файл ресурсов не найден."));
-  QCOMPARE(window.findChild<ElidedLabel *>("stDone")->text(),
-           QString("Карты ресурсов нет: нажмите «Анализ», затем «Сохранить mnu»"));
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+  // The one dialog of the opening says what it asks for, for which version, and suggests the
+  // name looked for; then the opening's own message, as it stands.
+  QCOMPARE(title, "Карта ресурсов для " + version + " не найдена — укажите файл *.mnu");
+  QCOMPARE(suggested, version + ".mnu");
+  QCOMPARE(boxes, std::vector<QString>{"Файл ресурсов не найден."});
+  const auto *done = window.findChild<ElidedLabel *>("stDone");
+  QCOMPARE(done->text(), QString("Карты ресурсов нет: нажмите «Анализ», затем «Сохранить mnu»"));
+  QCOMPARE(done->toolTip(), "Искали: " + program.path() + "/" + version + ".mnu");
+  delete watch.data();
 }
 
 void Dialogs::settingsReadBack() {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -44,6 +45,8 @@ private slots:
   void menuKeyOpensPopupWithWhatApplies();
   void shiftF10OpensPopup();
   void keyReleasedAfterPopupIsNotTheTrees();
+  void editKeysInAnOpenMenuLeaveTheTree_data();
+  void editKeysInAnOpenMenuLeaveTheTree();
   void enterAndInsertAddResource();
   void tabGoesResourcesKeysButtons();
   void titleEditorFramedWithCurrentText();
@@ -112,6 +115,73 @@ void Keyboard::keyReleasedAfterPopupIsNotTheTrees() {
   QTest::keyClick(w.lmenu(), Qt::Key_Delete);
   QCOMPARE(w.childKeys("kc").size(), before.size() - 1);
   QVERIFY(!w.node(kSecond));
+}
+
+void Keyboard::editKeysInAnOpenMenuLeaveTheTree_data() {
+  QTest::addColumn<bool>("menuBar"); // the Edit menu of the menu bar, else the tree's popup
+  QTest::newRow("popup") << false;
+  QTest::newRow("Edit menu") << true;
+}
+
+// While a menu is open the keys are the menu's: the tree's edit keys, typed there, change
+// nothing; only the entry chosen in the menu acts, on the item the menu was opened for.
+void Keyboard::editKeysInAnOpenMenuLeaveTheTree() {
+  QFETCH(bool, menuBar);
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  const auto before = w.childKeys("kc");
+  QVERIFY(before.size() >= 3);
+  const std::string text = w.node(kSecond)->text;
+  select(w, kSecond);
+  QMenu *menu = nullptr;
+  if (menuBar) {
+    auto *bar = w.widget<QMenuBar>("menuBar");
+    QMenu *edit = w.widget<QMenu>("menuEdit");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+    menu = edit;
+  } else {
+    QTest::mouseClick(w.lmenu()->viewport(), Qt::RightButton, {}, w.pointOf(w.lmenu(), kSecond));
+    menu = popup(w);
+  }
+  QTRY_VERIFY(menu->isVisible());
+  QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(menu));
+
+  const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{
+      {Qt::Key_Delete, {}},
+      {Qt::Key_Plus, {}},
+      {Qt::Key_Minus, {}},
+      {Qt::Key_Plus, Qt::KeypadModifier},
+      {Qt::Key_Minus, Qt::KeypadModifier},
+      {Qt::Key_F2, {}},
+      {Qt::Key_Insert, {}},
+      {Qt::Key_Backspace, {}},
+      {Qt::Key_Z, Qt::ControlModifier},
+      {Qt::Key_Y, Qt::ControlModifier}};
+  for (const auto &[key, modifiers] : keys) {
+    // Where the platform delivers keys while a menu is open: to the menu.
+    QTest::keyClick(QApplication::activePopupWidget(), key, modifiers);
+    QCOMPARE(w.childKeys("kc"), before);
+    QCOMPARE(w.node(kSecond)->text, text);
+    QVERIFY(!w.window->editor().modified());
+    QVERIFY(menu->isVisible());
+  }
+  // The entry the menu's focus is on does what it says: down to "Удалить", Enter.
+  QAction *del = w.widget<QAction>(menuBar ? "actDelete" : "mnudel");
+  while (menu->activeAction() != del) {
+    const QAction *was = menu->activeAction();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QVERIFY(menu->activeAction() != was);
+  }
+  QTest::keyClick(menu, Qt::Key_Return);
+  QTRY_VERIFY(!menu->isVisible());
+  auto expected = before;
+  expected.erase(std::find(expected.begin(), expected.end(), kSecond));
+  QCOMPARE(w.childKeys("kc"), expected);
+  // The Enter's release lands in the tree, which did not see it pressed: nothing more.
+  QTest::keyRelease(w.lmenu(), Qt::Key_Return);
+  QCOMPARE(w.childKeys("kc"), expected);
 }
 
 void Keyboard::enterAndInsertAddResource() {
