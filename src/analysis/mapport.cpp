@@ -28,23 +28,56 @@ public:
   bool ask(const std::string &, const std::string &) override { return false; }
 };
 
-// What a menu's records say, in words: its title, its items' texts and their count. Text
-// numbers differ between versions; the texts they name do not.
-std::string menuSignature(const Firmware &fw, const Marks &marks, std::int64_t at) {
+// What a menu's records say, in words: its title and its items' texts. Text numbers differ
+// between versions; the texts they name do not.
+struct MenuWords {
+  std::optional<std::string> title;
+  std::vector<std::string> items; // in menu order
+};
+
+std::optional<MenuWords> menuWords(const Firmware &fw, const Marks &marks, std::int64_t at) {
   std::int32_t running = 0;
   const DecodedMenu menu = decodeMenu(fw.bin, at, marks, running);
   if (!menu.isMenu || menu.items.empty())
-    return {};
+    return std::nullopt;
   const auto text = [&](std::int64_t n) {
     return n >= 0 && static_cast<std::size_t>(n) < fw.texts.size()
                ? fw.texts[static_cast<std::size_t>(n)]
                : std::string("\x01?");
   };
-  std::string sig = menu.title ? text(*menu.title) : std::string("\x02");
-  sig += '\x03' + std::to_string(menu.items.size());
+  MenuWords w;
+  if (menu.title)
+    w.title = text(*menu.title);
   for (const auto &item : menu.items)
-    sig += '\x03' + text(item.textNumber);
+    w.items.push_back(text(item.textNumber));
+  return w;
+}
+
+std::string signature(const MenuWords &w) {
+  std::string sig = w.title ? *w.title : std::string("\x02");
+  sig += '\x03' + std::to_string(w.items.size());
+  for (const auto &item : w.items)
+    sig += '\x03' + item;
   return sig;
+}
+
+// How many of a's item texts b holds too, each of b's counted once.
+std::size_t sharedItems(std::vector<std::string> a, std::vector<std::string> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::size_t shared = 0;
+  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    if (a[i] == b[j]) {
+      ++shared;
+      ++i;
+      ++j;
+    } else if (a[i] < b[j]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return shared;
 }
 
 // Where something of the old image lies in the new one.
@@ -57,7 +90,7 @@ struct Found {
   }
 };
 
-// The new image's menus, indexed once by signature.
+// The new image's menus, indexed once: by their whole wording, and by title.
 class MenuIndex {
 public:
   MenuIndex(const Firmware &fw, const Marks &marks) {
@@ -65,18 +98,39 @@ public:
     open[0] = marks.initMark;
     const ByteView bin(fw.bin);
     for (auto p = findBytes(bin, ByteView(open)); p; p = findBytes(bin, ByteView(open), *p + 1)) {
-      const std::string sig = menuSignature(fw, marks, static_cast<std::int64_t>(*p));
-      if (!sig.empty())
-        index_[sig].add(static_cast<std::int64_t>(*p));
+      auto words = menuWords(fw, marks, static_cast<std::int64_t>(*p));
+      if (!words)
+        continue;
+      exact_[signature(*words)].add(static_cast<std::int64_t>(*p));
+      if (words->title && !words->title->empty())
+        byTitle_[*words->title].push_back({static_cast<std::int64_t>(*p), std::move(words->items)});
     }
   }
-  [[nodiscard]] Found find(const std::string &sig) const {
-    const auto it = index_.find(sig);
-    return it == index_.end() ? Found{} : it->second;
+
+  // The menu with the same wording; else, in a version that added or removed items, the one
+  // menu with the same title whose items are for the most part the old menu's.
+  [[nodiscard]] Found find(const MenuWords &old) const {
+    if (const auto it = exact_.find(signature(old)); it != exact_.end())
+      return it->second;
+    Found f;
+    if (!old.title || old.title->empty())
+      return f;
+    const auto titled = byTitle_.find(*old.title);
+    if (titled == byTitle_.end())
+      return f;
+    for (const auto &[at, items] : titled->second)
+      if (2 * sharedItems(old.items, items) > std::max(old.items.size(), items.size()))
+        f.add(at);
+    return f;
   }
 
 private:
-  std::unordered_map<std::string, Found> index_;
+  struct Titled {
+    std::int64_t at;
+    std::vector<std::string> items;
+  };
+  std::unordered_map<std::string, Found> exact_;
+  std::unordered_map<std::string, std::vector<Titled>> byTitle_;
 };
 
 // Commands are found by the bytes at their address: every wanted window is looked for in one
@@ -197,6 +251,12 @@ public:
         case MapSection::FreeMem:
           keep = portFreeMem(out);
           break;
+        case MapSection::Command:
+          hold(kCommandCounts, false);
+          break;
+        case MapSection::AddBin:
+          hold(kAddBinCounts, false);
+          break;
         default:
           break;
         }
@@ -204,8 +264,13 @@ public:
         keep = false; // what the reader would pass over is not carried
       }
       if (keep)
-        result_.text += out + "\r\n";
+        lines_.push_back({line.number, std::move(out)});
     }
+    settleHeld();
+    for (const auto &l : lines_)
+      result_.text += l.second + "\r\n";
+    std::sort(result_.dropped.begin(), result_.dropped.end(),
+              [](const SkippedLine &a, const SkippedLine &b) { return a.line < b.line; });
     return std::move(result_);
   }
 
@@ -215,6 +280,40 @@ private:
   }
 
   PortCounts &counts(std::size_t i) { return result_.counts[i]; }
+
+  // [command], [addbin] and [freetext] name nothing that lies in the image: they are carried
+  // as they stand (or, for [freetext], moved with the text count) when the new image is
+  // another version of the old one. That shows in the entries that are found in it; when
+  // none of them is, the image is some other firmware and nothing of the map is carried.
+  static constexpr std::size_t kFreeTextCounts = 3, kCommandCounts = 5, kAddBinCounts = 6;
+  struct Held {
+    int line;
+    std::string text;
+    std::size_t section;
+    bool moved;
+  };
+
+  void hold(std::size_t section, bool moved) {
+    held_.push_back({current_->number, std::string(current_->text), section, moved});
+  }
+
+  void settleHeld() {
+    int found = 0;
+    for (std::size_t i = 0; i < result_.counts.size(); ++i)
+      if (i != kFreeTextCounts && i != kCommandCounts && i != kAddBinCounts)
+        found += result_.counts[i].carried();
+    for (const Held &h : held_) {
+      PortCounts &c = counts(h.section);
+      if (found > 0) {
+        ++(h.moved ? c.moved : c.unchanged);
+        continue;
+      }
+      ++c.dropped;
+      result_.dropped.push_back(
+          {h.line, h.text, "ничего из карты в новом образе не найдено: это другая прошивка"});
+      std::erase_if(lines_, [&](const auto &l) { return l.first == h.line; });
+    }
+  }
   [[nodiscard]] int handleOf(int line) const {
     const auto it = commandHandles_.find(line);
     return it == commandHandles_.end() ? -1 : it->second;
@@ -228,7 +327,8 @@ private:
   // One pass over the map before the port: the windows of the commands (and of [menu]
   // entries that are no menu), so that the new image is searched once for all of them.
   void prepare() {
-    result_.counts = {{"[menu]"}, {"[add]"}, {"[keys]"}, {"[freetext]"}, {"[freemem]"}};
+    result_.counts = {{"[menu]"},    {"[add]"},     {"[keys]"},  {"[freetext]"},
+                      {"[freemem]"}, {"[command]"}, {"[addbin]"}};
     MapReader reader(map_);
     MapLine line;
     while (reader.next(line)) {
@@ -325,8 +425,8 @@ private:
         handle != commandHandles_.end() && handle->second >= 0) {
       kept = rewrite(out, counts(0), e, search_.found(handle->second));
     } else {
-      const std::string sig = menuSignature(old_, marks_, e.number);
-      kept = rewrite(out, counts(0), e, sig.empty() ? Found{} : menus_->find(sig));
+      const auto words = menuWords(old_, marks_, e.number);
+      kept = rewrite(out, counts(0), e, words ? menus_->find(*words) : Found{});
     }
     nesting.emplace_back(depth, !kept);
     if (kept && droppedAbove > 0)
@@ -359,11 +459,11 @@ private:
   }
 
   bool portFreeText(std::string &out) {
-    PortCounts &c = counts(3);
+    PortCounts &c = counts(kFreeTextCounts);
     const std::string text(current_->text);
     // The keyword form counts from the image's own text count: it holds for any version.
     if (text.find("end") != std::string::npos || text.find("END") != std::string::npos) {
-      ++c.unchanged;
+      hold(kFreeTextCounts, false);
       return true;
     }
     Model scratch;
@@ -380,7 +480,7 @@ private:
       return false;
     }
     out = hex(start) + "-" + hex(end);
-    ++(shift == 0 ? c.unchanged : c.moved);
+    hold(kFreeTextCounts, shift != 0);
     return true;
   }
 
@@ -434,6 +534,8 @@ private:
   std::unordered_map<std::string, std::int32_t> oldKeys_, newKeys_;
   std::unordered_map<std::int64_t, int> placed_;
   const MapLine *current_ = nullptr;
+  std::vector<std::pair<int, std::string>> lines_; // written so far: old line number, text
+  std::vector<Held> held_;
   MapPortResult result_;
 };
 

@@ -4,7 +4,9 @@
 // texts, read in each image's own texts), a command by the bytes at its address, a key slot
 // by the key table it lies in, [freemem] by the filler run behind the bytes before it,
 // [freetext] moved with the text count. An entry is carried only when it is found at exactly
-// one place; every other one is left out, with the reason.
+// one place; every other one is left out, with the reason. [command], [addbin] and
+// [freetext] are carried only when some entry was found: an image in which nothing of the
+// map is found is another firmware, and its map is left empty.
 
 #include <string>
 #include <string_view>
@@ -16,7 +18,8 @@
 namespace tirvol {
 
 struct PortCounts {
-  const char *section = ""; // "[menu]", "[add]", ...
+  const char *section = ""; // "[menu]", "[add]", "[keys]", "[freetext]", "[freemem]",
+                            // "[command]", "[addbin]"
   int moved = 0, unchanged = 0, dropped = 0;
   [[nodiscard]] int carried() const { return moved + unchanged; }
 };

@@ -15,7 +15,6 @@ namespace {
 
 using namespace sample;
 
-constexpr std::string_view kVersion = "X100_DEMO_0521";
 constexpr std::string_view kHeaderText = "X100 demonstration firmware";
 constexpr std::string_view kEndText = "X100_DEMO_END";
 
@@ -36,12 +35,12 @@ void zero(std::vector<std::uint8_t> &bin, std::uint32_t from, std::uint32_t to) 
   std::memset(bin.data() + from, 0, to - from);
 }
 
-void writeVersion(std::vector<std::uint8_t> &bin) {
+void writeVersion(std::vector<std::uint8_t> &bin, std::string_view version) {
   zero(bin, kHeader, kVersionAt + 0x40);
   putBytes(bin, kHeader, asBytes(kHeaderText));
   // "GpS/W Version " and four zero bytes, then the version text and its zero.
   putBytes(bin, kVersionAt, asBytes("GpS/W Version "));
-  putBytes(bin, kVersionAt + 18, asBytes(kVersion));
+  putBytes(bin, kVersionAt + 18, asBytes(version));
 }
 
 void writeEndRecord(std::vector<std::uint8_t> &bin) {
@@ -52,17 +51,18 @@ void writeEndRecord(std::vector<std::uint8_t> &bin) {
 
 } // namespace
 
-std::vector<std::uint8_t> makeSampleImage(std::size_t size) {
+std::vector<std::uint8_t> makeSampleImage(std::size_t size, SampleVersion v) {
+  const Plan &p = plan(v);
   std::vector<std::uint8_t> bin(std::max<std::size_t>(size, kContentEnd), 0xFF);
   fillCode(bin, kContentEnd);
-  writeVersion(bin);
-  writeStrings(bin);
-  writeRecords(bin);
+  writeVersion(bin, p.version);
+  writeStrings(bin, p);
+  writeRecords(bin, p);
   zero(bin, kFreeStart, kFreeEnd);
   writeEndRecord(bin);
   return bin;
 }
 
-std::string sampleVersion() { return std::string(kVersion); }
+std::string sampleVersion(SampleVersion v) { return plan(v).version; }
 
 } // namespace tirvol

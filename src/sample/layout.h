@@ -37,6 +37,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sample/sample.h"
+
 namespace tirvol::sample {
 
 inline constexpr std::uint32_t kHeader = 0x000000;
@@ -113,19 +115,29 @@ struct PlannedCommand {
 
 // Everything the image and its map are written from.
 struct Plan {
+  std::string version; // ASCII
+  std::int32_t textCount = kTextCount;
+  std::uint32_t keyTables = kKeyTables;
+  std::uint32_t calendar = kCalendar, wapBrowser = kWapBrowser, phoneMenus = kPhoneMenus;
+  std::uint32_t firstCommand = kCommands, mainMenu = kMainMenu;
   std::vector<Words> texts;             // index = text number, kTextCount entries
   std::vector<PlannedMenu> menus;       // in address order, the main menu first
   std::vector<PlannedCommand> commands; // the three key-table bases first
   std::uint32_t menuC = 0, menuDown = 0, menuLeft = 0, menuRight = 0, alarm = 0;
   std::uint32_t torch = 0; // the hidden command enabled by a patch: flag byte at torch + 5
+
+  // Where this version holds the key slot that the first version holds at firstSlot.
+  [[nodiscard]] std::uint32_t slot(std::uint32_t firstSlot) const {
+    return keyTables + (firstSlot - kKeyTables);
+  }
 };
 
-[[nodiscard]] const Plan &plan();
+[[nodiscard]] const Plan &plan(SampleVersion v = SampleVersion::First);
 // Text of number j for the language at list position i, UTF-8.
 [[nodiscard]] std::string_view textFor(const Words &w, std::size_t listPosition);
 
 // Writers of the regions above into an image of at least kContentEnd bytes.
-void writeStrings(std::vector<std::uint8_t> &bin); // language names and string resources
-void writeRecords(std::vector<std::uint8_t> &bin); // key tables, commands and menus
+void writeStrings(std::vector<std::uint8_t> &bin, const Plan &p); // language names, strings
+void writeRecords(std::vector<std::uint8_t> &bin, const Plan &p); // key tables, commands, menus
 
 } // namespace tirvol::sample

@@ -41,11 +41,10 @@ private:
   std::string out_;
 };
 
-
 } // namespace
 
-std::string makeSampleMap() {
-  const Plan &p = plan();
+std::string makeSampleMap(SampleVersion v) {
+  const Plan &p = plan(v);
   MapText map;
   map.append(commandSectionText(Marks{}));
   map.line("");
@@ -72,14 +71,14 @@ std::string makeSampleMap() {
     }
   map.line("");
   map.line("[keys]");
-  map.entry("вверх", kSlotUp);
-  map.entry("c", kSlotC);
-  map.entry("вниз", kSlotDown);
-  map.entry("i", kSlotI);
-  map.entry("влево", kSlotLeft);
-  map.entry("вправо", kSlotRight);
-  map.entry("п.софт", kSlotSoftRight);
-  map.entry("л.софт", kSlotSoftLeft);
+  map.entry("вверх", p.slot(kSlotUp));
+  map.entry("c", p.slot(kSlotC));
+  map.entry("вниз", p.slot(kSlotDown));
+  map.entry("i", p.slot(kSlotI));
+  map.entry("влево", p.slot(kSlotLeft));
+  map.entry("вправо", p.slot(kSlotRight));
+  map.entry("п.софт", p.slot(kSlotSoftRight));
+  map.entry("л.софт", p.slot(kSlotSoftLeft));
   return map.take();
 }
 

@@ -2,6 +2,7 @@
 // the text numbers each menu's records name, the address of every menu and command.
 
 #include <cstddef>
+#include <map>
 #include <string>
 
 #include "sample/layout.h"
@@ -32,8 +33,9 @@ ItemDef base(const char *ru, const char *en, const char *de, Base b) {
   return {{ru, en, de}, -1, b};
 }
 
-// Menu indices; the list below is in this order, which is also the address order and, for
-// the menus the map lists, the depth-first order of the map's [menu] section.
+// Menu indices; the list below is in this order, which is also the first version's address
+// order and, for the menus the map lists, the depth-first order of the map's [menu] section.
+// The services menu is the next version's own.
 enum : int {
   Main,
   Phonebook,
@@ -52,10 +54,11 @@ enum : int {
   Java,      // key вниз
   Messages,  // key влево
   Tunes,     // key вправо
+  Services,
   MenuCount
 };
 
-std::vector<MenuDef> menuDefs() {
+std::vector<MenuDef> menuDefs(SampleVersion v) {
   std::vector<MenuDef> m(MenuCount);
   m[Main] = {{"", "", ""},
              {sub("Телефонная книга", "Phonebook", "Telefonbuch", Phonebook),
@@ -133,7 +136,27 @@ std::vector<MenuDef> menuDefs() {
               {cmd("Мои мелодии", "My tunes", "Meine Melodien"),
                cmd("Загруженные", "Downloaded", "Geladen"),
                cmd("Композитор", "Composer", "Komponist")}};
+  if (v == SampleVersion::Next) {
+    m[Services] = {{"Сервисы", "Services", "Dienste"},
+                   {cmd("Конвертер валют", "Currency converter", "Waehrungsrechner"),
+                    cmd("Мировое время", "World time", "Weltzeit"),
+                    cmd("Погода", "Weather", "Wetter")}};
+    auto &main = m[Main].items;
+    main.insert(main.begin() + 4, sub("Сервисы", "Services", "Dienste", Services));
+    m[Fun].items.erase(m[Fun].items.begin()); // the games menu is gone
+  }
   return m;
+}
+
+// The menus in address order.
+std::vector<int> menuOrder(SampleVersion v) {
+  std::vector<int> order;
+  for (int i = Main; i < Services; ++i)
+    if (v == SampleVersion::First || i != Games)
+      order.push_back(i);
+  if (v == SampleVersion::Next)
+    order.insert(order.begin() + Internet + 1, Services);
+  return order;
 }
 
 // Texts 1..9: the soft-key labels and answers every phone has.
@@ -148,6 +171,12 @@ const Words kCommonTexts[] = {
     {"Отмена", "Cancel", "Abbrechen"},
     {"Сохранить", "Save", "Speichern"},
 };
+// The next version's texts 10..12, in front of every menu's.
+const Words kNewCommonTexts[] = {
+    {"Помощь", "Help", "Hilfe"},
+    {"Готово", "Done", "Fertig"},
+    {"Очистить", "Clear", "Loeschen"},
+};
 
 // Commands that no menu offers; the map lists them in [add]. The torch is switched off in
 // the firmware (flag byte 0) and its patch list switches it on.
@@ -157,18 +186,35 @@ struct HiddenDef {
 };
 const HiddenDef kHidden[] = {{"Фонарик", false}, {"Тест дисплея", true}, {"Инженерное меню", true}};
 
-Plan build() {
+Plan build(SampleVersion v) {
   Plan p;
-  const auto defs = menuDefs();
+  const bool next = v == SampleVersion::Next;
+  p.version = next ? "X100_DEMO_0522" : "X100_DEMO_0521";
+  if (next) {
+    p.textCount = kTextCount + 10;
+    p.keyTables = kKeyTables + 0x100;
+    p.calendar = kCalendar + 0x40;
+    p.wapBrowser = kWapBrowser + 0x40;
+    p.phoneMenus = kPhoneMenus + 0x40;
+    p.firstCommand = kCommands + 0x40;
+    p.mainMenu = kMainMenu + 0x100;
+  }
+  const auto defs = menuDefs(v);
+  const auto order = menuOrder(v);
 
   p.texts.push_back({"*ERROR*", "*ERROR*", "*ERROR*"});
   for (const auto &w : kCommonTexts)
     p.texts.push_back(w);
+  if (next)
+    for (const auto &w : kNewCommonTexts)
+      p.texts.push_back(w);
 
   // Menus follow each other record by record from the main menu on. The main menu has no
   // title: a 0x61 record stands between its open record and its list header.
-  std::uint32_t at = kMainMenu;
-  for (const auto &def : defs) {
+  std::vector<std::size_t> position(MenuCount, 0); // menu index -> place in p.menus
+  std::uint32_t at = p.mainMenu;
+  for (const int index : order) {
+    const auto &def = defs[static_cast<std::size_t>(index)];
     PlannedMenu menu;
     menu.address = at;
     menu.name = def.title.ru;
@@ -184,70 +230,92 @@ Plan build() {
     for (std::size_t k = 0; k < def.items.size(); ++k)
       menu.items[k].text = static_cast<std::uint16_t>(menu.firstText + k);
     at += static_cast<std::uint32_t>(16 * (4 + def.items.size()));
+    position[static_cast<std::size_t>(index)] = p.menus.size();
     p.menus.push_back(std::move(menu));
   }
+  const auto menuOf = [&](int index) -> PlannedMenu & {
+    return p.menus[position[static_cast<std::size_t>(index)]];
+  };
 
   // Depth in the map: the main menu's submenus at 0, their submenus at 1.
   for (const auto &item : defs[Main].items)
     if (item.submenu >= 0) {
-      p.menus[static_cast<std::size_t>(item.submenu)].depth = 0;
+      menuOf(item.submenu).depth = 0;
       for (const auto &inner : defs[static_cast<std::size_t>(item.submenu)].items)
         if (inner.submenu >= 0)
-          p.menus[static_cast<std::size_t>(inner.submenu)].depth = 1;
+          menuOf(inner.submenu).depth = 1;
     }
 
+  // A command keeps its id from version to version; the next version's new commands get
+  // ids of their own after the first version's.
+  std::map<std::string, std::uint16_t> ids;
   std::uint16_t id = 0x10;
-  p.commands.push_back({kCalendar, "Календарь", id++, true, true});
-  p.commands.push_back({kWapBrowser, "Wap браузер", id++, true, true});
-  p.commands.push_back({kPhoneMenus, "Меню телефонов", id++, true, true});
-  std::uint32_t next = kCommands;
+  if (next) {
+    for (const auto &c : plan(SampleVersion::First).commands)
+      ids.emplace(c.name, c.id);
+    id = static_cast<std::uint16_t>(0x10 + ids.size());
+  }
+  const auto idOf = [&](const std::string &name) {
+    const auto known = ids.find(name);
+    return known != ids.end() ? known->second : id++;
+  };
+  p.commands.push_back({p.calendar, "Календарь", idOf("Календарь"), true, true});
+  p.commands.push_back({p.wapBrowser, "Wap браузер", idOf("Wap браузер"), true, true});
+  p.commands.push_back({p.phoneMenus, "Меню телефонов", idOf("Меню телефонов"), true, true});
+  std::uint32_t nextCommand = p.firstCommand;
   auto addCommand = [&](const std::string &name, bool enabled, bool listed) {
-    p.commands.push_back({next, name, id++, enabled, listed});
-    next += kCommandStride;
+    p.commands.push_back({nextCommand, name, idOf(name), enabled, listed});
+    nextCommand += kCommandStride;
     return p.commands.back().address;
   };
 
-  for (std::size_t m = 0; m < defs.size(); ++m)
-    for (std::size_t k = 0; k < defs[m].items.size(); ++k) {
-      const ItemDef &item = defs[m].items[k];
+  for (const int index : order) {
+    const auto &def = defs[static_cast<std::size_t>(index)];
+    PlannedMenu &menu = menuOf(index);
+    for (std::size_t k = 0; k < def.items.size(); ++k) {
+      const ItemDef &item = def.items[k];
       std::uint32_t target = 0;
       if (item.submenu >= 0)
-        target = p.menus[static_cast<std::size_t>(item.submenu)].address;
+        target = menuOf(item.submenu).address;
       else if (item.base == Base::Calendar)
-        target = kCalendar;
+        target = p.calendar;
       else if (item.base == Base::Wap)
-        target = kWapBrowser;
+        target = p.wapBrowser;
       else if (item.base == Base::PhoneMenus)
-        target = kPhoneMenus;
+        target = p.phoneMenus;
       else
         target = addCommand(item.words.ru, true, false);
-      p.menus[m].items[k].target = target;
+      menu.items[k].target = target;
       if (item.words.ru == "Будильник")
         p.alarm = target;
     }
+  }
   for (const auto &h : kHidden) {
     const auto address = addCommand(h.name, h.enabled, true);
     if (!h.enabled)
       p.torch = address;
   }
 
-  for (auto j = static_cast<int>(p.texts.size()); j < kTextCount; ++j) {
+  for (auto j = static_cast<int>(p.texts.size()); j < p.textCount; ++j) {
     const std::string n = std::to_string(j);
     p.texts.push_back({"Текст " + n, "Text " + n, "Text " + n});
   }
 
-  p.menuC = p.menus[Reminders].address;
-  p.menuDown = p.menus[Java].address;
-  p.menuLeft = p.menus[Messages].address;
-  p.menuRight = p.menus[Tunes].address;
+  p.menuC = menuOf(Reminders).address;
+  p.menuDown = menuOf(Java).address;
+  p.menuLeft = menuOf(Messages).address;
+  p.menuRight = menuOf(Tunes).address;
   return p;
 }
 
 } // namespace
 
-const Plan &plan() {
-  static const Plan p = build();
-  return p;
+const Plan &plan(SampleVersion v) {
+  static const Plan first = build(SampleVersion::First);
+  if (v == SampleVersion::First)
+    return first;
+  static const Plan next = build(SampleVersion::Next);
+  return next;
 }
 
 std::string_view textFor(const Words &w, std::size_t listPosition) {

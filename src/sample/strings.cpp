@@ -41,10 +41,10 @@ void writeLanguageNames(std::vector<std::uint8_t> &bin) {
              asBytes(kLanguageNamesUtf8[n]));
 }
 
-void writeHeader(std::vector<std::uint8_t> &bin) {
+void writeHeader(std::vector<std::uint8_t> &bin, const Plan &p) {
   zero(bin, kErrorText, kLanguageTable + 4 * kListedCount);
   putBytes(bin, kErrorText, asBytes("*ERROR*")); // its zero and the empty text follow
-  putBE32(bin, kStringHeader - 4, kTextCount);
+  putBE32(bin, kStringHeader - 4, static_cast<std::uint32_t>(p.textCount));
   putBE32(bin, kStringHeader, kErrorText);
   putBE32(bin, kStringHeader + 8, kLanguageTable);
   putBE32(bin, kStringHeader + 60, kLanguageList);
@@ -87,8 +87,7 @@ private:
   std::uint32_t next_ = kTextBytes;
 };
 
-void writeTexts(std::vector<std::uint8_t> &bin) {
-  const Plan &p = plan();
+void writeTexts(std::vector<std::uint8_t> &bin, const Plan &p) {
   TextArea area(bin);
   constexpr std::uint32_t kSlots = kTextTableSize / 4;
   for (std::size_t i = 0; i < kListedCount; ++i) {
@@ -102,10 +101,10 @@ void writeTexts(std::vector<std::uint8_t> &bin) {
 
 } // namespace
 
-void writeStrings(std::vector<std::uint8_t> &bin) {
+void writeStrings(std::vector<std::uint8_t> &bin, const Plan &p) {
   writeLanguageNames(bin);
-  writeHeader(bin);
-  writeTexts(bin);
+  writeHeader(bin, p);
+  writeTexts(bin, p);
 }
 
 } // namespace tirvol::sample

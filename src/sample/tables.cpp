@@ -33,18 +33,17 @@ void record(Image &bin, std::uint32_t at, std::initializer_list<std::uint8_t> he
     bin[at + k++] = b;
 }
 
-void writeKeyTables(Image &bin) {
-  const Plan &p = plan();
-  std::memset(bin.data() + kKeyTables, 0, 0x40);
-  putBE32(bin, kSlotUp, kCalendar);
-  putBE32(bin, kSlotC, p.menuC);
-  putBE32(bin, kSlotAlarm, p.alarm);
-  putBE32(bin, kSlotDown, p.menuDown);
-  putBE32(bin, kSlotI, kWapBrowser);
-  putBE32(bin, kSlotLeft, p.menuLeft);
-  putBE32(bin, kSlotRight, p.menuRight);
-  putBE32(bin, kSlotSoftRight, kPhoneMenus);
-  putBE32(bin, kSlotSoftLeft, kMainMenu);
+void writeKeyTables(Image &bin, const Plan &p) {
+  std::memset(bin.data() + p.keyTables, 0, 0x40);
+  putBE32(bin, p.slot(kSlotUp), p.calendar);
+  putBE32(bin, p.slot(kSlotC), p.menuC);
+  putBE32(bin, p.slot(kSlotAlarm), p.alarm);
+  putBE32(bin, p.slot(kSlotDown), p.menuDown);
+  putBE32(bin, p.slot(kSlotI), p.wapBrowser);
+  putBE32(bin, p.slot(kSlotLeft), p.menuLeft);
+  putBE32(bin, p.slot(kSlotRight), p.menuRight);
+  putBE32(bin, p.slot(kSlotSoftRight), p.phoneMenus);
+  putBE32(bin, p.slot(kSlotSoftLeft), p.mainMenu);
 }
 
 // An ordinary command: a header record with its id and enable flag, then a return record.
@@ -55,8 +54,7 @@ void writeCommand(Image &bin, const PlannedCommand &c) {
   record(bin, c.address + 16, {0x03, 0x01});
 }
 
-void writeCalendar(Image &bin, std::uint16_t id) {
-  const std::uint32_t a = kCalendar;
+void writeCalendar(Image &bin, std::uint32_t a, std::uint16_t id) {
   record(
       bin, a,
       {0x1E, 0x0B, static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id), 0x00, 0x01});
@@ -72,16 +70,16 @@ void writeCalendar(Image &bin, std::uint16_t id) {
   record(bin, a + 0x80, {0x96});
 }
 
-void writeWapBrowser(Image &bin) {
-  record(bin, kWapBrowser, {0x8C});
-  record(bin, kWapBrowser + 0x10, {0x1D, 0x0F, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x07});
-  record(bin, kWapBrowser + 0x20, {0x03, 0x01});
+void writeWapBrowser(Image &bin, std::uint32_t a) {
+  record(bin, a, {0x8C});
+  record(bin, a + 0x10, {0x1D, 0x0F, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x07});
+  record(bin, a + 0x20, {0x03, 0x01});
 }
 
-void writePhoneMenus(Image &bin) {
-  record(bin, kPhoneMenus, {0x61});
-  record(bin, kPhoneMenus + 0x10, {0x1D, 0x05, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03});
-  record(bin, kPhoneMenus + 0x20, {0x03, 0x01});
+void writePhoneMenus(Image &bin, std::uint32_t a) {
+  record(bin, a, {0x61});
+  record(bin, a + 0x10, {0x1D, 0x05, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03});
+  record(bin, a + 0x20, {0x03, 0x01});
 }
 
 std::vector<EncodeItem> encodeItems(const PlannedMenu &m) {
@@ -110,12 +108,11 @@ void writeMenu(Image &bin, const PlannedMenu &m) {
 
 } // namespace
 
-void writeRecords(Image &bin) {
-  const Plan &p = plan();
-  writeKeyTables(bin);
-  writeCalendar(bin, p.commands[0].id);
-  writeWapBrowser(bin);
-  writePhoneMenus(bin);
+void writeRecords(Image &bin, const Plan &p) {
+  writeKeyTables(bin, p);
+  writeCalendar(bin, p.calendar, p.commands[0].id);
+  writeWapBrowser(bin, p.wapBrowser);
+  writePhoneMenus(bin, p.phoneMenus);
   for (std::size_t c = 3; c < p.commands.size(); ++c)
     writeCommand(bin, p.commands[c]);
   for (const auto &m : p.menus)

@@ -240,8 +240,8 @@ Image shiftedSample(const Image &sample) {
 } // namespace
 
 // map-port to the next version: every entry that exists in both lands at its new address,
-// the removed menu is listed, the map is clean for map-check; an unrelated image keeps
-// nothing.
+// the removed menu is listed, the map is clean for map-check (an unrelated image: in
+// mapport_cli_test.cpp).
 TEST(CliAnalysis, MapPortCarriesEachEntryToWhereTheNewImageHoldsIt) {
   SampleDir s;
   const std::string oldMap = s.path("X100_DEMO_0521.mnu");
@@ -274,20 +274,4 @@ TEST(CliAnalysis, MapPortCarriesEachEntryToWhereTheNewImageHoldsIt) {
   const CliRun check =
       runTirvol("map-check " + s.path("new.mnu") + " --image " + s.path("new.bin"));
   EXPECT_EQ(check.status, 0) << check.out;
-
-  // An image of another firmware: no menu, command, key table or free area of the old one.
-  auto other = readFile(s.image());
-  std::fill(other.begin() + 0x20000, other.begin() + 0x20040, 0x77);
-  std::fill(other.begin() + 0x38000, other.begin() + 0x48000, 0x77);
-  std::fill(other.begin() + 0x5FFC0, other.begin() + 0x80000, 0x77);
-  writeFile(s.path("other.bin"), other);
-  const CliRun none = runTirvol("map-port " + s.image() + " " + oldMap + " " + s.path("other.bin") +
-                                " -o " + s.path("other.mnu") + " --json");
-  ASSERT_EQ(none.status, 0) << none.err;
-  const auto empty = nlohmann::json::parse(none.out);
-  for (const char *section : {"[menu]", "[add]", "[keys]", "[freemem]"})
-    EXPECT_EQ(empty["counts"][section]["carried"], 0) << section;
-  EXPECT_EQ(empty["dropped"].size(), 12u + 6u + 8u + 1u);
-  const CliRun emptyCheck = runTirvol("map-check " + s.path("other.mnu"));
-  EXPECT_EQ(emptyCheck.status, 0) << emptyCheck.out;
 }
