@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "app/OpenedTexts.h"
 #include "core/Firmware.h"
 #include "core/Host.h"
 #include "map/loader.h"
@@ -226,7 +226,7 @@ private:
   std::optional<OpenedImage> opened_; // the file's bytes as read at the opening
   EncodeReport lastEncode_;
   std::vector<std::string> lastDropped_;
-  std::unordered_map<std::string, std::string> openedTexts_; // node key -> text as loaded
+  OpenedTexts openedTexts_;
   UndoStack undoStack_;
 };
 

@@ -60,33 +60,25 @@ std::string lettersWithoutCp1251(std::string_view utf8) {
 
 } // namespace
 
-void Editor::rememberOpenedTexts() {
-  openedTexts_.clear();
-  for (const Node *k : model.lmenu.roots()) {
-    openedTexts_[k->key] = k->text;
-    for (const Node *c : k->children)
-      openedTexts_[c->key] = c->text;
-  }
-}
+void Editor::rememberOpenedTexts() { openedTexts_.remember(model.lmenu); }
 
 std::optional<std::string> Editor::uncarriedEdit(const Node &node) const {
   const bool isKey = node.parent == nullptr;
   const Node &key = isKey ? node : *node.parent;
   if (key.children.size() != 1)
     return std::nullopt;
-  const auto opened = openedTexts_.find(node.key);
+  const std::string *opened = openedTexts_.find(node.key);
   if (isKey) {
     const std::string title = titleOf(node.text);
-    const std::string before =
-        opened == openedTexts_.end() ? std::string() : titleOf(opened->second);
+    const std::string before = opened ? titleOf(*opened) : std::string();
     if (title == before)
       return std::nullopt;
     return "Заголовок " + quoted(title) + " кнопки " + quoted(nameOf(key.text)) + " не сохранится" +
            kSingleItem;
   }
   std::string before;
-  if (opened != openedTexts_.end()) {
-    before = opened->second;
+  if (opened) {
+    before = *opened;
   } else {
     // An item added from the resources carries the resource's name.
     const Node *resource = nullptr;

@@ -40,11 +40,29 @@ const char *parseAddBinEntry(std::string_view text, std::int32_t &offset) {
   return nullptr;
 }
 
+// Room in each tree's key index for the entries the map may add to it, counted in a first
+// walk over the lines (which only classifies them): the index then never grows, and never
+// holds its old table beside the new one, during a long load.
+void reserveForEntries(std::string_view content, Model &model) {
+  std::size_t keys = 0, resources = 0;
+  MapReader reader(content);
+  MapLine line;
+  while (reader.next(line))
+    if (line.kind == MapLineKind::Entry) {
+      keys += line.section == MapSection::Keys;
+      resources += line.section == MapSection::Menu || line.section == MapSection::Add;
+    }
+  model.lmenu.reserve(model.lmenu.size() + keys);
+  model.tMenu.reserve(model.tMenu.size() + resources);
+}
+
 } // namespace
 
 void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model &model, Host *host,
                     SkipList &skipped) {
   const bool loading = pass != MapPass::Insertion;
+  if (loading)
+    reserveForEntries(content, model);
   MenuNesting nesting;
   MapReader reader(content);
   MapLine line;

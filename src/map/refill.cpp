@@ -61,6 +61,8 @@ void refillKeyMenus(const Firmware &fw, Model &model) {
   // header continue the numbering of the previous menu.
   std::int32_t runningText = 0;
   const std::size_t keyCount = model.lmenu.roots().size();
+  // Most keys get one item (the resource at their address); a key's menu may add more.
+  model.lmenu.reserve(model.lmenu.size() + keyCount);
   for (std::size_t k = 0; k < keyCount && k < model.lmenu.roots().size(); ++k) {
     Node &key = *model.lmenu.roots()[k];
     const std::int32_t *slot = tagNumber(key.tag);
