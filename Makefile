@@ -56,8 +56,9 @@ windows:
 windows-zip: windows
 	cmake --build $(WINDOWS) --target windows-zip
 
-# The core's tests built with the cross compiler and run under wine, and every command of
-# tests/windows/compare.sh run by both builds with their outputs and files compared.
+# The core's and the command line's tests (GoogleTest and the golden cases) built with the
+# cross compiler and run under wine, and every command of tests/windows/compare.sh run by both
+# builds with their outputs and files compared.
 test-windows: build-debug
 	@bash scripts/install-deps.sh --windows
 	cmake -S . -B $(WINDOWS)-tests -G Ninja $(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \

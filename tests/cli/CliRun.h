@@ -1,41 +1,26 @@
 #pragma once
 // Running the tirvol executable from a test: its exit status and both output streams.
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 #include "ImageBuilder.h"
+#include "Process.h"
 
 namespace tirvol::test {
 
-struct CliRun {
-  int status = -1;
-  std::string out; // standard output
-  std::string err; // standard error
-};
+using CliRun = ProcessRun;
 
-inline CliRun runTirvol(const std::string &args) {
-  static int n = 0;
-  const std::string errFile =
-      std::filesystem::temp_directory_path() /
-      ("tirvol-cli-err-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-  const std::string cmd = std::string(TIRVOL_CLI_PATH) + " " + args + " 2>" + errFile;
-  CliRun r;
-  FILE *p = ::popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf{};
-  std::size_t got = 0;
-  while ((got = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-    r.out.append(buf.data(), got);
-  const int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  const auto err = readFile(errFile);
-  r.err.assign(err.begin(), err.end());
-  std::filesystem::remove(errFile);
-  return r;
+// tirvol with args split at spaces (no shell: no quoting, no redirection; the tests' paths
+// hold no spaces), its standard input holding input.
+inline CliRun runTirvol(const std::string &args, const std::string &input = {}) {
+  std::vector<std::string> split;
+  std::istringstream words(args);
+  for (std::string word; words >> word;)
+    split.push_back(word);
+  return runProcess(TIRVOL_CLI_PATH, split, input);
 }
 
 // The sample image and its map in a fresh folder, which serves as the map directory.

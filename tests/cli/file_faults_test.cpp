@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 #include "CliRun.h"
 #include "ImageBuilder.h"
@@ -106,7 +105,10 @@ TEST(PatchPair, AReadOnlyUndoPatchKeepsBothFiles) {
   SampleDir s;
   writeFile(s.path("p.dif"), std::string_view("old patch"));
   writeFile(s.path("p_cancel.dif"), std::string_view("old undo"));
-  ::chmod(s.path("p_cancel.dif").c_str(), 0444);
+  // Permission bits on POSIX systems, the read-only attribute on Windows.
+  fs::permissions(s.path("p_cancel.dif"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   const CliRun r = savePatch(s, "rename m231904 Напомнить\n", "p.dif", " --force");
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.err.find("только для чтения: " + s.path("p_cancel.dif")), std::string::npos) << r.err;
@@ -118,8 +120,7 @@ TEST(PatchPair, ApplyAndCombineRefuseAnUndoPatchOfAnotherPatch) {
   SampleDir s;
   ASSERT_EQ(savePatch(s, "rename m231904 Напомнить\n", "a.dif").status, 0);
   ASSERT_EQ(savePatch(s, "delete m232032\n", "b.dif").status, 0);
-  fs::copy_file(s.path("b_cancel.dif"), s.path("a_cancel.dif"),
-                fs::copy_options::overwrite_existing);
+  writeFile(s.path("a_cancel.dif"), readFile(s.path("b_cancel.dif")));
   CliRun r = runTirvol("apply " + s.image() + " " + s.path("a.dif") + " -o " + s.path("out.bin"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("не от патча " + s.path("a.dif")), std::string::npos) << r.err;
@@ -255,7 +256,12 @@ TEST(SaveOutputs, ASymbolicLinkIsWrittenThroughAndSaidSo) {
   SampleDir s;
   fs::create_directory(s.path("real"));
   writeFile(s.path("real/p.dif"), std::string_view("old"));
-  fs::create_symlink("real/p.dif", s.path("p.dif"));
+  std::error_code linkFailed;
+  fs::create_symlink("real/p.dif", s.path("p.dif"), linkFailed);
+  if (linkFailed)
+    GTEST_SKIP() << "no symbolic link could be made here (Windows grants them to administrators "
+                    "and in developer mode): "
+                 << linkFailed.message();
   const CliRun r = savePatch(s, "rename m231904 Напомнить\n", "p.dif", " --force");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_symlink(s.path("p.dif")));

@@ -1,0 +1,21 @@
+#pragma once
+// Running a program from a test, without a shell: its arguments as given, its standard input
+// from a string, its exit status and both output streams as bytes (no newline translation).
+// One implementation per platform: process_posix.cpp, process_windows.cpp.
+
+#include <string>
+#include <vector>
+
+namespace tirvol::test {
+
+struct ProcessRun {
+  int status = -1; // the exit status; -1 when the program could not start or was killed
+  std::string out; // standard output
+  std::string err; // standard error
+};
+
+[[nodiscard]] ProcessRun runProcess(const std::string &program,
+                                    const std::vector<std::string> &args,
+                                    const std::string &input = {});
+
+} // namespace tirvol::test
