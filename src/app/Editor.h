@@ -150,8 +150,14 @@ public:
   // undoable step, and when it refuses says why in the status bar (notice) unless the message
   // box it has always shown said it. What may move, be deleted or added is decided by
   // canMove / canDelete / canAdd alone; the window asks them before offering a drop.
+  // text and title are Windows-1251, as the tree holds them.
   void rename(Node *node, const std::string &text);
   void setTitle(Node *key, const std::string &title);
+  // The same edits with the text as the user typed it (UTF-8: the window's in-place editor,
+  // the edit script): the check sees what was typed, so letters Windows-1251 has no place for
+  // are warned about before they become "?"; the text is then converted and applied.
+  void renameTyped(Node *node, std::string_view typed);
+  void setTitleTyped(Node *key, std::string_view typed);
   void deleteItem(Node *item);
   void moveItem(Node *item, Direction direction);
   // A resource of tMenu becomes the last item of the menu of target (a key or one of its
@@ -194,9 +200,12 @@ private:
   void runAnalysis();
   // Says why an edit did nothing: the status bar's notice, and Host::notice.
   void refuse(const Verdict &verdict);
-  // Checks a typed name (checkName): false, with the refusal said, when it is refused; its
-  // warnings go to the status bar's notice.
-  bool nameAccepted(const std::string &text);
+  // Checks a typed name (checkName, UTF-8): false, with the refusal said, when it is refused;
+  // its warnings go to the status bar's notice.
+  bool nameAccepted(std::string_view typed);
+  // rename and setTitle once the text (Windows-1251) and what was typed for it are known.
+  void renameChecked(Node *node, const std::string &text, std::string_view typed);
+  void setTitleChecked(Node *key, const std::string &title, std::string_view typed);
   // Runs an edit of the key tree and records what it changed as one undoable command; target
   // (when given) is selected first.
   void recordEdit(const std::function<void()> &edit, Node *target = nullptr);

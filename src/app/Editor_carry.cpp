@@ -43,14 +43,19 @@ std::string unreadableLetters(std::string_view w1251Text) {
   return out;
 }
 
-// The UTF-8 characters of text that Windows-1251 has no letter for.
+// The UTF-8 characters of text that Windows-1251 has no letter for; bytes that are no UTF-8
+// (an edit script may hold them) are named as U+FFFD, so that the warning stays UTF-8.
 std::string lettersWithoutCp1251(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    len = std::min(len, utf8.size() - i);
-    const std::string_view letter = utf8.substr(i, len);
+    bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4 && i + len <= utf8.size());
+    for (std::size_t k = 1; valid && k < len; ++k)
+      valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    if (!valid)
+      len = 1;
+    const std::string_view letter = valid ? utf8.substr(i, len) : "\uFFFD";
     if (letter != "?" && utf8ToCp1251(letter) == "?" && out.find(letter) == std::string::npos)
       out += letter;
     i += len;

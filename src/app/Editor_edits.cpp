@@ -41,8 +41,8 @@ Verdict Editor::canAdd(const Node *resource, const Node *target) const {
 }
 Verdict Editor::canAdd(const Node *resource) const { return canList(model, resource); }
 
-bool Editor::nameAccepted(const std::string &text) {
-  const NameCheck check = checkName(cp1251ToUtf8(text));
+bool Editor::nameAccepted(std::string_view typed) {
+  const NameCheck check = checkName(typed);
   if (check.refusal) {
     refuse({*check.refusal});
     return false;
@@ -56,22 +56,38 @@ bool Editor::nameAccepted(const std::string &text) {
 }
 
 void Editor::rename(Node *node, const std::string &text) {
+  renameChecked(node, text, cp1251ToUtf8(text));
+}
+
+void Editor::renameTyped(Node *node, std::string_view typed) {
+  renameChecked(node, utf8ToCp1251(typed), typed);
+}
+
+void Editor::setTitle(Node *key, const std::string &title) {
+  setTitleChecked(key, title, cp1251ToUtf8(title));
+}
+
+void Editor::setTitleTyped(Node *key, std::string_view typed) {
+  setTitleChecked(key, utf8ToCp1251(typed), typed);
+}
+
+void Editor::renameChecked(Node *node, const std::string &text, std::string_view typed) {
   if (node == nullptr || model.lmenu.find(node->key) != node) {
     refuse({"Выберите пункт или кнопку, которые переименовать"});
     return;
   }
   // An empty text on a key takes its title away: no name to check.
-  if (!(text.empty() && node->parent == nullptr) && !nameAccepted(text))
+  if (!(text.empty() && node->parent == nullptr) && !nameAccepted(typed))
     return;
   recordEdit([&] { tirvol::rename(model, *node, text); }, node);
 }
 
-void Editor::setTitle(Node *key, const std::string &title) {
+void Editor::setTitleChecked(Node *key, const std::string &title, std::string_view typed) {
   if (key == nullptr || model.lmenu.find(key->key) != key) {
     refuse({"Выберите кнопку"});
     return;
   }
-  if (!title.empty() && !nameAccepted(title))
+  if (!title.empty() && !nameAccepted(typed))
     return;
   Verdict verdict;
   recordEdit([&] { verdict = tirvol::setTitle(model, *key, title); }, key);

@@ -132,10 +132,14 @@ int runEditText(Editor &editor, std::string_view script, int *saveFailure,
     Node *node = model.lmenu.find(keyText);
     if (!node)
       return fail(name, lineNo, "нет узла " + cp1251ToUtf8(keyText) + " в дереве кнопок");
-    if (command == "rename") {
-      editor.rename(node, text);
-    } else if (command == "title") {
-      editor.setTitle(node, text);
+    if (command == "rename" || command == "title") {
+      // The new text goes as typed (UTF-8): the editor checks it before letters Windows-1251
+      // lacks become "?". Spaces split the line alike in both encodings.
+      const std::string typed = keyAndText(splitCommand(raw).rest).second;
+      if (command == "rename")
+        editor.renameTyped(node, typed);
+      else
+        editor.setTitleTyped(node, typed);
     } else if (command == "delete") {
       editor.deleteItem(node);
     } else if (command == "up") {

@@ -72,8 +72,9 @@ bool TreeModel::setData(const QModelIndex &index, const QVariant &value, int rol
   if (!n || role != Qt::EditRole || !onEdited_)
     return false;
   clearEditText();
-  // The callback changes the tree, which reports dataChanged itself.
-  onEdited_(*n, utf8ToCp1251(value.toString().toUtf8().toStdString()));
+  // The callback changes the tree, which reports dataChanged itself. It gets the text as typed:
+  // the editor checks it before letters Windows-1251 lacks become "?".
+  onEdited_(*n, value.toString().toUtf8().toStdString());
   return true;
 }
 

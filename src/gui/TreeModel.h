@@ -26,7 +26,7 @@ class TreeModel : public QAbstractItemModel, private TreeObserver {
   Q_OBJECT
 
 public:
-  // Called when the user commits an in-place edit of node with text (Windows-1251).
+  // Called when the user commits an in-place edit of node with text as typed (UTF-8).
   using EditFn = std::function<void(Node &node, const std::string &text)>;
   // A node's tooltip, UTF-8 ("" for none).
   using TooltipFn = std::function<std::string(const Node &node)>;

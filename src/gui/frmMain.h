@@ -126,7 +126,7 @@ private:
   void lstLengv_DblClick();
   bool lmenu_KeyUp(const QKeyEvent &event);
   void lmenu_MouseUp(const QPoint &pos, const QPoint &globalPos);
-  void lmenu_AfterLabelEdit(Node &node, const std::string &text);
+  void lmenu_AfterLabelEdit(Node &node, const std::string &typed);
   void startLabelEdit(Node *node);
   // The popup from the keyboard (the Menu key, Shift+F10), below the current item.
   void popupAtCurrentItem();

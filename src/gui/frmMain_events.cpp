@@ -189,9 +189,9 @@ void frmMain::startLabelEdit(Node *node) {
   labelEditOpen_ = focus != nullptr && focus != lmenu && lmenu->isAncestorOf(focus);
 }
 
-void frmMain::lmenu_AfterLabelEdit(Node &node, const std::string &text) {
+void frmMain::lmenu_AfterLabelEdit(Node &node, const std::string &typed) {
   // The edit ends on the node it was started on, whatever the selection did meanwhile.
-  editor_.rename(&node, text);
+  editor_.renameTyped(&node, typed);
   refresh();
 }
 

@@ -41,15 +41,87 @@ TEST(CheckName, RefusesControlCharactersAndWarnsAboutWhatThePhoneWillNotShow) {
   }
 }
 
-TEST(UncarriedEdit, ATitleOnASingleItemKeyIsMarkedUntilASecondItemGivesItAMenu) {
-  const std::string dir = tempDir("carry");
-  writeFile(dir + "/s.bin", makeSampleImage());
-  writeFile(dir + "/own.mnu", makeSampleMap());
+namespace {
+
+// The sample opened with its map and its language confirmed.
+struct SampleEditor {
+  std::string dir = tempDir("carry");
   ScriptedHost host;
-  Editor editor(host, dir);
-  editor.model.mapPath = dir + "/own.mnu";
-  editor.startUp(dir + "/s.bin");
-  editor.confirmLanguage();
+  Editor editor{host, dir};
+  SampleEditor() {
+    writeFile(dir + "/s.bin", makeSampleImage());
+    writeFile(dir + "/own.mnu", makeSampleMap());
+    editor.model.mapPath = dir + "/own.mnu";
+    editor.startUp(dir + "/s.bin");
+    editor.confirmLanguage();
+  }
+};
+
+} // namespace
+
+// What the window's in-place editor and the edit script pass on: the text as typed, in UTF-8.
+// The check sees the letters before Windows-1251 turns those it lacks into "?", says each
+// warning once, and the edit is one undoable step; a refusal changes nothing.
+TEST(TypedNames, AreCheckedAsTypedThenConvertedAsOneUndoableStep) {
+  const struct {
+    const char *what;
+    bool title; // the title of key c, else the name of its first item
+    std::string typed;
+    const char *notice;   // the one notice said ("" for none)
+    const char *treeText; // what the tree then holds (UTF-8), nullptr: unchanged
+  } rows[] = {
+      {"plain Cyrillic", false, "Мои игры", "", "Мои игры"},
+      {"Japanese", false, "日本語", "Буквы «日本語» телефон не покажет: они станут «?».", "???"},
+      {"emoji", false, "Игры 😀", "Буквы «😀» телефон не покажет", "Игры ?"},
+      {"euro sign", false, "Цена 5€", "Буквы «€» телефон прочтёт иначе, чем написано.", "Цена 5€"},
+      {"NUL", false, std::string("Иг\0ры", 5), "управляющие символы (код 0)", nullptr},
+      {"tab", false, "Игры\tи", "управляющие символы (код 9)", nullptr},
+      {"empty name", false, "", "Пустое название: телефон покажет пустую строку.", ""},
+      {"plain title", true, "Органайзер", "", "c > Органайзер"},
+      {"Japanese title", true, "日本", "Буквы «日本» телефон не покажет", "c > ??"},
+      {"control in title", true, "Ор\x01г", "управляющие символы (код 1)", nullptr},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    SampleEditor s;
+    Editor &editor = s.editor;
+    Node *key = editor.model.lmenu.find("kc");
+    ASSERT_NE(key, nullptr);
+    ASSERT_GE(key->children.size(), 2u);
+    Node *target = row.title ? key : key->children.front();
+    const std::string before = target->text;
+    const int noticesBefore = editor.form.noticeCount;
+    const std::size_t hostNotices = s.host.notices.size();
+
+    if (row.title)
+      editor.setTitleTyped(target, row.typed);
+    else
+      editor.renameTyped(target, row.typed);
+
+    const int said = *row.notice == '\0' ? 0 : 1;
+    EXPECT_EQ(editor.form.noticeCount - noticesBefore, said) << editor.form.notice;
+    EXPECT_EQ(s.host.notices.size() - hostNotices, static_cast<std::size_t>(said));
+    if (said != 0) {
+      EXPECT_NE(editor.form.notice.find(row.notice), std::string::npos) << editor.form.notice;
+    }
+    if (row.treeText == nullptr) {
+      EXPECT_EQ(target->text, before);
+      EXPECT_FALSE(editor.canUndo());
+      continue;
+    }
+    EXPECT_EQ(target->text, w1251(row.treeText));
+    EXPECT_EQ(editor.canUndo(), target->text != before);
+    if (editor.canUndo()) {
+      ASSERT_TRUE(editor.undo());
+      EXPECT_EQ(editor.model.lmenu.find(target->key)->text, before);
+      EXPECT_FALSE(editor.canUndo());
+    }
+  }
+}
+
+TEST(UncarriedEdit, ATitleOnASingleItemKeyIsMarkedUntilASecondItemGivesItAMenu) {
+  SampleEditor s;
+  Editor &editor = s.editor;
   Node *key = editor.model.lmenu.find("ki");
   ASSERT_NE(key, nullptr);
   ASSERT_EQ(key->children.size(), 1u);

@@ -44,3 +44,41 @@ TEST(CliDroppedEdits, ASaveLineOfTheScriptNamesThemToo) {
   EXPECT_NE(r.err.find("tirvol: Заголовок «Браузер» кнопки «i» не сохранится"), std::string::npos)
       << r.err;
 }
+
+// The script's rename and title take the text as typed (UTF-8): letters Windows-1251 has no
+// place for are noted once before they become "?"; the patch and the exit status are what
+// the same edit gave before the note (the text saved with "?").
+TEST(CliDroppedEdits, TypedLettersThePhoneLacksAreNotedOnce) {
+  SampleDir s;
+  const std::string base = "save " + s.image() + s.mapDir() + " --force --edits ";
+  const struct {
+    const char *script;
+    const char *saved; // the same edit as the phone gets it
+    const char *note;  // "" for none
+  } rows[] = {
+      {"rename m231904 日本語\n", "rename m231904 ???\n",
+       "tirvol: Буквы «日本語» телефон не покажет: они станут «?».\n"},
+      {"title kc Мой 😀\n", "title kc Мой ?\n", "tirvol: Буквы «😀» телефон не покажет"},
+      {"rename m231904 Цена 5€\n", "", "tirvol: Буквы «€» телефон прочтёт иначе, чем написано.\n"},
+      {"rename m231904 Напомнить\n", "", ""},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.script);
+    writeFile(s.path("e.txt"), std::string(row.script));
+    const CliRun r = runTirvol(base + s.path("e.txt") + " -o " + s.path("e.dif"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (*row.note == '\0') {
+      EXPECT_EQ(r.err.find("tirvol: "), std::string::npos) << r.err;
+    } else {
+      const auto at = r.err.find(row.note);
+      ASSERT_NE(at, std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find(row.note, at + 1), std::string::npos) << "said twice: " << r.err;
+    }
+    if (*row.saved == '\0')
+      continue;
+    writeFile(s.path("q.txt"), std::string(row.saved));
+    ASSERT_EQ(runTirvol(base + s.path("q.txt") + " -o " + s.path("q.dif")).status, 0);
+    EXPECT_EQ(readFile(s.path("e.dif")), readFile(s.path("q.dif")));
+    EXPECT_EQ(readFile(s.path("e_cancel.dif")), readFile(s.path("q_cancel.dif")));
+  }
+}

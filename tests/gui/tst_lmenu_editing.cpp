@@ -30,6 +30,16 @@ QLineEdit *openEditor(const SampleWindow &w) {
   return nullptr;
 }
 
+// Types text into widget as a keyboard does: one key press and release per character, the
+// character as the event's text (an emoji is one key, not two halves).
+void typeText(QWidget *widget, const QString &text) {
+  for (const char32_t c : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, one, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, one, Qt::NoModifier);
+  }
+}
+
 std::string selectedKey(const SampleWindow &w) {
   const Node *s = w.window->editor().model.lmenu.selected();
   return s ? s->key : std::string();
@@ -55,6 +65,8 @@ private slots:
   void rightClickOnKeyEditsTitle();
   void rightClickOnItemShowsPopup();
   void renameKeepsTypedTextAndIgnoresTreeKeys();
+  void typedLettersThePhoneLacksAreWarned_data();
+  void typedLettersThePhoneLacksAreWarned();
   void undoAndRedoKeys();
   void undoAndRedoInPopup();
 };
@@ -221,6 +233,59 @@ void LmenuEditing::renameKeepsTypedTextAndIgnoresTreeKeys() {
   // Once the editor is closed the keys act on the tree again.
   QTest::keyClick(w.lmenu(), Qt::Key_Minus);
   QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird, kSecond}));
+}
+
+void LmenuEditing::typedLettersThePhoneLacksAreWarned_data() {
+  QTest::addColumn<QString>("key"); // the node edited: a key's title (right-click) or an item
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("notice"); // part of the status bar's message, "" for none
+  QTest::addColumn<QString>("result");
+  const QString item = QString::fromStdString(kSecond);
+  QTest::newRow("Japanese name") << item << "日本語"
+                                 << "Буквы «日本語» телефон не покажет: они станут «?»."
+                                 << "???";
+  QTest::newRow("emoji in a title") << "kc"
+                                    << "Мой 😀"
+                                    << "Буквы «😀» телефон не покажет"
+                                    << "c > Мой ?";
+  QTest::newRow("euro sign") << item << "5€"
+                             << "Буквы «€» телефон прочтёт иначе"
+                             << "5€";
+  QTest::newRow("plain Cyrillic") << item << "Мои дела"
+                                  << ""
+                                  << "Мои дела";
+}
+
+void LmenuEditing::typedLettersThePhoneLacksAreWarned() {
+  QFETCH(QString, key);
+  QFETCH(QString, typed);
+  QFETCH(QString, notice);
+  QFETCH(QString, result);
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  const std::string nodeKey = key.toStdString();
+  if (nodeKey == kSecond) {
+    click(w, kSecond);
+    w.widget<QAction>("mnurename")->trigger();
+  } else {
+    click(w, nodeKey, Qt::RightButton);
+  }
+  QLineEdit *edit = openEditor(w);
+  QVERIFY(edit);
+  const int noticesBefore = w.window->editor().form.noticeCount;
+  edit->selectAll();
+  typeText(edit, typed);
+  QCOMPARE(edit->text(), typed);
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTRY_COMPARE(w.node(nodeKey)->text, cp(result.toUtf8().constData()));
+  const QString shown = QString::fromStdString(w.statusMessage());
+  if (notice.isEmpty())
+    QVERIFY2(!shown.contains("Буквы"), qPrintable(shown));
+  else
+    QVERIFY2(shown.contains(notice), qPrintable(shown));
+  // Said once: the rename's own check is the only one.
+  QCOMPARE(w.window->editor().form.noticeCount - noticesBefore, notice.isEmpty() ? 0 : 1);
 }
 
 void LmenuEditing::undoAndRedoKeys() {

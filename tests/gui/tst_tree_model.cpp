@@ -131,7 +131,7 @@ void TreeModelTest::inPlaceEditText() {
 
   QVERIFY(f.model.setData(a, QString("Игры"), Qt::EditRole));
   QCOMPARE(committedNode, f.tree.find("ka"));
-  QCOMPARE(committed, utf8ToCp1251("Игры"));
+  QCOMPARE(committed, std::string("Игры"));                // as typed, UTF-8
   QCOMPARE(a.data(Qt::EditRole).toString(), QString("a")); // the override ends with the edit
 }
 

@@ -28,6 +28,7 @@ public:
   std::vector<DialogCall> dialogs;
   std::vector<MessageCall> messages;
   std::vector<std::string> questions;
+  std::vector<std::string> notices; // the status bar's passing notes, in order
   int redraws = 0;
   int yields = 0;
 
@@ -35,6 +36,7 @@ public:
                          bool openMode) override;
   void message(const std::string &text, const std::string &caption, Icon icon) override;
   bool ask(const std::string &text, const std::string &caption) override;
+  void notice(const std::string &text) override { notices.push_back(text); }
   void redraw() override { ++redraws; }
   void yieldEvents() override { ++yields; }
 
