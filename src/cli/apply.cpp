@@ -76,8 +76,13 @@ int apply(const Options &o, Report &report) {
       return kRefused;
     }
     if (const auto at = firstUndoMismatch(*image, *undo)) {
-      std::cerr << "Образ не совпадает с исходным для этого патча: смещение 0x"
-                << hexUpper(static_cast<std::uint32_t>(*at)) << '\n';
+      if (*at >= image->size())
+        std::cerr << "Образ короче исходного для этого патча: " << image->size()
+                  << " байт, а патч отмены " << undoPath
+                  << " хранит байты исходного образа дальше\n";
+      else
+        std::cerr << "Образ не совпадает с исходным для этого патча: смещение 0x"
+                  << hexUpper(static_cast<std::uint32_t>(*at)) << '\n';
       return kRefused;
     }
   }
@@ -97,7 +102,7 @@ int apply(const Options &o, Report &report) {
     return kRefused;
   const auto applied = applyBlocks(*image, *blocks);
   if (!applied.ok) {
-    std::cerr << "Патч не применён: " << applied.error << '\n';
+    std::cerr << "Патч " << o.patch << " не применён: " << applied.error << '\n';
     return kRefused;
   }
   const auto written = writeFileAtomic(o.output, *image);

@@ -235,9 +235,20 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
 
 EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events) {
   Encoding e(fw, model);
-  std::int64_t start = findFreeSpace(fw, events);
+  std::int64_t lyingBlock = -1;
+  std::int64_t start = findFreeSpace(fw, events, &lyingBlock);
   e.dataEnd = start;
   findEarlierBlocks(e);
+  if (lyingBlock >= 0) {
+    // The next blocks would go behind the length it claims, and the image grow with zeros.
+    e.refuse("Блок прошлого сохранения в образе " + fw.binPath + " по смещению " +
+             hexOffset(lyingBlock) + " указывает длину " +
+             std::to_string(blockLengthAt(fw.bin, static_cast<std::size_t>(lyingBlock))) +
+             " байт, за конец образа (" + std::to_string(fw.bin.size()) +
+             " байт): его заголовок повреждён. Ничего не сохранено, образ не изменён; "
+             "сохраните правки, открыв исходный образ.");
+    return std::move(e.report);
+  }
   if (model.insideChecked) {
     if (model.insideStart < 0 || model.insideStart > static_cast<std::int64_t>(fw.bin.size())) {
       e.warn("Область для меню внутри образа " + hexOffset(model.insideStart) + "-" +

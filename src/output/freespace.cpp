@@ -114,7 +114,9 @@ std::int32_t toOffset(std::int64_t v) {
 
 } // namespace
 
-std::int32_t findFreeSpace(Firmware &fw, Host *host) {
+std::int32_t findFreeSpace(Firmware &fw, Host *host, std::int64_t *lyingBlock) {
+  if (lyingBlock != nullptr)
+    *lyingBlock = -1;
   Pacer pacer(host);
   const ByteView marker(kBlockMarker);
   const auto n = static_cast<std::int64_t>(fw.bin.size());
@@ -183,6 +185,9 @@ std::int32_t findFreeSpace(Firmware &fw, Host *host) {
     // short by the end of the image counts as length 0.
     const std::int64_t length = blockLengthAt(fw.bin, *last);
     fw.freeMem[0] = toOffset(static_cast<std::int64_t>(*last) + 32 + (length / 16) * 16);
+    if (lyingBlock != nullptr &&
+        blockRunsPastImage(static_cast<std::int64_t>(*last), static_cast<std::uint32_t>(length), n))
+      *lyingBlock = static_cast<std::int64_t>(*last);
   }
 
   const std::int32_t result = toOffset(r);

@@ -12,7 +12,17 @@ namespace tirvol {
 inline constexpr std::int32_t kScanLimit = 0xDFFFFF;
 
 // Sets mblkPos and freeMem; returns the offset where new blocks go by default. host, when
-// given, is yielded to at most every ~20 ms of scanning.
-std::int32_t findFreeSpace(Firmware &fw, Host *host = nullptr);
+// given, is yielded to at most every ~20 ms of scanning. lyingBlock, when given, receives the
+// offset of the last earlier block when its length runs past the image's end (else -1): no
+// block a save wrote, so freeMem[0] behind it lies too and must not be used.
+std::int32_t findFreeSpace(Firmware &fw, Host *host = nullptr, std::int64_t *lyingBlock = nullptr);
+
+// Whether a block header at `at` with this length field claims more than the image holds.
+// A save's block ends inside the image; a text block's field may run up to 4 bytes past its
+// padded content, and a group (16 bytes) is allowed on top.
+[[nodiscard]] constexpr bool blockRunsPastImage(std::int64_t at, std::uint32_t length,
+                                                std::int64_t imageSize) {
+  return at + 16 + std::int64_t{length} > imageSize + 16;
+}
 
 } // namespace tirvol

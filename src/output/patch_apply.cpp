@@ -10,12 +10,11 @@ namespace tirvol {
 std::optional<std::uint64_t> firstUndoMismatch(ByteView image, const std::vector<DifBlock> &undo) {
   for (const auto &block : undo) {
     const std::uint64_t start = block.offset;
-    if (start >= image.size())
-      continue;
-    const std::uint64_t len = std::min<std::uint64_t>(block.data.size(), image.size() - start);
-    for (std::uint64_t i = 0; i < len; ++i)
-      if (image[start + i] != block.data[i])
-        return start + i;
+    // Past the image's end the original held nothing: a save's undo patch has zeros there.
+    // Other bytes mean the patch was made from a longer image than this one.
+    for (std::uint64_t i = 0; i < block.data.size(); ++i)
+      if (start + i < image.size() ? image[start + i] != block.data[i] : block.data[i] != 0)
+        return std::min<std::uint64_t>(start + i, image.size());
   }
   return std::nullopt;
 }
@@ -36,9 +35,30 @@ std::optional<std::string> pairMismatch(const std::vector<DifBlock> &patch,
 
 ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks) {
   ApplyResult result;
+  // In the order of their offsets, each block must start inside what the image and the
+  // blocks before it cover (up to the next 16-byte group: a save's growth block starts
+  // there). A block further out would leave zeros between, bytes no patch wrote: it is no
+  // patch of this image, or its offset lies.
+  std::vector<std::size_t> order(blocks.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return blocks[a].offset < blocks[b].offset;
+  });
   std::uint64_t needed = image.size();
-  for (const auto &block : blocks)
+  for (const std::size_t i : order) {
+    const DifBlock &block = blocks[i];
+    const std::uint64_t reach = (needed + 15) / 16 * 16;
+    if (block.offset > reach) {
+      result.error = "блок " + std::to_string(i + 1) + " из " + std::to_string(blocks.size()) +
+                     " (смещение 0x" + hexUpper(block.offset) + ", " +
+                     std::to_string(block.data.size()) + " байт) начинается за концом образа (" +
+                     std::to_string(needed) + " байт): образ вырос бы на " +
+                     std::to_string(block.offset - needed) + " байт нулей";
+      return result;
+    }
     needed = std::max<std::uint64_t>(needed, std::uint64_t{block.offset} + block.data.size());
+  }
   if (needed > kMaxImageSize) {
     result.error =
         "патч выходит за пределы " + std::string(kMaxImageSizeText) + " (до 0x" +

@@ -13,7 +13,8 @@
 namespace tirvol {
 
 // The first offset inside image at which it does not hold the undo blocks' bytes; nothing
-// when every block matches within the image's length.
+// when every block matches. Past the image's end an undo block must hold zeros (a save's
+// growth); other bytes there give the image's length: it is shorter than the patch's original.
 [[nodiscard]] std::optional<std::uint64_t> firstUndoMismatch(ByteView image,
                                                              const std::vector<DifBlock> &undo);
 
@@ -28,9 +29,11 @@ struct ApplyResult {
   std::string error; // UTF-8
 };
 
-// Writes every block into image, growing it with zeros where a block lies beyond its end.
-// Refused, with the image unchanged, when a block would grow it beyond kMaxImageSize (the largest
-// image that opens).
+// Writes every block into image, growing it where blocks lie beyond its end. Refused, with the
+// image unchanged, when a block starts past the end of what the image and the other blocks
+// cover (rounded up to 16 bytes: the growth of a save starts there), which would fill the gap
+// with zeros, or when the blocks would grow it beyond kMaxImageSize (the largest image that
+// opens).
 ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks);
 
 } // namespace tirvol

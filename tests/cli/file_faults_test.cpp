@@ -2,7 +2,9 @@
 // without --force, the patch and its undo patch as one pair, files too large to read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "CliRun.h"
@@ -272,4 +274,86 @@ TEST(SaveOutputs, ASymbolicLinkIsWrittenThroughAndSaidSo) {
                        s.path("real/p.dif")),
             std::string::npos)
       << r.err;
+}
+
+// A patch cannot lengthen the image with zeros nobody wrote: a block that starts past the
+// image's end (and past what other blocks cover) is refused, naming the patch and the block;
+// so is a patch whose undo patch holds bytes past the end (made from a longer image). Before,
+// both were applied: 8 MiB became 48 MiB of zeros, exit 0.
+TEST(Apply, ABlockPastTheImageEndOrAShorterImageIsRefused) {
+  SampleDir s;
+  const Bytes image = readFile(s.image());
+  writeFile(s.path("far.dif"), buildDif({{0x3000000, Bytes{'A', 'B', 'C', 'D'}}}));
+  for (const char *command : {"apply", "explain"}) {
+    SCOPED_TRACE(command);
+    const std::string args =
+        std::string(command) == "apply"
+            ? "apply " + s.image() + " " + s.path("far.dif") + " -o " + s.path("out.bin")
+            : "explain " + s.image() + s.mapDir() + " " + s.path("far.dif");
+    const CliRun r = runTirvol(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Патч " + s.path("far.dif") +
+                         " не применён: блок 1 из 1 (смещение 0x3000000, 4 байт) начинается "
+                         "за концом образа (8388608 байт): образ вырос бы на 41943040 байт нулей"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(s.path("out.bin")));
+    EXPECT_EQ(readFile(s.image()), image);
+  }
+
+  // The sample's patch applied to the image cut short before its last block.
+  ASSERT_EQ(savePatch(s, "rename m231904 Напомнить\n", "p.dif").status, 0);
+  const auto undo = parseDif(readFile(s.path("p_cancel.dif")));
+  ASSERT_TRUE(undo.blocks && !undo.blocks->empty());
+  const DifBlock &last = undo.blocks->back();
+  ASSERT_TRUE(std::any_of(last.data.begin(), last.data.end(), [](auto b) { return b != 0; }));
+  const Bytes cut(image.begin(), image.begin() + last.offset);
+  writeFile(s.path("cut.bin"), cut);
+  const CliRun r =
+      runTirvol("apply " + s.path("cut.bin") + " " + s.path("p.dif") + " -o " + s.path("out.bin"));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("Образ короче исходного для этого патча: " + std::to_string(cut.size()) +
+                       " байт, а патч отмены " + s.path("p_cancel.dif")),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(s.path("out.bin")));
+  EXPECT_EQ(readFile(s.path("cut.bin")), cut);
+}
+
+// A block of an earlier save whose length runs past the image's end: the next save would put
+// its blocks behind that length and grow the image with zeros (8 MiB became 17 MiB, exit 0).
+// The save is refused, naming the image and the block, and writes nothing.
+TEST(SaveOutputs, AnEarlierBlockWhoseLengthLiesRefusesTheSave) {
+  SampleDir s;
+  ASSERT_EQ(savePatch(s, "title kc Мои напоминания\n", "w.bin").status, 0);
+  Bytes saved = readFile(s.path("w.bin"));
+  const std::string marker("MBLK\0", 5);
+  const auto found = std::find_end(saved.begin(), saved.end(), marker.begin(), marker.end());
+  ASSERT_NE(found, saved.end());
+  const auto at = static_cast<std::size_t>(found - saved.begin());
+
+  // Untouched, the saved image saves again.
+  writeFile(s.path("again.txt"), std::string_view("rename m231904 Напомнить\n"));
+  const std::string again =
+      "save " + s.path("w.bin") + s.mapDir() + " --edits " + s.path("again.txt") + " -o ";
+  EXPECT_EQ(runTirvol(again + s.path("ok.dif")).status, 0);
+
+  saved[at + 5] = 0xFF; // the length 0x00FFxxxx, some 16 MiB
+  writeFile(s.path("w.bin"), saved);
+  for (const char *out : {"w2.dif", "w2.bin"}) {
+    SCOPED_TRACE(out);
+    const CliRun r = runTirvol(again + s.path(out));
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::ostringstream offset;
+    offset << std::hex << std::uppercase << at;
+    EXPECT_NE(r.err.find("Блок прошлого сохранения в образе " + s.path("w.bin") +
+                         " по смещению 0x" + offset.str() + " указывает длину "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Ничего не сохранено"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(s.path("w2.dif")));
+    EXPECT_FALSE(fs::exists(s.path("w2_cancel.dif")));
+    EXPECT_FALSE(fs::exists(s.path("w2.bin")));
+    EXPECT_EQ(readFile(s.path("w.bin")), saved);
+  }
 }

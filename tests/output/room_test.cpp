@@ -125,18 +125,37 @@ TEST(Room, TextEndingWithTheSaveSpaceGetsNoSecond) {
 namespace {
 
 // Block markers all over the data with lengths that reach past the end of the image: the
-// save reads each byte about once (it ends at once) and writes over none of them.
+// save reads each byte about once (it ends at once) and writes over none of them. The last
+// one's length would put the blocks some 16 MiB behind the image, which grew with zeros up
+// to there: the save is refused, naming that block, and nothing changes.
 TEST(Room, MarkersWithLyingLengthsAreNoRoom) {
   EncodeWorld w;
   const Bytes lying = header(0x00FFFFF0, kSlot, 0);
   for (std::int64_t at = 0x40000; at + 16 <= 0x100000; at += 16)
     std::copy(lying.begin(), lying.end(), w.fw.bin.begin() + at);
-  const Bytes data = w.at(0x40000, 0xC0000);
+  const Bytes before = w.fw.bin;
   w.workedKey();
   w.save();
-  EXPECT_EQ(w.at(0x40000, 0xC0000), data);
-  EXPECT_FALSE(w.report.refusal);
-  EXPECT_EQ(w.report.blocksWritten, 4u);
+  EXPECT_EQ(w.fw.bin, before);
+  ASSERT_TRUE(w.report.refusal);
+  EXPECT_NE(w.report.refusal->find("по смещению 0xFFFF0 указывает длину 16777200 байт, за конец "
+                                   "образа (1310720 байт)"),
+            std::string::npos)
+      << *w.report.refusal;
+  EXPECT_EQ(w.report.blocksWritten, 0u);
+
+  // A length that ends inside the image leaves the blocks to the free room above the data.
+  EncodeWorld fits;
+  const Bytes inside = header(0x10, kSlot, 0);
+  for (std::int64_t at = 0x40000; at + 16 <= 0x100000; at += 16)
+    std::copy(inside.begin(), inside.end(), fits.fw.bin.begin() + at);
+  const Bytes data = fits.at(0x40000, 0xC0000);
+  fits.workedKey();
+  fits.save();
+  EXPECT_FALSE(fits.report.refusal);
+  EXPECT_EQ(fits.report.blocksWritten, 4u);
+  EXPECT_EQ(fits.at(0x40000, 0xC0000), data);
+  EXPECT_EQ(fits.fw.bin.size(), static_cast<std::size_t>(kSize));
 }
 
 } // namespace

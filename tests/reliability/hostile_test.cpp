@@ -365,6 +365,50 @@ TEST(HostileDif, LyingPatchesAreRefusedWhole) {
   }
 }
 
+// A block may lengthen the image only where it goes on from its end (a save's growth block
+// starts at the end rounded up to 16 bytes); one further out would fill the gap with zeros no
+// patch wrote. Refused whole, the image unchanged. Past the end an undo block holds zeros:
+// other bytes there say the image is shorter than the patch's original.
+TEST(HostileDif, BlocksPastTheImageEndLengthenItOnlyWithoutAGap) {
+  const Bytes image(4100, 7); // its end is no group boundary: the growth may start at 4112
+  const struct {
+    const char *name;
+    std::vector<DifBlock> blocks;
+    std::size_t grownTo; // 0: refused
+  } rows[] = {
+      {"inside", {{4000, Bytes(16, 1)}}, 4100},
+      {"at the end", {{4100, Bytes(16, 1)}}, 4116},
+      {"at the next group", {{4112, Bytes(16, 1)}}, 4128},
+      {"one byte past it", {{4113, Bytes(16, 1)}}, 0},
+      {"48 MiB out", {{0x3000000, Bytes(4, 1)}}, 0},
+      {"a later block closes the gap", {{4128, Bytes(16, 2)}, {4112, Bytes(16, 1)}}, 4144},
+      {"a gap between two growth blocks", {{4112, Bytes(16, 1)}, {4160, Bytes(16, 2)}}, 0},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    Bytes patched = image;
+    const ApplyResult r = applyBlocks(patched, row.blocks);
+    EXPECT_EQ(r.ok, row.grownTo != 0) << r.error;
+    if (row.grownTo == 0) {
+      EXPECT_EQ(patched, image);
+      EXPECT_NE(r.error.find("начинается за концом образа (4"), std::string::npos) << r.error;
+      EXPECT_NE(r.error.find("байт нулей"), std::string::npos) << r.error;
+    } else {
+      EXPECT_EQ(patched.size(), row.grownTo);
+    }
+  }
+  // The 48 MiB block is named by its number and offset.
+  Bytes patched = image;
+  const ApplyResult far = applyBlocks(patched, {{16, Bytes(4, 1)}, {0x3000000, Bytes(4, 1)}});
+  EXPECT_NE(far.error.find("блок 2 из 2 (смещение 0x3000000, 4 байт)"), std::string::npos)
+      << far.error;
+
+  // Undo blocks past the end: zeros are a save's growth, other bytes a longer original.
+  EXPECT_FALSE(firstUndoMismatch(image, {{4096, Bytes{7, 7, 7, 7, 0, 0, 0, 0}}}));
+  EXPECT_EQ(firstUndoMismatch(image, {{4096, Bytes{7, 7, 7, 7, 0, 0xFF}}}), 4100u);
+  EXPECT_EQ(firstUndoMismatch(image, {{8192, Bytes(16, 0xFF)}}), 4100u);
+}
+
 // A write that fails half-way (the file size limit stops it) leaves the old file as it was
 // and no temporary file behind; a read-only target is refused by the save.
 TEST(SafeWrite, FailedWriteKeepsTheOldFile) {
