@@ -61,9 +61,9 @@ int cmdTree(const Options &o) {
   if (rc == kFileError)
     return rc;
   if (o.json)
-    printJson(treeJson(*s.editor, s.host));
+    printTreeJson(std::cout, *s.editor, s.host);
   else
-    std::cout << treeText(*s.editor);
+    printTreeText(std::cout, *s.editor);
   return s.finish(rc);
 }
 

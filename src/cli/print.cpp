@@ -1,6 +1,8 @@
 #include "cli/print.h"
 
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "core/bytes.h"
 #include "text/cp1251.h"
@@ -29,28 +31,117 @@ std::string tagString(const Tag &tag) {
   return {};
 }
 
-json nodeJson(const Node &node) {
-  json children = json::array();
-  for (const Node *c : node.children)
-    children.push_back(nodeJson(*c));
-  return {{"key", u8(node.key)},
-          {"text", u8(node.text)},
-          {"tag", tagJson(node.tag)},
-          {"children", children}};
+// What the tree printers write, handed to the stream a piece at a time: a tree of a hundred
+// thousand nodes is never held as one text.
+class Chunks {
+public:
+  explicit Chunks(std::ostream &out) : out_(out) {}
+  ~Chunks() { flush(); }
+  Chunks(const Chunks &) = delete;
+  Chunks &operator=(const Chunks &) = delete;
+
+  Chunks &operator<<(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= kChunk)
+      flush();
+    return *this;
+  }
+  Chunks &operator<<(char c) { return *this << std::string_view(&c, 1); }
+  void spaces(std::size_t count) {
+    if (spaces_.size() < count)
+      spaces_.resize(count, ' ');
+    *this << std::string_view(spaces_.data(), count);
+  }
+  void flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+  }
+
+private:
+  static constexpr std::size_t kChunk = 64 * 1024;
+  std::ostream &out_;
+  std::string buffer_;
+  std::string spaces_;
+};
+
+// Both printers walk depth first without recursion: a chain of menus may be as deep as the
+// tree is large. A frame is a list of children and the next of them to print.
+struct Frame {
+  const ChildList *list;
+  std::size_t next;
+  const Node *owner; // the node whose children these are (nullptr for the roots)
+};
+
+void treeLines(Chunks &out, const Tree &tree) {
+  std::vector<Frame> stack{{&tree.roots(), 0, nullptr}};
+  while (!stack.empty()) {
+    Frame &f = stack.back();
+    if (f.next == f.list->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const Node &node = *(*f.list)[f.next++];
+    out.spaces(2 * (stack.size() - 1));
+    out << u8(node.key) << '\t' << u8(node.text) << '\t' << tagString(node.tag) << '\n';
+    if (!node.children.empty())
+      stack.push_back({&node.children, 0, &node});
+  }
 }
 
-json treeArray(const Tree &tree) {
-  json out = json::array();
-  for (const Node *r : tree.roots())
-    out.push_back(nodeJson(*r));
-  return out;
+std::string dumped(const json &value) {
+  return value.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
-void treeLines(std::ostringstream &out, const Node &node, int depth) {
-  out << std::string(static_cast<std::size_t>(2 * depth), ' ') << u8(node.key) << '\t'
-      << u8(node.text) << '\t' << tagString(node.tag) << '\n';
-  for (const Node *c : node.children)
-    treeLines(out, *c, depth + 1);
+// One array of NODE objects, laid out as json::dump(2) lays out the same array at the given
+// level of nesting (two spaces a level): the members of each node in key order, children
+// first, and an empty array as "[]".
+void nodeArray(Chunks &out, const ChildList &roots, std::size_t level) {
+  auto closeNode = [&out](const Node &node, std::size_t fields) {
+    out << ",\n";
+    out.spaces(2 * fields);
+    out << "\"key\": " << dumped(u8(node.key)) << ",\n";
+    out.spaces(2 * fields);
+    out << "\"tag\": " << dumped(tagJson(node.tag)) << ",\n";
+    out.spaces(2 * fields);
+    out << "\"text\": " << dumped(u8(node.text)) << '\n';
+    out.spaces(2 * (fields - 1));
+    out << '}';
+  };
+  if (roots.empty()) {
+    out << "[]";
+    return;
+  }
+  out << "[\n";
+  // The level of a frame's array is level + 2 × (its place on the stack).
+  std::vector<Frame> stack{{&roots, 0, nullptr}};
+  while (!stack.empty()) {
+    Frame &f = stack.back();
+    const std::size_t arrayLevel = level + 2 * (stack.size() - 1);
+    if (f.next == f.list->size()) {
+      out << '\n';
+      out.spaces(2 * arrayLevel);
+      out << ']';
+      const Node *owner = f.owner;
+      stack.pop_back();
+      if (owner)
+        closeNode(*owner, arrayLevel);
+      continue;
+    }
+    if (f.next > 0)
+      out << ",\n";
+    const Node &node = *(*f.list)[f.next++];
+    out.spaces(2 * (arrayLevel + 1));
+    out << "{\n";
+    out.spaces(2 * (arrayLevel + 2));
+    out << "\"children\": ";
+    if (node.children.empty()) {
+      out << "[]";
+      closeNode(node, arrayLevel + 2);
+    } else {
+      out << "[\n";
+      stack.push_back({&node.children, 0, &node});
+    }
+  }
 }
 
 json varsJson(const Editor &e) {
@@ -147,27 +238,48 @@ std::string textsText(const Editor &e) {
   return out.str();
 }
 
-json treeJson(const Editor &e, const CliHost &host) {
-  return {{"messages", host.messages},
-          {"label", e.form.label},
-          {"lmenu", treeArray(e.model.lmenu)},
-          {"tMenu", treeArray(e.model.tMenu)},
-          {"vars", varsJson(e)}};
+void printTreeJson(std::ostream &stream, const Editor &e, const CliHost &host) {
+  // The document json::dump(2) would give, the two trees streamed in their place.
+  const json top = {{"messages", host.messages},
+                    {"label", e.form.label},
+                    {"lmenu", nullptr},
+                    {"tMenu", nullptr},
+                    {"vars", varsJson(e)}};
+  Chunks out(stream);
+  out << '{';
+  bool first = true;
+  for (const auto &[name, value] : top.items()) {
+    out << (first ? "\n  " : ",\n  ") << dumped(name) << ": ";
+    first = false;
+    if (name == "lmenu" || name == "tMenu") {
+      nodeArray(out, (name == "lmenu" ? e.model.lmenu : e.model.tMenu).roots(), 1);
+      continue;
+    }
+    // One level in: every line after the first indented by two more spaces (a dumped text
+    // holds no line break of its own, JSON escapes them).
+    const std::string text = dumped(value);
+    for (std::size_t from = 0;;) {
+      const auto nl = text.find('\n', from);
+      out << std::string_view(text).substr(from, nl == std::string::npos ? nl : nl + 1 - from);
+      if (nl == std::string::npos)
+        break;
+      out.spaces(2);
+      from = nl + 1;
+    }
+  }
+  out << "\n}\n";
 }
 
-std::string treeText(const Editor &e) {
-  std::ostringstream out;
+void printTreeText(std::ostream &stream, const Editor &e) {
+  Chunks out(stream);
   out << "[lmenu]\n";
-  for (const Node *r : e.model.lmenu.roots())
-    treeLines(out, *r, 0);
+  treeLines(out, e.model.lmenu);
   out << "[tMenu]\n";
-  for (const Node *r : e.model.tMenu.roots())
-    treeLines(out, *r, 0);
+  treeLines(out, e.model.tMenu);
   out << "[vars]\n";
   const json vars = varsJson(e);
   for (const auto &[name, value] : vars.items())
     out << name << '=' << (value.is_string() ? value.get<std::string>() : value.dump()) << '\n';
-  return out.str();
 }
 
 } // namespace tirvol::cli

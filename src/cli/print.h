@@ -2,6 +2,7 @@
 // What the commands print: text for people, JSON for scripts.
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 
 #include "app/Editor.h"
@@ -13,6 +14,8 @@ namespace tirvol::cli {
 [[nodiscard]] std::string infoText(const Editor &editor, const CliHost &host);
 [[nodiscard]] nlohmann::json textsJson(const Editor &editor);
 [[nodiscard]] std::string textsText(const Editor &editor);
-[[nodiscard]] nlohmann::json treeJson(const Editor &editor, const CliHost &host);
-[[nodiscard]] std::string treeText(const Editor &editor);
+// Both trees, streamed to out as they are walked: the JSON document (json::dump(2)'s layout,
+// then a line end) and the text form.
+void printTreeJson(std::ostream &out, const Editor &editor, const CliHost &host);
+void printTreeText(std::ostream &out, const Editor &editor);
 } // namespace tirvol::cli
