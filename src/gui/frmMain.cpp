@@ -17,6 +17,7 @@
 #include "FormSurface.h"
 #include "FramedDelegate.h"
 #include "Indicator.h"
+#include "KeyTreeView.h"
 #include "PreviewWindow.h"
 #include "SelectionSync.h"
 #include "Settings.h"
@@ -206,7 +207,7 @@ void frmMain::createTrees() {
   trackMouse(tMenu->viewport());
   tMenu->installEventFilter(this); // Enter and Insert add the resource
 
-  lmenu = named(new QTreeView(form_), "lmenu");
+  lmenu = named(new KeyTreeView(form_), "lmenu");
   lmenu->setHeaderHidden(true);
   // In-place edits start only from the rename command and the title edit, which prepare
   // what the editor shows; Qt's own triggers would open a key node's full text.
@@ -244,15 +245,14 @@ void frmMain::createPopup() {
   mnuUpr->addSeparator();
   mnuUp = named(mnuUpr->addAction(ui("Переместить вверх")), "mnuUp");
   mnuDown = named(mnuUpr->addAction(ui("Переместить вниз")), "mnuDown");
-  // F2 renames in the tree too, as in any tree that edits labels.
+  // The tree's own keys, named in the popup: typed in the tree they act as its entries do
+  // (F2 renames, as in any tree that edits labels). The tree takes them itself, not as
+  // shortcuts: a shortcut of the tree would act behind an open menu, which has the keys.
   mnurename->setShortcut(QKeySequence(Qt::Key_F2));
-  mnurename->setShortcutContext(Qt::WidgetShortcut);
-  lmenu->addAction(mnurename);
-  // The tree's own keys, named in the popup (typed there, they act as its entries do).
   mnudel->setShortcut(QKeySequence(Qt::Key_Delete));
   mnuUp->setShortcut(QKeySequence(Qt::Key_Plus));
   mnuDown->setShortcut(QKeySequence(Qt::Key_Minus));
-  for (QAction *a : {mnudel, mnuUp, mnuDown})
+  for (QAction *a : {mnurename, mnudel, mnuUp, mnuDown})
     a->setShortcutContext(Qt::WidgetShortcut);
   // What does not apply to the item is offered greyed.
   connect(mnuUpr, &QMenu::aboutToShow, this, [this] { refreshActions(); });

@@ -82,6 +82,11 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
         popupAtCurrentItem();
         return true;
       }
+      if (key == Qt::Key_F2 && keyEvent->modifiers() == Qt::NoModifier && !labelEditOpen_ &&
+          mnurename->isEnabled()) {
+        mnurename_Click();
+        return true;
+      }
       // A key acts on its release, and only when it was pressed here: a press that closed
       // the popup or a dialog is not the tree's.
       if (!keyEvent->isAutoRepeat())

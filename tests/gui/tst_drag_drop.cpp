@@ -2,7 +2,10 @@
 // tMenu onto lmenu. The drag events go to the views as the platform delivers them, carrying
 // the dragging model's own data, so the views' drop logic, the model and the window all take
 // part; Ctrl+Z takes each drop back.
+#include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -86,6 +89,8 @@ private slots:
   void dropResource_data();
   void dropResource();
   void whatCanBeDragged();
+  void cancelledDragLeavesNoOutline_data();
+  void cancelledDragLeavesNoOutline();
 };
 
 void DragDrop::dragWithinMenu_data() {
@@ -283,6 +288,87 @@ void DragDrop::whatCanBeDragged() {
     QVERIFY(!model.dropMimeData(&foreign, Qt::CopyAction, -1, 0, kc));
   }
   QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond, kThird}));
+}
+
+namespace {
+// What the key tree shows, as drawn now.
+QImage drawn(QTreeView *view) {
+  view->viewport()->repaint();
+  return view->viewport()->grab().toImage();
+}
+} // namespace
+
+void DragDrop::cancelledDragLeavesNoOutline_data() {
+  QTest::addColumn<QString>("over"); // where the pointer is when the drag ends
+  QTest::addColumn<Where>("where");
+  QTest::addColumn<bool>("taken"); // a drop there would be taken
+  QTest::newRow("between items") << kFirst.c_str() << Where::Above << true;
+  QTest::newRow("on an item") << kThird.c_str() << Where::On << true;
+  QTest::newRow("on the key") << "kc" << Where::On << true;
+  QTest::newRow("on another key") << "ki" << Where::On << false;
+  QTest::newRow("above itself") << kSecond.c_str() << Where::Above << false;
+  QTest::newRow("between two keys") << "kc" << Where::Above << false;
+}
+
+// While a drag passes over the key tree, the drop line or outline marks only a place the
+// pointer is on that takes the drop. A drag the user gives up (Esc, or let go outside the
+// window) changes nothing and leaves nothing drawn: the tree as before.
+void DragDrop::cancelledDragLeavesNoOutline() {
+  QFETCH(QString, over);
+  QFETCH(Where, where);
+  QFETCH(bool, taken);
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  QTreeView *tree = w.lmenu();
+  QWidget *viewport = tree->viewport();
+  const Keys before = w.childKeys("kc");
+  const QPoint start = w.pointOf(tree, kSecond);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, start);
+  QTest::qWait(QApplication::doubleClickInterval() + 50); // the next press is no double-click
+  const QImage idle = drawn(tree);
+
+  // The drag starts with real presses and moves past the drag distance; the offscreen
+  // platform ends every drag at once, as an Esc would.
+  QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+  const int step = QApplication::startDragDistance() + 2;
+  QTest::mouseMove(viewport, start + QPoint(0, step / 2));
+  QTest::mouseMove(viewport, start + QPoint(0, step));
+  QVERIFY2(tree->findChild<QDrag *>(), "no drag started");
+  // Let go where it started. (A release elsewhere would select the row there: the
+  // platform's drag, over here at once, leaves the button held; a real one takes the release.)
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, start);
+  QCOMPARE(drawn(tree), idle);
+
+  // The pointer over the tree as a platform's drag brings it, then the drag given up: the
+  // tree hears it left (Esc, or the pointer went out of the window and was let go there).
+  TreeModel &model = modelOf(tree);
+  std::unique_ptr<QMimeData> data(model.mimeData({model.indexOf(w.node(kSecond))}));
+  const auto moveTo = [&](QPoint at) {
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    return move.isAccepted();
+  };
+  const QPoint onThird = pointAt(w, tree, kThird, Where::On);
+  QDragEnterEvent enter(onThird, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+  QCoreApplication::sendEvent(viewport, &enter);
+  QVERIFY(moveTo(onThird));
+  QVERIFY2(drawn(tree) != idle, "the drop place is not shown while dragging");
+  // On to the place of the row: marked where a drop would be taken, and nowhere where it
+  // would not (no mark left behind on the last place that took it).
+  QCOMPARE(moveTo(pointAt(w, tree, cp(over.toUtf8().constData()), where)), taken);
+  if (taken)
+    QVERIFY(drawn(tree) != idle);
+  else
+    QCOMPARE(drawn(tree), idle);
+  QTest::keyClick(tree, Qt::Key_Escape);
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(viewport, &leave);
+  QCOMPARE(drawn(tree), idle);
+  QCOMPARE(w.childKeys("kc"), before);
+  QVERIFY(!w.window->editor().modified());
+  QVERIFY(!w.window->editor().canUndo());
 }
 
 QTEST_MAIN(DragDrop)

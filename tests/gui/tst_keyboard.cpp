@@ -165,6 +165,8 @@ void Keyboard::editKeysInAnOpenMenuLeaveTheTree() {
     QCOMPARE(w.childKeys("kc"), before);
     QCOMPARE(w.node(kSecond)->text, text);
     QVERIFY(!w.window->editor().modified());
+    QString typed;
+    QVERIFY2(!w.editorText(typed), "a rename opened behind the menu");
     QVERIFY(menu->isVisible());
   }
   // The entry the menu's focus is on does what it says: down to "Удалить", Enter.
