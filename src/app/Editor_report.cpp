@@ -2,6 +2,8 @@
 // was. A save that wrote its files is the tree's new clean state.
 #include "app/Editor.h"
 
+#include <algorithm>
+
 #include "core/files.h"
 
 namespace tirvol {
@@ -44,6 +46,12 @@ void Editor::noteMapWritten(const std::string &backup) {
     return;
   }
   listWritten(form, "Записана карта:", {lastMapWritten_});
+  // Not where the program keeps its maps (that folder is not writable): say which folder.
+  const std::string folder = lastMapWritten_.substr(
+      0, lastMapWritten_.size() -
+             std::min(lastMapWritten_.size(), fileNameOf(lastMapWritten_).size() + 1));
+  if (!folder.empty() && !sameFile(folder, model.programDir))
+    form.done += " в " + folder;
   if (!backup.empty()) {
     form.done += ", прежняя — " + fileNameOf(backup);
     form.doneTooltip += "\n" + backup;
