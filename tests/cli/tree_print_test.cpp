@@ -2,7 +2,11 @@
 // forms of a chain of menus far deeper than a recursive walk could go on a small stack.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pthread.h>
+#endif
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -43,9 +47,22 @@ json treeArray(const Tree &tree) {
 
 // Runs f on a thread with a 128 KiB stack.
 void onSmallStack(std::function<void()> f) {
+  constexpr std::size_t kStack = 128 * 1024;
+#ifdef _WIN32
+  HANDLE thread = CreateThread(
+      nullptr, kStack,
+      [](LPVOID p) -> DWORD {
+        (*static_cast<std::function<void()> *>(p))();
+        return 0;
+      },
+      &f, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+#else
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 128 * 1024);
+  pthread_attr_setstacksize(&attr, kStack);
   pthread_t thread;
   ASSERT_EQ(pthread_create(
                 &thread, &attr,
@@ -57,6 +74,7 @@ void onSmallStack(std::function<void()> f) {
             0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
+#endif
 }
 
 struct Fixture {
