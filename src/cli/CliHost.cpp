@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "cli/report.h"
+
 namespace tirvol::cli {
 
 std::string CliHost::fileDialog(const std::string &filter, const std::string & /*defaultExt*/,
@@ -37,22 +39,28 @@ void CliHost::showHeld() {
 
 void CliHost::message(const std::string &text, const std::string & /*caption*/, Icon icon) {
   messages.push_back(text);
+  const bool shown = !errorsOnly || icon == Icon::Warning || icon == Icon::Critical;
+  if (!quiet && !shown)
+    held().push_back(text);
+  say(text, shown);
+}
+
+// -q keeps a line off standard error, never out of the --json document.
+void CliHost::say(const std::string &line, bool shown) const {
   if (quiet)
     return;
-  if (!errorsOnly || icon == Icon::Warning || icon == Icon::Critical)
-    std::cerr << text << '\n';
+  if (shown)
+    std::cerr << line << '\n';
   else
-    held().push_back(text);
+    Report::keepUnsaid(line);
 }
 
 void CliHost::notice(const std::string &text) {
-  if (!quiet && !errorsOnly) // a note, not an error: -q keeps it back
-    std::cerr << "tirvol: " << text << '\n';
+  say("tirvol: " + text, !errorsOnly); // a note, not an error: -q keeps it back
 }
 
 bool CliHost::ask(const std::string &text, const std::string & /*caption*/) {
-  if (!quiet && (!errorsOnly || !force))
-    std::cerr << text << (force ? " Да" : " Нет") << '\n';
+  say(text + (force ? " Да" : " Нет"), !errorsOnly || !force);
   if (!force)
     declined = true;
   return force;

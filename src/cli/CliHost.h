@@ -32,6 +32,10 @@ public:
   bool ask(const std::string &text, const std::string &caption) override;
   // A note line "tirvol: TEXT" on standard error; not one of the window's messages.
   void notice(const std::string &text) override;
+
+private:
+  // line on standard error when shown, else only in the --json document (nothing when quiet).
+  void say(const std::string &line, bool shown) const;
 };
 
 } // namespace tirvol::cli

@@ -69,14 +69,6 @@ int cmdTree(const Options &o) {
 
 namespace {
 
-// analyse -o -: the map the writer would write, on standard output.
-int printMap(Session &s) {
-  if (s.editor->form.command2 != AnalysisButton::WriteMap)
-    return kRefused; // the analysis found nothing to write, and said so
-  std::cout << mapText(s.editor->fw, s.editor->model);
-  return kDone;
-}
-
 int analyse(const Options &o, Report &report) {
   if (o.output == "-" && o.json) {
     std::cerr << "-o - и --json вместе нельзя: стандартный вывод занят картой\n";
@@ -87,10 +79,20 @@ int analyse(const Options &o, Report &report) {
   Session s(withAnalysis);
   if (int rc = prepareTree(s); rc != kDone)
     return rc;
-  if (o.output == "-")
-    return s.finish(printMap(s));
+  if (s.editor->form.command2 != AnalysisButton::WriteMap)
+    return kRefused;     // the analysis found nothing to write, and said so
+  if (o.output == "-") { // the map the writer would write, on standard output
+    std::cout << mapText(s.editor->fw, s.editor->model);
+    return s.finish(kDone);
+  }
+  // An image without a version gives the map no name: the window asks for one.
+  const bool unnamed = o.output.empty() && s.editor->fw.binVersion.empty();
   s.editor->writeFoundMap(o.output);
   const std::string &written = s.editor->lastMapWritten();
+  if (written.empty() && unnamed) {
+    std::cerr << "Версия образа не определена, имени карты взять неоткуда: укажите -o FILE\n";
+    return kRefused;
+  }
   if (written.empty())
     return s.host.declined ? kRefused : kFileError;
   report.written.push_back(written);

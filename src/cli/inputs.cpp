@@ -1,6 +1,7 @@
 #include "cli/inputs.h"
 
 #include <iostream>
+#include <utility>
 
 #include "core/files.h"
 
@@ -13,6 +14,29 @@ std::optional<std::string> inputProblem(const std::string &path) {
     return path + ": это папка, а не файл";
   if (!fileExists(path))
     return "Файл не найден: " + path;
+  return std::nullopt;
+}
+
+std::optional<std::string> stdinNamedTwice(const std::string &command, const Options &o) {
+  // Each input a command may read from standard input, named as the message says it.
+  const bool diff = command == "diff", port = command == "map-port";
+  const std::pair<const std::string &, const char *> inputs[] = {
+      {o.image, diff   ? "образом A"
+                : port ? "образом OLD"
+                       : "образом"},
+      {o.mapFile, "картой"},
+      {o.image2, diff ? "образом B" : "образом NEW"},
+      {o.patch, "патчем"},
+      {o.edits, "сценарием правок"},
+  };
+  const char *first = nullptr;
+  for (const auto &[value, name] : inputs) {
+    if (value != "-")
+      continue;
+    if (first)
+      return std::string("стандартный ввод не может быть и ") + first + ", и " + name;
+    first = name;
+  }
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/Options.h"
 #include "core/Firmware.h"
 
 namespace tirvol::cli {
@@ -15,6 +16,11 @@ inline constexpr const char *kStdinName = "(стандартный ввод)";
 // Why path cannot be read as a file ("Файл не найден: X", "X: это папка, а не файл");
 // nothing when it names a file (or is "-").
 [[nodiscard]] std::optional<std::string> inputProblem(const std::string &path);
+
+// Why command cannot run as given: standard input ("-") named for two of its inputs
+// ("стандартный ввод не может быть и образом A, и образом B"); nothing when it is one at most.
+[[nodiscard]] std::optional<std::string> stdinNamedTwice(const std::string &command,
+                                                         const Options &o);
 
 // Standard input read whole; nothing when it holds more than maxSize bytes or fails.
 [[nodiscard]] std::optional<tirvol::Bytes> readStdin(std::uint64_t maxSize);

@@ -20,6 +20,7 @@
 #endif
 
 #include "cli/CliHost.h"
+#include "cli/inputs.h"
 #include "cli/table.h"
 #include "core/appversion.h"
 
@@ -132,8 +133,8 @@ int checkGiven(Parser &p, const CLI::App *cmd) {
   }
   if (!cmd)
     return kDone;
-  if (p.options.image == "-" && p.options.edits == "-")
-    return usage("стандартный ввод не может быть и образом, и сценарием правок", name);
+  if (const auto twice = stdinNamedTwice(name, p.options))
+    return usage(*twice, name);
   for (const auto &[owner, opt] : p.required) {
     if (owner != cmd || opt->count() > 0)
       continue;

@@ -46,6 +46,15 @@ nlohmann::json reportJson(const MapPortResult &r, const std::string &output) {
 
 int cmdMapPort(const Options &o) {
   const bool toStdout = o.output == "-";
+  if (o.mapFile == "-") {
+    std::cerr << "MAP: старая карта читается из файла (по ней открывается OLD), стандартный ввод "
+                 "не подходит\n";
+    return kUsage;
+  }
+  if (toStdout && o.json) {
+    std::cerr << "-o - и --json вместе нельзя: стандартный вывод занят картой\n";
+    return kUsage;
+  }
   for (const std::string &input : {o.image, o.mapFile, o.image2})
     if (!toStdout && (o.output == input || (fileExists(input) && sameFile(o.output, input)))) {
       std::cerr << o.output << ": это один из входных файлов, карта туда не пишется\n";
@@ -85,12 +94,14 @@ int cmdMapPort(const Options &o) {
       return kFileError;
     }
   }
-  std::ostream &report = toStdout ? std::cerr : std::cout;
-  if (o.json && !toStdout)
-    report << reportJson(r, o.output).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-           << '\n';
-  else
-    printReport(report, r);
+  if (o.json)
+    std::cout
+        << reportJson(r, o.output).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        << '\n';
+  else if (!toStdout)
+    printReport(std::cout, r);
+  else if (!o.quiet) // beside the map on standard output, the report is a note: -q keeps it back
+    printReport(std::cerr, r);
   return kDone;
 }
 

@@ -15,16 +15,26 @@ std::streamsize Report::Tee::xsputn(const char *s, std::streamsize n) {
   return shown_->sputn(s, n);
 }
 
+Report *Report::recording_ = nullptr;
+
 Report::Report(bool asJson) : json(asJson) {
   if (!json)
     return;
   tee_ = std::make_unique<Tee>(std::cerr.rdbuf(), said_);
   errBuf_ = std::cerr.rdbuf(tee_.get());
+  recording_ = this;
 }
 
 Report::~Report() {
   if (errBuf_)
     std::cerr.rdbuf(errBuf_);
+  if (recording_ == this)
+    recording_ = nullptr;
+}
+
+void Report::keepUnsaid(const std::string &line) {
+  if (recording_)
+    recording_->said_ += line + '\n';
 }
 
 int Report::finish(int status) {

@@ -26,6 +26,9 @@ public:
   // Prints the document when --json was given; returns status.
   int finish(int status);
 
+  // A line -q kept off standard error: still one of the document's messages, in its place.
+  static void keepUnsaid(const std::string &line);
+
 private:
   class Tee : public std::streambuf {
   public:
@@ -43,6 +46,7 @@ private:
   std::string said_;
   std::streambuf *errBuf_ = nullptr;
   std::unique_ptr<Tee> tee_;
+  static Report *recording_; // the report with --json whose command runs now
 };
 
 // The JSON document of one command's result on standard output.
