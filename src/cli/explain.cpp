@@ -2,7 +2,9 @@
 
 #include "cli/Session.h"
 #include "cli/commands.h"
+#include "cli/inputs.h"
 #include "cli/report.h"
+#include "core/limits.h"
 #include "output/difread.h"
 #include "output/explain.h"
 #include "output/patch_apply.h"
@@ -70,6 +72,25 @@ void explanationJson(const Explanation &e, json &doc) {
   doc["other"] = other;
 }
 
+// The patch explained ("-": standard input; explaining needs no undo patch beside it).
+DifFile readExplained(const std::string &path) {
+  if (path != "-")
+    return readDifFile(path);
+  DifFile result;
+  const auto data = readStdin(kMaxPatchFileSize);
+  if (!data) {
+    result.error = std::string("Не удалось прочитать патч: ") + kStdinName + " (не больше " +
+                   std::to_string(kMaxPatchFileSize) + " байт)";
+    result.fileError = true;
+    return result;
+  }
+  auto parsed = parseDif(*data);
+  if (!parsed.blocks)
+    result.error = std::string("Патч ") + kStdinName + " повреждён: " + parsed.error;
+  result.blocks = std::move(parsed.blocks);
+  return result;
+}
+
 int explain(const Options &o, Report &report) {
   report.doc["patch"] = o.patch;
   Session s(o);
@@ -78,7 +99,7 @@ int explain(const Options &o, Report &report) {
     return rc;
   if (int rc = s.confirm(); rc != kDone)
     return rc;
-  const auto patch = readDifFile(o.patch);
+  const auto patch = readExplained(o.patch);
   if (!patch.blocks) {
     std::cerr << patch.error << '\n';
     return patch.fileError ? kFileError : kRefused;

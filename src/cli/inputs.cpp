@@ -1,5 +1,6 @@
 #include "cli/inputs.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -17,7 +18,16 @@ std::optional<std::string> inputProblem(const std::string &path) {
   return std::nullopt;
 }
 
-std::optional<std::string> stdinNamedTwice(const std::string &command, const Options &o) {
+std::optional<std::string> stdinProblem(const std::string &command, const Options &o) {
+  const bool pairedPatch = (command == "apply" && o.patch == "-") ||
+                           (command == "combine" &&
+                            std::find(o.patches.begin(), o.patches.end(), "-") != o.patches.end());
+  if (pairedPatch)
+    return command == "apply"
+               ? "PATCH -: образ сверяется с патчем отмены, что лежит рядом с патчем, поэтому "
+                 "патч читается из файла, а не из стандартного ввода"
+               : "PATCHES -: патч отмены собирается из патчей отмены, что лежат рядом с "
+                 "патчами, поэтому патчи читаются из файлов, а не из стандартного ввода";
   // Each input a command may read from standard input, named as the message says it.
   const bool diff = command == "diff", port = command == "map-port";
   const std::pair<const std::string &, const char *> inputs[] = {

@@ -18,9 +18,9 @@ inline constexpr const char *kStdinName = "(стандартный ввод)";
 [[nodiscard]] std::optional<std::string> inputProblem(const std::string &path);
 
 // Why command cannot run as given: standard input ("-") named for two of its inputs
-// ("стандартный ввод не может быть и образом A, и образом B"); nothing when it is one at most.
-[[nodiscard]] std::optional<std::string> stdinNamedTwice(const std::string &command,
-                                                         const Options &o);
+// ("стандартный ввод не может быть и образом A, и образом B"), or for a patch that is read
+// with its undo patch beside it (apply, combine); nothing when "-" serves where it is named.
+[[nodiscard]] std::optional<std::string> stdinProblem(const std::string &command, const Options &o);
 
 // Standard input read whole; nothing when it holds more than maxSize bytes or fails.
 [[nodiscard]] std::optional<tirvol::Bytes> readStdin(std::uint64_t maxSize);

@@ -133,8 +133,8 @@ int checkGiven(Parser &p, const CLI::App *cmd) {
   }
   if (!cmd)
     return kDone;
-  if (const auto twice = stdinNamedTwice(name, p.options))
-    return usage(*twice, name);
+  if (const auto problem = stdinProblem(name, p.options))
+    return usage(*problem, name);
   for (const auto &[owner, opt] : p.required) {
     if (owner != cmd || opt->count() > 0)
       continue;
