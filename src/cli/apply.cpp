@@ -76,13 +76,12 @@ int apply(const Options &o, Report &report) {
       return kRefused;
     }
     if (const auto at = firstUndoMismatch(*image, *undo)) {
+      std::cerr << "Образ не совпадает с исходным для этого патча: смещение 0x"
+                << hexUpper(static_cast<std::uint32_t>(*at));
       if (*at >= image->size())
-        std::cerr << "Образ короче исходного для этого патча: " << image->size()
-                  << " байт, а патч отмены " << undoPath
-                  << " хранит байты исходного образа дальше\n";
-      else
-        std::cerr << "Образ не совпадает с исходным для этого патча: смещение 0x"
-                  << hexUpper(static_cast<std::uint32_t>(*at)) << '\n';
+        std::cerr << " — образ короче исходного (" << image->size() << " байт): патч отмены "
+                  << undoPath << " хранит байты исходного образа дальше";
+      std::cerr << '\n';
       return kRefused;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "CliRun.h"
 #include "core/bytes.h"
+#include "sample/layout.h"
 #include "text/cp1251.h"
 
 using namespace tirvol;
@@ -274,4 +275,28 @@ TEST(CliAnalysis, MapPortCarriesEachEntryToWhereTheNewImageHoldsIt) {
   const CliRun check =
       runTirvol("map-check " + s.path("new.mnu") + " --image " + s.path("new.bin"));
   EXPECT_EQ(check.status, 0) << check.out;
+}
+
+// The calendar's address stands in the "Органайзер" menu (an item's target, 0x402B8) before
+// the key table holds it: a save after the analysis, with the key вверх given a menu, writes
+// the key's slot in the key table and not a byte of the menus, the commands or the texts.
+TEST(CliAnalysis, ASaveAfterTheAnalysisWritesKeySlotsOnlyInTheKeyTable) {
+  SampleDir s;
+  const auto original = readFile(s.image());
+  ASSERT_EQ(readBE32(original, 0x402B8), std::optional<std::int32_t>(sample::kCalendar));
+  writeFile(s.path("e.txt"), "analyse\nadd kвверх m262368\nsave " + s.path("out.bin") + "\n");
+  const CliRun r =
+      runTirvol("tree " + s.image() + " --map /nonexistent.mnu --edits " + s.path("e.txt"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto out = readFile(s.path("out.bin"));
+  ASSERT_EQ(out.size(), original.size());
+  const auto slot = readBE32(out, sample::kSlotUp);
+  ASSERT_TRUE(slot);
+  EXPECT_GE(*slot, static_cast<std::int32_t>(sample::kMenusEnd)) << "the key opens a new block";
+  const auto from = static_cast<std::ptrdiff_t>(sample::kTextBytes);
+  const auto to = static_cast<std::ptrdiff_t>(sample::kMenusEnd);
+  const auto changed =
+      std::mismatch(original.begin() + from, original.begin() + to, out.begin() + from);
+  EXPECT_EQ(changed.first, original.begin() + to)
+      << "byte 0x" << std::hex << (changed.first - original.begin()) << " changed";
 }

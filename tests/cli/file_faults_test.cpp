@@ -312,8 +312,11 @@ TEST(Apply, ABlockPastTheImageEndOrAShorterImageIsRefused) {
   const CliRun r =
       runTirvol("apply " + s.path("cut.bin") + " " + s.path("p.dif") + " -o " + s.path("out.bin"));
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("Образ короче исходного для этого патча: " + std::to_string(cut.size()) +
-                       " байт, а патч отмены " + s.path("p_cancel.dif")),
+  std::ostringstream end;
+  end << std::hex << std::uppercase << cut.size();
+  EXPECT_NE(r.err.find("Образ не совпадает с исходным для этого патча: смещение 0x" + end.str() +
+                       " — образ короче исходного (" + std::to_string(cut.size()) +
+                       " байт): патч отмены " + s.path("p_cancel.dif")),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(s.path("out.bin")));
@@ -356,4 +359,53 @@ TEST(SaveOutputs, AnEarlierBlockWhoseLengthLiesRefusesTheSave) {
     EXPECT_FALSE(fs::exists(s.path("w2.bin")));
     EXPECT_EQ(readFile(s.path("w.bin")), saved);
   }
+}
+
+// Free ranges of a map that name used things: `[freetext] 1-2000` (the firmware's own texts
+// 1–299: "Да", "Нет", "Назад"…) and `[freemem] 0x20000-0x30000` with --inside (the key
+// table). Before, texts 1… were repointed to menu names and 2009 bytes of the key table were
+// overwritten. Now the numbers and the area in use are passed over, the user is told which,
+// and no byte of them changes.
+TEST(SaveOutputs, MapFreeRangesOverUsedThingsAreNotTaken) {
+  SampleDir s;
+  const Bytes original = readFile(s.image());
+  const std::string map = std::string(kMap);
+  const auto withSection = [&](const std::string &folder, const std::string &from,
+                               const std::string &to) {
+    Bytes text = readFile(s.path(map));
+    const auto at = std::search(text.begin(), text.end(), from.begin(), from.end()) - text.begin();
+    EXPECT_LT(static_cast<std::size_t>(at), text.size()) << from;
+    text.erase(text.begin() + at, text.begin() + at + static_cast<std::ptrdiff_t>(from.size()));
+    text.insert(text.begin() + at, to.begin(), to.end());
+    fs::create_directory(s.path(folder));
+    writeFile(s.path(folder + "/" + map), text);
+    return " --map-dir " + s.path(folder);
+  };
+  writeFile(s.path("e.txt"), std::string_view("rename m231904 Напомнить\n"));
+  const std::string save = "save " + s.image() + " --edits " + s.path("e.txt");
+
+  const std::string texts = withSection("texts", "[freetext]\r\nend-end*2", "[freetext]\r\n1-2000");
+  CliRun r = runTirvol(save + texts + " -o " + s.path("texts.bin"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Номера текстов 1–299 из свободных по карте заняты текстами прошивки — "
+                       "они пропущены."),
+            std::string::npos)
+      << r.err;
+  // The default language's pointer table is at 0x26000: texts 0–299 keep their pointers.
+  const Bytes out = readFile(s.path("texts.bin"));
+  ASSERT_EQ(out.size(), original.size());
+  EXPECT_TRUE(std::equal(original.begin() + 0x26000, original.begin() + 0x26000 + 4 * 300,
+                         out.begin() + 0x26000));
+
+  const std::string area =
+      withSection("area", "[freemem]\r\n0x60000-0x80000", "[freemem]\r\n0x20000-0x30000");
+  r = runTirvol(save + area + " --inside -o " + s.path("inside.bin"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Область для меню внутри образа 0x20000-0x30000 занята данными с 0x20001 "
+                       "— меню размещены после данных."),
+            std::string::npos)
+      << r.err;
+  // The blocks went after the data: the image is the one a save without --inside writes.
+  ASSERT_EQ(runTirvol(save + area + " -o " + s.path("outside.bin")).status, 0);
+  EXPECT_EQ(readFile(s.path("inside.bin")), readFile(s.path("outside.bin")));
 }
