@@ -320,6 +320,18 @@ void frmMain::setMapFolders(MapFolders folders) {
 }
 
 void frmMain::startUp(const std::optional<std::string> &path) {
+  if (!path) {
+    openStartImage(std::nullopt);
+    return;
+  }
+  std::string map;
+  const std::string image = imageForGivenFile(*path, map);
+  if (!map.empty())
+    editor_.model.mapPath = map; // else looked up by the image's version
+  openStartImage(image);         // "": none chosen, the window stays empty
+}
+
+void frmMain::openStartImage(const std::optional<std::string> &path) {
   lstLengv->setColumnWidth(0, std::max(0, lstLengv->width() - twipsX(30)));
   // The messages of a failed opening come in one box, with a plain word on the file.
   host_.beginMessageBatch();

@@ -66,7 +66,9 @@ public:
   // for every image opened.
   void setMapFolders(MapFolders folders);
 
-  // Start-up: path opens that image, otherwise the open dialog asks.
+  // Start-up: path opens that image, otherwise the open dialog asks. A resource map (*.mnu)
+  // given instead asks for the image and opens it with that map; a patch (*.dif) is said for
+  // what it is, and an image is offered to open.
   void startUp(const std::optional<std::string> &path = std::nullopt);
   // "Открыть…": after the unsaved-changes question, the whole opening sequence on a fresh
   // Editor; path answers the open dialog when given. False when nothing changed.
@@ -97,6 +99,10 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // The image to open for a file handed to the window ("" for none); map gets the map to
+  // open it with when the file was a map.
+  std::string imageForGivenFile(const std::string &path, std::string &map);
+  void openStartImage(const std::optional<std::string> &image);
   void createMenuBar();
   void refreshActions();
   void refreshRecentFiles();

@@ -14,6 +14,7 @@
 
 #include "PreviewWindow.h"
 #include "Settings.h"
+#include "app/givenfile.h"
 #include "core/files.h"
 #include "frmMain.h"
 
@@ -182,7 +183,10 @@ bool frmMain::confirmDiscard() {
 bool frmMain::openImage(const std::optional<std::string> &path) {
   if (editor_.analysing() || labelEditOpen_ || !confirmDiscard())
     return false;
-  const std::string chosen = path ? *path : host_.chooseImage();
+  const std::string given = path ? *path : host_.chooseImage();
+  // A map or a patch chosen or handed over stands for an image still to choose.
+  std::string map;
+  const std::string chosen = given.empty() ? given : imageForGivenFile(given, map);
   if (chosen.empty())
     return false;
   if (!fileExists(chosen)) {
@@ -196,9 +200,27 @@ bool frmMain::openImage(const std::optional<std::string> &path) {
   std::destroy_at(&editor_);
   std::construct_at(&editor_, host_, programDir_);
   editor_.model.mapFolders = mapFolders_;
+  editor_.model.mapPath = map;
   attachEditor();
-  startUp(chosen);
+  openStartImage(chosen);
   return true;
+}
+
+std::string frmMain::imageForGivenFile(const std::string &path, std::string &map) {
+  if (!fileExists(path))
+    return path; // the opening says so
+  switch (kindOfGivenFile(path)) {
+  case GivenFile::Image:
+    break;
+  case GivenFile::Map:
+    map = path;
+    return host_.chooseImage();
+  case GivenFile::Patch:
+    if (!host_.ask(patchNote(path) + "\n\nОткрыть образ прошивки?", "Патч прошивки"))
+      return {};
+    return host_.chooseImage();
+  }
+  return path;
 }
 
 void frmMain::closeEvent(QCloseEvent *event) {

@@ -4,6 +4,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include <iostream>
 #include <optional>
@@ -50,6 +55,38 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[]) {
     }
   }
   return std::nullopt;
+}
+
+// Runs start once, as soon as window is exposed (or after a second, should that never come).
+void whenOnScreen(QWidget &window, std::function<void()> start) {
+  auto once = std::make_shared<std::function<void()>>(std::move(start));
+  const auto run = [once] {
+    if (*once)
+      std::exchange(*once, nullptr)();
+  };
+  class Watch : public QObject {
+  public:
+    explicit Watch(std::function<void()> fire) : fire_(std::move(fire)) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::Expose) {
+        QTimer::singleShot(0, this, fire_);
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+      }
+      return false;
+    }
+
+  private:
+    std::function<void()> fire_;
+  };
+  QWindow *handle = window.windowHandle();
+  if (handle == nullptr) {
+    QTimer::singleShot(0, &window, run);
+    return;
+  }
+  auto *watch = new Watch(run);
+  watch->setParent(&window);
+  handle->installEventFilter(watch);
+  QTimer::singleShot(1000, &window, run);
 }
 
 int usage(const std::string &what) {
@@ -106,6 +143,8 @@ int main(int argc, char *argv[]) {
   window.show();
   if (parser.isSet(preview))
     window.showPreview();
-  QTimer::singleShot(0, &window, [&window, image] { window.startUp(image); });
+  // The start-up's first dialog or message is centred on the window: it waits until the
+  // window is on the screen, where the window manager placed it.
+  whenOnScreen(window, [&window, image] { window.startUp(image); });
   return QApplication::exec();
 }
