@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStringList>
 
@@ -62,12 +63,7 @@ QStringList filterList(const std::string &filter) {
 // What the editor's own open dialog offers.
 constexpr const char *kImageFilter = "Прошивки|*.bin|Все файлы|*.*";
 
-} // namespace
-
-void centreOnWindow(QWidget &dialog, const QWidget &window) {
-  // Placed before it is shown, so Qt keeps the place: over the middle of the window as the
-  // window manager framed it, whether or not the window was ever placed on the screen yet.
-  dialog.adjustSize();
+void placeCentred(QWidget &dialog, const QWidget &window) {
   const QRect frame = window.isVisible() ? window.frameGeometry() : window.geometry();
   QPoint at = frame.center() - dialog.rect().center();
   if (const QScreen *screen = window.screen()) {
@@ -76,6 +72,37 @@ void centreOnWindow(QWidget &dialog, const QWidget &window) {
     at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - dialog.height())));
   }
   dialog.move(at);
+}
+
+// A message box lays its text out only as it is shown, and takes another size then: placed
+// again for that size, before it is on the screen.
+class PlaceWhenSized : public QObject {
+public:
+  PlaceWhenSized(QWidget &dialog, const QWidget &window) : QObject(&dialog), window_(&window) {}
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    auto *dialog = static_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Resize && window_ && !dialog->testAttribute(Qt::WA_Mapped))
+      placeCentred(*dialog, *window_);
+    return false;
+  }
+
+private:
+  QPointer<const QWidget> window_;
+};
+
+} // namespace
+
+void centreOnWindow(QWidget &dialog, const QWidget &window) {
+  // Placed before it is shown, so Qt keeps the place: over the middle of the window as the
+  // window manager framed it, whether or not the window was ever placed on the screen yet.
+  dialog.adjustSize();
+  placeCentred(dialog, window);
+  const char *const watched = "tirvolPlacedWhenSized";
+  if (!dialog.property(watched).toBool()) {
+    dialog.setProperty(watched, true);
+    dialog.installEventFilter(new PlaceWhenSized(dialog, window));
+  }
 }
 
 QString qtFileFilter(const std::string &filter) {

@@ -44,6 +44,7 @@ class Dialogs : public QObject {
 private slots:
   void initTestCase() { isolateSettings(); }
   void questionButtonsAreRussian();
+  void messageBoxIsCentredOnWindow_data();
   void messageBoxIsCentredOnWindow();
   void saveDialogSuggestsPatchBesideImage();
   void fileTypeDecidesSuffix();
@@ -77,7 +78,18 @@ void Dialogs::questionButtonsAreRussian() {
   QCOMPARE(texts, QStringList({"Да", "Нет"}));
 }
 
+void Dialogs::messageBoxIsCentredOnWindow_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("short") << "Файл ресурсов не найден.";
+  // Laid out as it is shown, narrower and taller than before: centred for that size.
+  QTest::newRow("long, wrapped") << QString(
+      "Файл fw.dif — патч прошивки X100, а не образ: в нём только байты, изменённые правкой "
+      "(2 блока, смещения 0x38A60–0x3901F).\nОн накладывается на тот образ, из которого "
+      "сохранён (файл, открытый в редакторе при сохранении).\n\nОткрыть образ прошивки?");
+}
+
 void Dialogs::messageBoxIsCentredOnWindow() {
+  QFETCH(QString, text);
   SampleWindow w;
   QVERIFY(w.ready());
   w.window->move(300, 200);
@@ -91,7 +103,7 @@ void Dialogs::messageBoxIsCentredOnWindow() {
     ok = box->buttons().front()->text().remove(QLatin1Char('&'));
     QTest::keyClick(box, Qt::Key_Return);
   });
-  w.window->host().message("Файл ресурсов не найден.", "", Icon::None);
+  w.window->host().message(text.toStdString(), "", Icon::None);
   QCOMPARE(ok, QString("OK"));
   const QPoint windowCentre = w.window->frameGeometry().center();
   QVERIFY2((centre - windowCentre).manhattanLength() < 8,
