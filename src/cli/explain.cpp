@@ -107,7 +107,8 @@ int explain(const Options &o, Report &report) {
   Bytes patched = s.editor->fw.bin;
   const auto applied = applyBlocks(patched, *patch.blocks);
   if (!applied.ok) {
-    std::cerr << "Патч " << o.patch << " не применён: " << applied.error << '\n';
+    std::cerr << "Патч " << (o.patch == "-" ? std::string(kStdinName) : o.patch)
+              << " не применён: " << applied.error << '\n';
     return kRefused;
   }
   report.doc["blocks"] = patch.blocks->size();

@@ -17,6 +17,14 @@
 
 namespace tirvol::test {
 
+void typeText(QWidget *widget, const QString &text) {
+  for (const char32_t c : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, one, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, one, Qt::NoModifier);
+  }
+}
+
 std::string cp(const char *utf8) { return utf8ToCp1251(utf8); }
 
 QTimer *whenModal(std::function<void(QWidget *)> act) {

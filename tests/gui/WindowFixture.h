@@ -16,6 +16,7 @@
 #include "frmMain.h"
 
 class QTimer;
+class QWidget;
 class QTreeView;
 class QTreeWidget;
 
@@ -75,6 +76,10 @@ QTimer *whenModal(std::function<void(QWidget *)> act);
 // Russian texts, as the program does at start. SampleWindow calls it; tests that make no
 // window call it themselves.
 void isolateSettings();
+
+// Types text into widget as a keyboard does: one key press and release per character, the
+// character as the event's text (any letter, not only Latin; an emoji is one key).
+void typeText(QWidget *widget, const QString &text);
 
 // Windows-1251 form of a UTF-8 literal, for comparing node texts.
 [[nodiscard]] std::string cp(const char *utf8);

@@ -30,16 +30,6 @@ QLineEdit *openEditor(const SampleWindow &w) {
   return nullptr;
 }
 
-// Types text into widget as a keyboard does: one key press and release per character, the
-// character as the event's text (an emoji is one key, not two halves).
-void typeText(QWidget *widget, const QString &text) {
-  for (const char32_t c : text.toUcs4()) {
-    const QString one = QString::fromUcs4(&c, 1);
-    QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, one, Qt::NoModifier);
-    QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, one, Qt::NoModifier);
-  }
-}
-
 std::string selectedKey(const SampleWindow &w) {
   const Node *s = w.window->editor().model.lmenu.selected();
   return s ? s->key : std::string();

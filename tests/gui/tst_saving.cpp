@@ -1,5 +1,6 @@
 // "Сохранить" and "Анализ" / "Сохранить mnu" pressed in the window.
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +31,7 @@ private slots:
   void analyseThenSaveMap();
   void pressesDuringAnalysisAreIgnored();
   void cancelledSaveLeavesNoTrace();
+  void uncarriedEditIsNamedWhenSaving();
 };
 
 void Saving::saveWritesPatchAndUndo() {
@@ -132,4 +134,38 @@ void Saving::cancelledSaveLeavesNoTrace() {
 }
 
 QTEST_MAIN(Saving)
+// A title typed on the key i, which opens its single item directly, is not written by the
+// save: the patch is the one the save without it writes, and the status bar's last panel
+// says that an edit was not carried, its tooltip which one and why.
+void Saving::uncarriedEditIsNamedWhenSaving() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  auto *save = w.widget<QPushButton>("Command1");
+  w.host.dialogAnswers.push_back(w.path("plain.dif"));
+  QTest::mouseClick(save, Qt::LeftButton);
+  QVERIFY(readFileBytes(w.path("plain.dif")));
+
+  QTest::mouseClick(w.lmenu()->viewport(), Qt::RightButton, {}, w.pointOf(w.lmenu(), "ki"));
+  QLineEdit *edit = nullptr;
+  for (QLineEdit *e : w.lmenu()->viewport()->findChildren<QLineEdit *>())
+    if (e->isVisible())
+      edit = e;
+  QVERIFY(edit);
+  typeText(edit, QStringLiteral("Браузер"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTRY_COMPARE(w.node("ki")->text, cp("i > Браузер"));
+
+  w.host.dialogAnswers.push_back(w.path("titled.dif"));
+  QTest::mouseClick(save, Qt::LeftButton);
+  QCOMPARE(readFileBytes(w.path("titled.dif")), readFileBytes(w.path("plain.dif")));
+  QCOMPARE(readFileBytes(w.path("titled_cancel.dif")), readFileBytes(w.path("plain_cancel.dif")));
+  const auto *done = w.widget<QLabel>("stDone");
+  QVERIFY2(done->text().endsWith("; не сохранится правок: 1"), qPrintable(done->text()));
+  // The tooltip lists the files written, then each edit not carried with why.
+  QVERIFY2(done->toolTip().contains("\nЗаголовок «Браузер» кнопки «i» не сохранится: у кнопки "
+                                    "один пункт, она открывает его сразу"),
+           qPrintable(done->toolTip()));
+}
+
 #include "tst_saving.moc"
