@@ -207,3 +207,25 @@ TEST(Cli, ExplainAndCombine) {
   EXPECT_NE(conflict.err.find("по смещению 0x"), std::string::npos) << conflict.err;
   EXPECT_FALSE(std::filesystem::exists(s.path("x.dif")));
 }
+
+// Guards: the tests' process runner (one per platform) handing tirvol its arguments and its
+// standard input other than as given: spaces, quotes, backslashes and Cyrillic letters in
+// one argument, binary bytes (CR LF, NUL, Ctrl+Z) on standard input.
+TEST(Cli, ArgumentsAndStandardInputArriveAsGiven) {
+  SampleDir s;
+  const std::string odd = s.path("папка с пробелом/\"кавычки\" и \\обратная\\ черта.bin");
+  const CliRun missing = runProcess(TIRVOL_CLI_PATH, {"info", odd});
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_EQ(missing.err, "Файл не найден: " + odd + "\n");
+  EXPECT_EQ(runProcess(TIRVOL_CLI_PATH, {"info", ""}).status, 3);
+
+  // The sample holds CR LF pairs, NUL and Ctrl+Z bytes: a text-mode stream would shorten it.
+  const auto image = readFile(s.image());
+  const std::string bytes(image.begin(), image.end());
+  ASSERT_NE(bytes.find("\r\n"), std::string::npos);
+  ASSERT_NE(bytes.find('\x1A'), std::string::npos);
+  const CliRun piped = runTirvol("info -" + s.mapDir(), bytes);
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.out.find("Длина:\t8388608\nВерсия:\tX100_DEMO_0521\n"), std::string::npos)
+      << piped.out;
+}
