@@ -3,6 +3,9 @@
 // its map are never written over, whatever the answers.
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
 
 #include "WindowFixture.h"
 #include "core/files.h"
@@ -17,6 +20,7 @@ class SaveQuestions : public QObject {
 private slots:
   void noToTheUndoPatchKeepsBothFiles();
   void theOpenImageAndItsMapAreNeverTargets();
+  void everyPartOfASplitImageIsAskedAboutAndTheOpenImageNeverWritten();
 };
 
 void SaveQuestions::noToTheUndoPatchKeepsBothFiles() {
@@ -61,6 +65,58 @@ void SaveQuestions::theOpenImageAndItsMapAreNeverTargets() {
     QCOMPARE(readFileBytes(w.image()), image);
     QCOMPARE(readFileBytes(map), mapBytes);
   }
+}
+
+// A map that inserts a file at 0x900000: a whole-image save writes two parts, OUT.bin and
+// OUT_2.bin. The open image named fw_2.bin is the second part of a save to fw.bin: refused
+// before anything is asked (it was replaced by the 3008-byte part). An existing second part
+// of another name is asked about, and a No writes no part.
+void SaveQuestions::everyPartOfASplitImageIsAskedAboutAndTheOpenImageNeverWritten() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  const std::string map = makeSampleMap();
+  const std::string section = "[AddBin]\r\n";
+  std::string withInsert = map;
+  withInsert.insert(map.find(section) + section.size(), "extra.bin=900000\r\n");
+  QVERIFY(writeFileAtomic(w.path(sampleVersion() + ".mnu"),
+                          ByteView(reinterpret_cast<const std::uint8_t *>(withInsert.data()),
+                                   withInsert.size()))
+              .ok);
+  const Bytes extra(3008, 0x5A);
+  QVERIFY(writeFileAtomic(w.path("extra.bin"), extra).ok);
+  const std::string opened = w.path("fw_2.bin");
+  std::filesystem::copy_file(w.image(), opened);
+  const auto image = readFileBytes(opened);
+
+  w.host.dialogAnswers = {opened, w.path("extra.bin")};
+  w.window->startUp();
+  QTreeWidget *list = w.lstLengv();
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                     QPoint(10, list->viewport()->height() - 5));
+  QCOMPARE(w.window->editor().fw.addBinPath.size(), std::size_t(2)); // the file was inserted
+
+  w.host.dialogAnswers.push_back(w.path("fw.bin"));
+  w.host.askAnswers = {true, true};
+  QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
+  QVERIFY(w.host.questions.empty());
+  QVERIFY(!w.host.messages.empty());
+  QVERIFY2(w.host.messages.back().text.starts_with("Нельзя записать " + opened),
+           w.host.messages.back().text.c_str());
+  QCOMPARE(readFileBytes(opened), image);
+  QVERIFY(!std::filesystem::exists(w.path("fw.bin")));
+
+  const std::string second = w.path("out_2.bin");
+  QVERIFY(writeFileAtomic(second, ByteView(reinterpret_cast<const std::uint8_t *>("part"), 4)).ok);
+  w.host.dialogAnswers.push_back(w.path("out.bin"));
+  w.host.askAnswers = {false};
+  QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
+  QCOMPARE(w.host.questions.size(), std::size_t(1));
+  QVERIFY2(w.host.questions[0].starts_with(second + "\nФайл существует. Переписать?"),
+           w.host.questions[0].c_str());
+  QCOMPARE(readFileBytes(second), std::optional(Bytes{'p', 'a', 'r', 't'}));
+  QVERIFY(!std::filesystem::exists(w.path("out.bin")));
+  QCOMPARE(readFileBytes(opened), image);
+  QCOMPARE(readFileBytes(w.path("extra.bin")), std::optional(extra));
 }
 
 QTEST_MAIN(SaveQuestions)
