@@ -77,6 +77,11 @@ TEST(TypedNames, AreCheckedAsTypedThenConvertedAsOneUndoableStep) {
       {"NUL", false, std::string("Иг\0ры", 5), "управляющие символы (код 0)", nullptr},
       {"tab", false, "Игры\tи", "управляющие символы (код 9)", nullptr},
       {"empty name", false, "", "Пустое название: телефон покажет пустую строку.", ""},
+      // An edit script may hold bytes that are no UTF-8: the warning names them as U+FFFD.
+      {"no UTF-8", false,
+       "A\xFF\xC3"
+       "B",
+       "Буквы «\uFFFD» телефон не покажет", "A??B"},
       {"plain title", true, "Органайзер", "", "c > Органайзер"},
       {"Japanese title", true, "日本", "Буквы «日本» телефон не покажет", "c > ??"},
       {"control in title", true, "Ор\x01г", "управляющие символы (код 1)", nullptr},
