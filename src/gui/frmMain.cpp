@@ -405,10 +405,16 @@ void frmMain::refresh() {
 
 void frmMain::showPreview() {
   if (!previewPlaced_) {
-    // The first time beside the window's right edge, kept on the window's screen.
+    // The first time beside the window's right edge, kept on the window's screen. With no
+    // room there (a maximised window) over the resource tree, beside the key tree: never
+    // over the keys it shows.
     QPoint at = frameGeometry().topRight() + QPoint(twipsX(120), 0);
     if (const QScreen *s = screen()) {
       const QRect area = s->availableGeometry();
+      if (at.x() + preview_->frameGeometry().width() > area.right() + 1) {
+        const QPoint keys = lmenu->mapToGlobal(QPoint(0, 0));
+        at = QPoint(keys.x() - preview_->frameGeometry().width() - twipsX(120), keys.y());
+      }
       at.setX(std::max(area.left(), std::min(at.x(), area.right() - preview_->width())));
       at.setY(std::max(area.top(), std::min(at.y(), area.bottom() - preview_->height())));
     }

@@ -2,6 +2,7 @@
 // selected key's menu in order with the selected item highlighted, and it follows every edit of the
 // key tree.
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 
@@ -42,6 +43,8 @@ private slots:
   void showsSelectedKeysMenuAndFollowsEdits();
   void drawsTheSelectedItemHighlighted();
   void catchesUpWhenReopened();
+  void placedBesideTheKeyTree_data();
+  void placedBesideTheKeyTree();
 };
 
 void Preview::f3OpensAndCloses() {
@@ -160,6 +163,38 @@ void Preview::catchesUpWhenReopened() {
   QVERIFY(openPreview(w));
   QCOMPARE(preview->shown().items, (Items{"Новое напоминание", "Удалить все", "Все напоминания"}));
   QCOMPARE(preview->shown().selected, 2);
+}
+
+void Preview::placedBesideTheKeyTree_data() {
+  QTest::addColumn<bool>("maximised");
+  QTest::newRow("room beside the window") << false;
+  QTest::newRow("maximised") << true;
+}
+
+// The first time it opens, the preview goes beside the window, or (no room there) over the
+// resource tree beside the key tree: never over the keys it shows, always on the screen.
+void Preview::placedBesideTheKeyTree() {
+  QFETCH(bool, maximised);
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  const QRect area = w.window->screen()->availableGeometry();
+  if (maximised) {
+    w.window->showMaximized();
+    QTRY_COMPARE(w.window->frameGeometry().width(), area.width());
+  } else {
+    w.window->move(area.topLeft());
+    QTRY_COMPARE(w.window->frameGeometry().topLeft(), area.topLeft());
+  }
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  PreviewWindow *preview = openPreview(w);
+  QVERIFY(preview);
+  const QRect keys(w.lmenu()->mapToGlobal(QPoint(0, 0)), w.lmenu()->size());
+  const QRect placed = preview->frameGeometry();
+  QVERIFY(!placed.intersects(keys));
+  QVERIFY(area.contains(placed));
+  if (!maximised)
+    QVERIFY(placed.left() >= w.window->frameGeometry().right());
 }
 
 QTEST_MAIN(Preview)
