@@ -183,6 +183,13 @@ void frmMain::createControls() {
   st->addWidget(stPanel1);
   st->addWidget(stPanel2, 1);
   st->addPermanentWidget(stDone, 1);
+  // What was written stays at the right end, however much room the hint takes.
+  stDone->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // The passing message gone, the panels are shown as the form says again.
+  connect(st, &QStatusBar::messageChanged, this, [this](const QString &message) {
+    if (message.isEmpty())
+      refresh();
+  });
   st->setFixedHeight(std::max(twipsY(255), st->sizeHint().height()));
 
   pb = named(new QProgressBar(form_), "pb");
@@ -384,6 +391,11 @@ void frmMain::refresh() {
   stPanel2->setText(ui(form.status[1]));
   stDone->setText(ui(form.done));
   stDone->setToolTip(ui(form.doneTooltip));
+  // An empty panel gives its room to the other (the progress bar lies over the hint's). The
+  // hint's panel is left alone while a passing message covers it.
+  if (st->currentMessage().isEmpty())
+    stPanel2->setVisible(!form.status[1].empty() || form.pbVisible);
+  stDone->setVisible(!form.done.empty());
   if (form.noticeCount != shownNotices_) {
     // Why the last command did nothing: over the panels for a while, as status bars do.
     shownNotices_ = form.noticeCount;

@@ -289,6 +289,7 @@ void Dialogs::missingMapDialogNamesVersionThenHint() {
   const auto *done = window.findChild<ElidedLabel *>("stDone");
   QCOMPARE(done->text(), QString("Карты ресурсов нет: нажмите «Анализ», затем «Сохранить mnu»"));
   QCOMPARE(done->toolTip(), "Искали: " + program.path() + "/" + version + ".mnu");
+  QCOMPARE(done->shownText(), done->text()); // whole, at the window's first size
   delete watch.data();
 }
 

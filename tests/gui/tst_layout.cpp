@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "ElidedLabel.h"
 #include "WindowFixture.h"
 #include "core/files.h"
 
@@ -144,6 +145,8 @@ void Layout::hints() {
   QTest::mouseMove(check, QPoint(5, 5));
   QCOMPARE(panel->text(),
            QString("Позволяет разместить меню внутри бина, т.е. сделать универсальный патч"));
+  // Nothing written yet: the hint has the room, and shows whole.
+  QCOMPARE(static_cast<ElidedLabel *>(panel)->shownText(), panel->text());
   // Label2 and Command2 give no hint: the last one stays.
   QTest::mouseMove(w.widget<QLabel>("Label2"), QPoint(5, 5));
   QTest::mouseMove(w.widget<QPushButton>("Command2"), QPoint(5, 5));
