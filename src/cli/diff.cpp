@@ -6,13 +6,14 @@
 #include "analysis/imagediff.h"
 #include "cli/Session.h"
 #include "cli/commands.h"
+#include "cli/report.h"
 #include "text/cp1251.h"
 
 namespace tirvol::cli {
 
 namespace {
 
-nlohmann::json diffJson(const ImageDiff &d) {
+void diffJson(const ImageDiff &d, nlohmann::json &doc) {
   using nlohmann::json;
   const auto u8 = [](const std::string &cp) { return cp1251ToUtf8(cp); };
   static constexpr const char *kKinds[] = {"added", "removed", "renamed", "moved", "retargeted"};
@@ -41,16 +42,17 @@ nlohmann::json diffJson(const ImageDiff &d) {
   const auto ranges = [](const DiffRanges &r) {
     return json{{"ranges", r.ranges}, {"bytes", r.bytes}, {"first", r.first}};
   };
-  return {{"equal", d.equalInMenus()},
-          {"keys", keys},
-          {"texts", texts},
-          {"textsTaken", d.textsTaken},
-          {"textCount", d.textCount ? json{{"a", d.textCount->first}, {"b", d.textCount->second}}
-                                    : json(nullptr)},
-          {"blocks", {{"a", d.blocksOnlyA}, {"b", d.blocksOnlyB}}},
-          {"length", {{"a", d.lengthA}, {"b", d.lengthB}}},
-          {"other", ranges(d.other)},
-          {"free", ranges(d.free)}};
+  doc.update(
+      {{"equal", d.equalInMenus()},
+       {"keys", keys},
+       {"texts", texts},
+       {"textsTaken", d.textsTaken},
+       {"textCount",
+        d.textCount ? json{{"a", d.textCount->first}, {"b", d.textCount->second}} : json(nullptr)},
+       {"blocks", {{"a", d.blocksOnlyA}, {"b", d.blocksOnlyB}}},
+       {"length", {{"a", d.lengthA}, {"b", d.lengthB}}},
+       {"other", ranges(d.other)},
+       {"free", ranges(d.free)}});
 }
 
 // Opens an image and loads the language's texts and the map, quietly: the opening's own
@@ -62,9 +64,7 @@ int load(Session &s) {
   return s.confirm();
 }
 
-} // namespace
-
-int cmdDiff(const Options &o) {
+int diff(const Options &o, Report &report) {
   Session a(o);
   if (int rc = load(a); rc != kDone)
     return rc;
@@ -80,11 +80,18 @@ int cmdDiff(const Options &o) {
   if (ea.model.lmenu.roots().empty())
     (void)findKeyTables(ea.fw, ea.model, a.host);
   const ImageDiff d = diffImages(ea.fw, ea.model, b.editor->fw);
-  if (o.json)
-    std::cout << diffJson(d).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  if (report.json)
+    diffJson(d, report.doc);
   else
     std::cout << diffText(d);
   return d.equalInMenus() ? kDone : kRefused;
+}
+
+} // namespace
+
+int cmdDiff(const Options &o) {
+  Report report(o.json);
+  return report.finish(diff(o, report));
 }
 
 } // namespace tirvol::cli

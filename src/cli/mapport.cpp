@@ -5,6 +5,7 @@
 #include "analysis/mapport.h"
 #include "cli/Session.h"
 #include "cli/commands.h"
+#include "cli/report.h"
 #include "core/files.h"
 #include "core/limits.h"
 #include "text/cp1251.h"
@@ -29,7 +30,7 @@ void printReport(std::ostream &out, const MapPortResult &r) {
         << '\n';
 }
 
-nlohmann::json reportJson(const MapPortResult &r, const std::string &output) {
+void reportJson(const MapPortResult &r, nlohmann::json &doc) {
   nlohmann::json counts = nlohmann::json::object();
   for (const auto &c : r.counts)
     counts[c.section] = {{"carried", c.carried()},
@@ -39,12 +40,11 @@ nlohmann::json reportJson(const MapPortResult &r, const std::string &output) {
   nlohmann::json dropped = nlohmann::json::array();
   for (const auto &d : r.dropped)
     dropped.push_back({{"line", d.line}, {"reason", d.reason}, {"text", cp1251ToUtf8(d.text)}});
-  return {{"written", output}, {"counts", counts}, {"dropped", dropped}};
+  doc["counts"] = counts;
+  doc["dropped"] = dropped;
 }
 
-} // namespace
-
-int cmdMapPort(const Options &o) {
+int mapPort(const Options &o, Report &report) {
   const bool toStdout = o.output == "-";
   if (o.mapFile == "-") {
     std::cerr << "MAP: старая карта читается из файла (по ней открывается OLD), стандартный ввод "
@@ -93,16 +93,22 @@ int cmdMapPort(const Options &o) {
       std::cerr << "Карта не записана: " << o.output << ": " << w.error << '\n';
       return kFileError;
     }
+    report.written.push_back(o.output);
   }
   if (o.json)
-    std::cout
-        << reportJson(r, o.output).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-        << '\n';
+    reportJson(r, report.doc);
   else if (!toStdout)
     printReport(std::cout, r);
   else if (!o.quiet) // beside the map on standard output, the report is a note: -q keeps it back
     printReport(std::cerr, r);
   return kDone;
+}
+
+} // namespace
+
+int cmdMapPort(const Options &o) {
+  Report report(o.json);
+  return report.finish(mapPort(o, report));
 }
 
 } // namespace tirvol::cli
