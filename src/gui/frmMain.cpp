@@ -182,7 +182,9 @@ void frmMain::createControls() {
   stPanel1->setMinimumWidth(twipsX(1100));
   st->addWidget(stPanel1);
   st->addWidget(stPanel2, 1);
-  st->addPermanentWidget(stDone, 1);
+  // Not a permanent widget: a passing message is drawn where the panels it hides were, and a
+  // permanent panel that stretches would leave it no room at all.
+  st->addWidget(stDone, 1);
   // What was written stays at the right end, however much room the hint takes.
   stDone->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // The passing message gone, the panels are shown as the form says again.
@@ -392,10 +394,11 @@ void frmMain::refresh() {
   stDone->setText(ui(form.done));
   stDone->setToolTip(ui(form.doneTooltip));
   // An empty panel gives its room to the other (the progress bar lies over the hint's). The
-  // hint's panel is left alone while a passing message covers it.
-  if (st->currentMessage().isEmpty())
+  // panels are left alone while a passing message covers them.
+  if (st->currentMessage().isEmpty()) {
     stPanel2->setVisible(!form.status[1].empty() || form.pbVisible);
-  stDone->setVisible(!form.done.empty());
+    stDone->setVisible(!form.done.empty());
+  }
   if (form.noticeCount != shownNotices_) {
     // Why the last command did nothing: over the panels for a while, as status bars do.
     shownNotices_ = form.noticeCount;

@@ -1,6 +1,7 @@
 // The window as designed, its resize rules and the hints of the controls that have one.
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,6 +26,7 @@ private slots:
   void resizeRules_data();
   void resizeRules();
   void hints();
+  void passingMessageIsDrawnOverThePanels();
 };
 
 void Layout::designState() {
@@ -163,6 +165,38 @@ void Layout::hints() {
   QVERIFY(image2->isVisible());
   QTest::mouseMove(image2, QPoint(2, 2));
   QCOMPARE(panel->text(), QString("В прошивке есть код изменённый в Quillan или этой программой"));
+}
+
+// A passing message (why a command did nothing, what a typed name will not keep) is drawn
+// where the panels it hides were: the left part of the status bar holds its letters. The
+// save's panel once stretched over the whole bar as a permanent panel and left the message
+// no room: the bar stayed blank in the real window.
+void Layout::passingMessageIsDrawnOverThePanels() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+  // A save first: the panel that says what was written has its text.
+  w.host.dialogAnswers.push_back(w.path("p.dif"));
+  QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
+  QVERIFY(!w.window->editor().form.done.empty());
+  w.clickEmptySpace(w.lmenu());
+  QTest::keyClick(w.lmenu(), Qt::Key_F2); // nothing selected: nothing to rename
+  QCOMPARE(w.statusMessage(), std::string("Выберите пункт или кнопку, которые переименовать"));
+  auto *bar = w.widget<QStatusBar>("st");
+  QTest::qWait(100); // the bar lays its panels out again once the events have run
+  const QImage shot = bar->grab().toImage();
+  const QRgb background = shot.pixel(1, 1);
+  int letters = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width() / 3; ++x)
+      letters += shot.pixel(x, y) != background ? 1 : 0;
+  QVERIFY2(letters > 50, qPrintable(QString::number(letters)));
+
+  // The message gone, the panels are back, the save's word among them.
+  bar->clearMessage();
+  QVERIFY(w.widget<QWidget>("stDone")->isVisible());
+  QVERIFY(w.widget<QWidget>("stPanel1")->isVisible());
 }
 
 QTEST_MAIN(Layout)
