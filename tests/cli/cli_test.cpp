@@ -218,6 +218,11 @@ TEST(Cli, ArgumentsAndStandardInputArriveAsGiven) {
   EXPECT_EQ(missing.status, 3);
   EXPECT_EQ(missing.err, "Файл не найден: " + odd + "\n");
   EXPECT_EQ(runProcess(TIRVOL_CLI_PATH, {"info", ""}).status, 3);
+  const std::string cyrillic = s.path("образ с пробелом.bin");
+  writeFile(cyrillic, readFile(s.image()));
+  const CliRun found = runProcess(TIRVOL_CLI_PATH, {"info", cyrillic, "--map-dir", s.dir});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out.rfind("Образ:\t" + cyrillic + "\nДлина:\t8388608\n", 0), 0u) << found.out;
 
   // The sample holds CR LF pairs, NUL and Ctrl+Z bytes: a text-mode stream would shorten it.
   const auto image = readFile(s.image());

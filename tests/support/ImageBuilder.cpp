@@ -56,19 +56,28 @@ ImageBuilder &ImageBuilder::record(std::size_t offset, std::initializer_list<int
   return *this;
 }
 
+std::filesystem::path utf8Path(const std::string &utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8Name(const std::filesystem::path &path) {
+  const std::u8string name = path.u8string();
+  return {name.begin(), name.end()};
+}
+
 void writeFile(const std::string &path, const std::vector<std::uint8_t> &bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(utf8Path(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char *>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
 }
 
 void writeFile(const std::string &path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(utf8Path(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(utf8Path(path), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -114,7 +123,7 @@ std::string tempDir(const std::string &name) {
                                                   "-" + name + "-" + std::to_string(counter++));
     if (std::filesystem::create_directories(dir)) {
       tempDirs().add(dir);
-      return dir.string();
+      return utf8Name(dir);
     }
   }
 }

@@ -3,6 +3,7 @@
 // chosen offsets, the rest filled with one byte value.
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ private:
   void grow(std::size_t end);
   std::vector<std::uint8_t> bytes_;
 };
+
+// Paths are UTF-8 in the tests as in the program; on Windows the narrow std::filesystem and
+// fstream names are the ANSI code page's, so every path goes through these two.
+[[nodiscard]] std::filesystem::path utf8Path(const std::string &utf8);
+[[nodiscard]] std::string utf8Name(const std::filesystem::path &path);
 
 // Writes bytes to a file (creating directories is the caller's business).
 void writeFile(const std::string &path, const std::vector<std::uint8_t> &bytes);

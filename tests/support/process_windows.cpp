@@ -15,16 +15,6 @@ namespace tirvol::test {
 
 namespace {
 
-std::wstring wide(const std::string &utf8) {
-  if (utf8.empty())
-    return {};
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
 // One argument as CommandLineToArgvW reads it back: quoted when it holds a space, a tab or a
 // quote (or is empty); backslashes doubled only where they precede a quote.
 std::wstring quoted(const std::wstring &arg) {
@@ -48,7 +38,7 @@ std::wstring quoted(const std::wstring &arg) {
 
 HANDLE inheritable(const std::string &path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  return ::CreateFileW(wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+  return ::CreateFileW(utf8Path(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -59,10 +49,10 @@ ProcessRun runProcess(const std::string &program, const std::vector<std::string>
   const std::string dir = tempDir("process");
   const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
   writeFile(in, input);
-  const std::wstring exe = std::filesystem::absolute(program).make_preferred().wstring();
+  const std::wstring exe = std::filesystem::absolute(utf8Path(program)).make_preferred().wstring();
   std::wstring line = quoted(exe);
   for (const auto &a : args)
-    line += L" " + quoted(wide(a));
+    line += L" " + quoted(utf8Path(a).wstring()); // UTF-8 to UTF-16, a path or not
 
   ProcessRun r;
   HANDLE streams[3] = {inheritable(in, GENERIC_READ, OPEN_EXISTING),
