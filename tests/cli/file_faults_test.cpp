@@ -409,3 +409,36 @@ TEST(SaveOutputs, MapFreeRangesOverUsedThingsAreNotTaken) {
   ASSERT_EQ(runTirvol(save + area + " -o " + s.path("outside.bin")).status, 0);
   EXPECT_EQ(readFile(s.path("inside.bin")), readFile(s.path("outside.bin")));
 }
+
+// A 16 MiB image with data up to 0xDFF000, a 4 KiB gap of 0xFF and data again from
+// 0xE00100: a 20 000-letter title does not fit the gap the free-space scan finds. Before, it
+// was written from 0xDFF000 on over 37 648 bytes of data, exit 0; now the save is refused,
+// nothing is written and the image stays as it was.
+TEST(SaveOutputs, ABlockLargerThanItsGapIsRefusedNotWrittenOverData) {
+  SampleDir s;
+  const std::string image = s.path("big.bin");
+  ASSERT_EQ(runTirvol("sample --size 16777216 " + image).status, 0);
+  Bytes big = readFile(image);
+  ASSERT_EQ(big.size(), 0x1000000u);
+  std::fill(big.begin() + 0x100000, big.begin() + 0xDFF000, 0x11);
+  std::fill(big.begin() + 0xDFF000, big.begin() + 0xE00100, 0xFF);
+  std::fill(big.begin() + 0xE00100, big.end(), 0x33);
+  writeFile(image, big);
+  std::string title;
+  for (int i = 0; i < 20000; ++i)
+    title += "ж";
+  writeFile(s.path("e.txt"), "title kc " + title + "\n");
+  for (const char *out : {"p.dif", "w.bin"}) {
+    SCOPED_TRACE(out);
+    const CliRun r = runTirvol("save " + image + s.mapDir() + " --edits " + s.path("e.txt") +
+                               " -o " + s.path(out));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Блок из 40032 байт не помещается в свободное место с 0xDFF000: байт "
+                         "0xE00100 занят данными прошивки. Ничего не сохранено"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(s.path(out)));
+    EXPECT_FALSE(fs::exists(s.path("p_cancel.dif")));
+    EXPECT_EQ(readFile(image), big);
+  }
+}
