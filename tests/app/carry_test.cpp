@@ -4,6 +4,7 @@
 #include "ImageBuilder.h"
 #include "ScriptedHost.h"
 #include "app/Editor.h"
+#include "core/files.h"
 #include "sample/sample.h"
 #include "text/cp1251.h"
 
@@ -150,4 +151,30 @@ TEST(UncarriedEdit, ATitleOnASingleItemKeyIsMarkedUntilASecondItemGivesItAMenu) 
   ASSERT_TRUE(editor.addResource(editor.model.tMenu.find("p232384"), key));
   EXPECT_FALSE(editor.uncarriedEdit(*key));
   EXPECT_TRUE(editor.droppedEdits().empty());
+}
+
+// A save whose only edit is one it cannot carry (keys that open a single item each, a title
+// given to one) writes nothing, and the status bar's last panel says why rather than the bare
+// "no changes"; the edit is named to the host too.
+TEST(UncarriedEdit, ASaveOfSuchEditsAloneSaysSo) {
+  const std::string dir = tempDir("carry-only");
+  writeFile(dir + "/s.bin", makeSampleImage());
+  std::string map = makeSampleMap();
+  map = map.substr(0, map.find("[keys]")) + w1251("[keys]\r\nвверх=0x20000\r\ni=0x20010\r\n");
+  writeFile(dir + "/own.mnu", map);
+  ScriptedHost host;
+  Editor editor(host, dir);
+  editor.model.mapPath = dir + "/own.mnu";
+  editor.startUp(dir + "/s.bin");
+  editor.confirmLanguage();
+  ASSERT_EQ(editor.model.lmenu.roots().size(), 2u);
+  editor.setTitleTyped(editor.model.lmenu.find("ki"), "Браузер");
+  host.dialogAnswers.push_back(dir + "/p.dif");
+  editor.save();
+  EXPECT_TRUE(editor.lastSave().nothingChanged);
+  EXPECT_FALSE(fileExists(dir + "/p.dif"));
+  EXPECT_EQ(editor.form.done, "Не записано: все правки такие, что сохранение их не переносит (1)");
+  ASSERT_EQ(editor.lastDropped().size(), 1u);
+  EXPECT_NE(editor.form.doneTooltip.find(editor.lastDropped().front()), std::string::npos);
+  EXPECT_EQ(host.notices.back(), editor.lastDropped().front());
 }
