@@ -72,10 +72,10 @@ std::optional<std::string> Editor::uncarriedEdit(const Node &node) const {
   const Node &key = isKey ? node : *node.parent;
   if (key.children.size() != 1)
     return std::nullopt;
-  const std::string *opened = openedTexts_.find(node.key);
+  const std::optional<std::string_view> opened = openedTexts_.find(node.key);
   if (isKey) {
     const std::string title = titleOf(node.text);
-    const std::string before = opened ? titleOf(*opened) : std::string();
+    const std::string before = opened ? titleOf(std::string(*opened)) : std::string();
     if (title == before)
       return std::nullopt;
     return "Заголовок " + quoted(title) + " кнопки " + quoted(nameOf(key.text)) + " не сохранится" +
@@ -83,7 +83,7 @@ std::optional<std::string> Editor::uncarriedEdit(const Node &node) const {
   }
   std::string before;
   if (opened) {
-    before = *opened;
+    before = std::string(*opened);
   } else {
     // An item added from the resources carries the resource's name.
     const Node *resource = nullptr;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -474,6 +475,24 @@ std::optional<std::vector<std::uint8_t>> readStandardInput(std::uint64_t maxSize
     data.insert(data.end(), buf, buf + got);
   }
 }
+
+void *allocateTable(std::size_t bytes) {
+  constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+  if (bytes < kHugePage)
+    return std::calloc(bytes == 0 ? 1 : bytes, 1);
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void *table = std::aligned_alloc(kHugePage, rounded);
+  if (!table)
+    return nullptr;
+#ifdef MADV_HUGEPAGE
+  // Advice only: without huge pages the table works the same.
+  ::madvise(table, rounded, MADV_HUGEPAGE);
+#endif
+  std::memset(table, 0, bytes);
+  return table;
+}
+
+void freeTable(void *table) noexcept { std::free(table); }
 
 // glibc's memmem: a two-way search, linear whatever the pattern and the data.
 const std::uint8_t *searchMemory(const std::uint8_t *at, std::size_t length,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <random>
@@ -407,6 +408,10 @@ std::optional<std::vector<std::uint8_t>> readStandardInput(std::uint64_t maxSize
     data.insert(data.end(), buf, buf + got);
   }
 }
+
+void *allocateTable(std::size_t bytes) { return std::calloc(bytes == 0 ? 1 : bytes, 1); }
+
+void freeTable(void *table) noexcept { std::free(table); }
 
 // No two-way search in the C library here: the standard library's Boyer-Moore-Horspool.
 const std::uint8_t *searchMemory(const std::uint8_t *at, std::size_t length,

@@ -14,6 +14,13 @@ namespace tirvol {
                                                const std::uint8_t *pattern,
                                                std::size_t patternLength);
 
+// Zeroed memory for a large table that is read at random (a tree's key index): on Linux,
+// from a size of 2 MiB, in huge pages where the system lends them, so that its reads do not
+// also miss the address translations; elsewhere an ordinary allocation. nullptr when there
+// is no memory. Given back by freeTable.
+[[nodiscard]] void *allocateTable(std::size_t bytes);
+void freeTable(void *table) noexcept;
+
 // Temporary files of a safe write are hidden beside their target: ".NAME." followed by six
 // letters or digits. Both file layers make and recognise them by these two rules.
 [[nodiscard]] std::string tempPrefix(const std::string &fileName);

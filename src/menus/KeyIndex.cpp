@@ -71,7 +71,7 @@ void KeyIndex::clear() {
 }
 
 void KeyIndex::rebuild(std::size_t capacity) {
-  std::vector<Slot> old(capacity);
+  ZeroedTable<Slot> old(capacity);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
   for (const Slot &s : old) {

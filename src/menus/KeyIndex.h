@@ -2,11 +2,13 @@
 // The nodes of a tree by key: open addressing with linear probing in one flat array of
 // (hash, node) slots, kept at most half full. A lookup reads one slot (and, on a matching
 // hash, the node's key), where a chained hash set would follow a pointer per bucket and per
-// entry: on trees of a hundred thousand nodes each of those reads leaves the caches.
+// entry: on trees of a hundred thousand nodes each of those reads leaves the caches. A large
+// table lies in huge pages where the system has them (allocateTable).
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
+
+#include "core/table.h"
 
 namespace tirvol {
 
@@ -34,7 +36,7 @@ private:
   [[nodiscard]] std::size_t probe(std::string_view key, std::size_t hash) const;
   void rebuild(std::size_t capacity);
 
-  std::vector<Slot> slots_; // a power of two long, or empty
+  ZeroedTable<Slot> slots_; // a power of two long, or empty
   std::size_t size_ = 0;
 };
 
