@@ -14,6 +14,7 @@
 #include "app/OpenedTexts.h"
 #include "core/Firmware.h"
 #include "core/Host.h"
+#include "core/files.h"
 #include "map/loader.h"
 #include "menus/Model.h"
 #include "menus/UndoStack.h"
@@ -219,7 +220,7 @@ private:
   void noteDropped();
   void noteMapWritten(const std::string &backup);
   void noteNoMap();
-  void rememberOpenedImage();
+  void rememberOpenedImage(const FileStamp &stamp);
 
   Host &host_;
   bool languageConfirmed_ = false;
@@ -231,6 +232,7 @@ private:
   struct OpenedImage {
     std::uint64_t size = 0;
     std::uint64_t digest = 0;
+    FileStamp stamp; // the file's, as it was read
   };
   std::optional<OpenedImage> opened_; // the file's bytes as read at the opening
   EncodeReport lastEncode_;

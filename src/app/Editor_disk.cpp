@@ -1,6 +1,7 @@
 // The image file as it was opened. A patch holds the bytes of the file on disk beside the new
 // ones, so a file another program changed since the opening would give a patch that matches
-// neither image: the save checks the file first and refuses then.
+// neither image: the save checks the file first and refuses then. A file the system says no
+// one has written since it was read is not read again; any other is compared by its digest.
 #include "app/Editor.h"
 
 #include <algorithm>
@@ -73,10 +74,15 @@ std::optional<std::uint64_t> digestOfFile(const std::string &path) {
 
 } // namespace
 
-void Editor::rememberOpenedImage() { opened_ = OpenedImage{fw.bin.size(), digestOf(fw.bin)}; }
+void Editor::rememberOpenedImage(const FileStamp &stamp) {
+  opened_ = OpenedImage{fw.bin.size(), digestOf(fw.bin), stamp};
+}
 
 std::optional<std::string> Editor::imageChangedOnDisk() const {
   if (!imageOpen() || !opened_)
+    return std::nullopt;
+  // The same file, untouched since it was read: its bytes need not be read again.
+  if (const auto now = fileStamp(fw.binPath); now && unchangedSince(opened_->stamp, *now))
     return std::nullopt;
   const auto size = fileSize(fw.binPath);
   if (!size)

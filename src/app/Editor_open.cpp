@@ -42,7 +42,8 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
     show(host_, "Файл " + chosen + " " + *tooLarge);
     return false;
   }
-  auto data = readFileBytes(chosen, kMaxImageSize);
+  FileStamp stamp;
+  auto data = readFileBytes(chosen, kMaxImageSize, &stamp);
   if (!data) {
     show(host_, "Не удалось прочитать файл " + chosen);
     return false;
@@ -50,7 +51,7 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   fw.binPath = chosen;
   setCaptionFor(chosen);
   fw.bin = std::move(*data);
-  rememberOpenedImage();
+  rememberOpenedImage(stamp);
 
   fw.binVersion = findVersion(fw);
   if (!fw.binVersion.empty()) {

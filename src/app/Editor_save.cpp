@@ -6,7 +6,8 @@
 // refused) the journal puts those bytes back and cuts the image to its length. So the
 // analysis after a save sees none of the new blocks, and every save of a session writes what
 // a single save of the current tree over the file on disk writes. The journal holds only the
-// bytes the save overwrote, never a second copy of the image.
+// bytes the save overwrote, never a second copy of the image; and since nothing else differs
+// from the file, the patch is made by comparing those ranges alone.
 #include "app/Editor.h"
 
 #include "output/encode.h"
@@ -63,13 +64,22 @@ void Editor::save(const std::optional<std::string> &path) {
     lastEncode_ = SetUpdate(fw, model, &host_);
     for (const std::string &warning : lastEncode_.warnings)
       host_.message(warning, "", Icon::Warning);
+    // The file on disk holds the bytes opened, and so does the image wherever the encoder did
+    // not write, unless files were inserted into it at the opening: then all is compared.
+    std::optional<std::vector<ByteRange>> written;
+    if (fw.addBinPos.size() <= 1 && opened_ && lastEncode_.sizeBefore == opened_->size) {
+      written.emplace();
+      for (const WrittenRange &r : lastEncode_.journal)
+        written->push_back({static_cast<std::uint64_t>(r.offset), r.before.size()});
+    }
+    const std::vector<ByteRange> *mayDiffer = written ? &*written : nullptr;
     if (lastEncode_.refusal) {
       host_.message(*lastEncode_.refusal, "", Icon::Critical);
     } else if (path) {
       AnsweredSave answered(host_, *path);
-      lastSave_ = saveDif(fw, answered, model.mapPath);
+      lastSave_ = saveDif(fw, answered, model.mapPath, mayDiffer);
     } else {
-      lastSave_ = saveDif(fw, host_, model.mapPath);
+      lastSave_ = saveDif(fw, host_, model.mapPath, mayDiffer);
     }
     restoreImage(fw, lastEncode_);
     lastEncode_.journal = {};

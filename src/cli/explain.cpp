@@ -104,20 +104,20 @@ int explain(const Options &o, Report &report) {
     std::cerr << patch.error << '\n';
     return patch.fileError ? kFileError : kRefused;
   }
-  Bytes patched = s.editor->fw.bin;
-  const auto applied = applyBlocks(patched, *patch.blocks);
-  if (!applied.ok) {
+  // The patch is applied to the one image in memory and taken off again: no copy of it.
+  std::string error;
+  const auto explanation = explainBlocks(s.editor->fw, s.editor->model, *patch.blocks, error);
+  if (!explanation) {
     std::cerr << "Патч " << (o.patch == "-" ? std::string(kStdinName) : o.patch)
-              << " не применён: " << applied.error << '\n';
+              << " не применён: " << error << '\n';
     return kRefused;
   }
   report.doc["blocks"] = patch.blocks->size();
-  const auto explanation = explainPatch(s.editor->fw, s.editor->model, patched);
   if (report.json) {
-    explanationJson(explanation, report.doc);
+    explanationJson(*explanation, report.doc);
   } else {
     std::cout << "Патч " << o.patch << ": блоков " << patch.blocks->size() << '\n';
-    std::cout << explanationText(explanation);
+    std::cout << explanationText(*explanation);
   }
   return kDone;
 }

@@ -15,9 +15,33 @@
 namespace tirvol {
 
 [[nodiscard]] bool fileExists(const std::string &path);
-// The whole file; nothing when it cannot be opened or read, or is larger than maxSize.
+
+// Which file a path names and when it last changed, as the system tells it: the device and
+// the file's number there, its length, the time of its last write and of its last change of
+// state (in the system's own units), and when the stamp was taken.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  std::int64_t taken = 0;
+};
+[[nodiscard]] std::optional<FileStamp> fileStamp(const std::string &path);
+// Whether a file stamped `then` still holds the bytes it held then, by its stamp `now`: the
+// same file, length and times, and its last write lay far enough before `then` was taken that
+// no write after it can have left the same times behind (file times are coarse: a few
+// milliseconds, two seconds on FAT). False means "not known": the bytes must be compared.
+[[nodiscard]] bool unchangedSince(const FileStamp &then, const FileStamp &now);
+// How long before the stamp a write must lie for unchangedSince to trust the times; tests set
+// 0 for files they have just written.
+void setStampMarginForTesting(std::int64_t nanoseconds);
+
+// The whole file; nothing when it cannot be opened or read, or is larger than maxSize. With
+// stamp, the stamp of the file read, taken from the open file before its first byte is read.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>>
-readFileBytes(const std::string &path, std::uint64_t maxSize = UINT64_MAX);
+readFileBytes(const std::string &path, std::uint64_t maxSize = UINT64_MAX,
+              FileStamp *stamp = nullptr);
 [[nodiscard]] std::optional<std::uint64_t> fileSize(const std::string &path);
 
 // A file opened for reading pieces of it at given offsets: for comparing with a file a piece

@@ -17,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -38,8 +39,36 @@ std::optional<std::uint64_t> fileSize(const std::string &path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+const std::int64_t kStampNsPerTick = 1;
+
+namespace {
+
+std::int64_t nanoseconds(const struct timespec &t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+FileStamp stampOf(const struct stat &st) {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return {static_cast<std::uint64_t>(st.st_dev),
+          static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size),
+          nanoseconds(st.st_mtim),
+          nanoseconds(st.st_ctim),
+          nanoseconds(now)};
+}
+
+} // namespace
+
+std::optional<FileStamp> fileStamp(const std::string &path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return stampOf(st);
+}
+
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
-                                                       std::uint64_t maxSize) {
+                                                       std::uint64_t maxSize, FileStamp *stamp) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
@@ -49,6 +78,8 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
     ::close(fd);
     return std::nullopt;
   }
+  if (stamp)
+    *stamp = stampOf(st);
   // Images are megabytes: ask for huge pages before the buffer is first touched, so that
   // filling it costs a handful of page faults instead of thousands. The buffer is filled
   // through a small bounce buffer appended into the reserved capacity, never zero-filled

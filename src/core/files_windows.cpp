@@ -229,13 +229,61 @@ std::optional<std::uint64_t> fileSize(const std::string &path) {
   return a->size;
 }
 
+const std::int64_t kStampNsPerTick = 100;
+
+namespace {
+
+std::int64_t ticks(const FILETIME &t) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime);
+}
+
+// The stamp of an open file; the change time is the write time where the file system keeps
+// none (FAT).
+std::optional<FileStamp> stampOf(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(h, &info))
+    return std::nullopt;
+  FILE_BASIC_INFO basic{};
+  const std::int64_t written = ticks(info.ftLastWriteTime);
+  const std::int64_t changed =
+      ::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
+              basic.ChangeTime.QuadPart != 0
+          ? basic.ChangeTime.QuadPart
+          : written;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return FileStamp{info.dwVolumeSerialNumber,
+                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                   (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                   written,
+                   changed,
+                   ticks(now)};
+}
+
+} // namespace
+
+std::optional<FileStamp> fileStamp(const std::string &path) {
+  const auto a = attributesOf(path);
+  if (!a || !isRegular(*a))
+    return std::nullopt;
+  const Handle file = openForReading(path);
+  return file.valid() ? stampOf(file.get()) : std::nullopt;
+}
+
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
-                                                       std::uint64_t maxSize) {
+                                                       std::uint64_t maxSize, FileStamp *stamp) {
   const Handle file = openForReading(path);
   LARGE_INTEGER size{};
   if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK ||
       !::GetFileSizeEx(file.get(), &size) || static_cast<std::uint64_t>(size.QuadPart) > maxSize)
     return std::nullopt;
+  if (stamp) {
+    const auto s = stampOf(file.get());
+    if (!s)
+      return std::nullopt;
+    *stamp = *s;
+  }
   std::vector<std::uint8_t> data(static_cast<std::size_t>(size.QuadPart));
   std::size_t done = 0;
   while (done < data.size()) {

@@ -29,6 +29,9 @@ void freeTable(void *table) noexcept;
 // Whether entry, a name in the target's folder, is a temporary of the target with prefix.
 [[nodiscard]] bool isTempOf(const std::string &entry, const std::string &prefix);
 
+// Nanoseconds in one unit of FileStamp's times: 1 on POSIX systems, 100 on Windows.
+extern const std::int64_t kStampNsPerTick;
+
 // Runs the test hook set by setBeforeRenameHookForTesting, if any.
 void runBeforeRenameHook(std::size_t index);
 

@@ -122,7 +122,8 @@ DiffResult diffImages(ByteView original, ByteView edited) {
 }
 
 std::optional<DiffResult> diffImagesInPieces(std::uint64_t originalSize, const PieceReader &read,
-                                             ByteView edited) {
+                                             ByteView edited,
+                                             const std::vector<ByteRange> *mayDiffer) {
   // Pieces start on group boundaries, so each is cut into the same groups as the whole. All
   // but the last lie inside both images; the last holds what is left of them, where the
   // short group at the original's end and the growth block are found as in diffImages.
@@ -155,8 +156,19 @@ std::optional<DiffResult> diffImagesInPieces(std::uint64_t originalSize, const P
       result.undo.push_back(std::move(u));
     }
   };
+  // The whole pieces to compare: all, or those that hold a byte of a range that may differ.
+  // A piece left out holds equal bytes only, so no run is open at its start or its end, and
+  // its neighbours' runs end or start at its edges as they do when it is compared.
+  std::vector<bool> compare(whole, mayDiffer == nullptr);
+  if (mayDiffer)
+    for (const ByteRange &r : *mayDiffer)
+      for (std::uint64_t k = r.offset / kPiece;
+           r.length > 0 && k < whole && k * kPiece < r.offset + r.length; ++k)
+        compare[static_cast<std::size_t>(k)] = true;
   Bytes piece(kPiece);
   for (std::size_t k = 0; k < whole; ++k) {
+    if (!compare[k])
+      continue;
     const std::size_t base = k * kPiece;
     if (!read(base, piece))
       return std::nullopt;

@@ -6,6 +6,7 @@
 #include "core/bytes.h"
 #include "menus/records.h"
 #include "output/blocks.h"
+#include "output/patch_apply.h"
 #include "text/codec.h"
 #include "text/cp1251.h"
 
@@ -13,20 +14,72 @@ namespace tirvol {
 
 namespace {
 
+// Sorted, disjoint ranges [from, to): what the explanations account for.
+class Ranges {
+public:
+  void add(std::int64_t from, std::int64_t to) {
+    from = std::max<std::int64_t>(from, 0);
+    if (to <= from)
+      return;
+    // The ranges that touch [from, to) are merged into it.
+    auto first = std::lower_bound(spans_.begin(), spans_.end(), from,
+                                  [](const auto &r, std::int64_t v) { return r.second < v; });
+    auto last = first;
+    while (last != spans_.end() && last->first <= to) {
+      from = std::min(from, last->first);
+      to = std::max(to, last->second);
+      ++last;
+    }
+    spans_.insert(spans_.erase(first, last), {from, to});
+  }
+  [[nodiscard]] bool contains(std::int64_t i) const {
+    const auto it = std::upper_bound(spans_.begin(), spans_.end(), i,
+                                     [](std::int64_t v, const auto &r) { return v < r.second; });
+    return it != spans_.end() && it->first <= i;
+  }
+  // The end of the range holding i, or the start of the next one after i (INT64_MAX: none).
+  [[nodiscard]] std::int64_t boundaryAfter(std::int64_t i) const {
+    const auto it = std::upper_bound(spans_.begin(), spans_.end(), i,
+                                     [](std::int64_t v, const auto &r) { return v < r.second; });
+    if (it == spans_.end())
+      return INT64_MAX;
+    return it->first <= i ? it->second : it->first;
+  }
+
+private:
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans_;
+};
+
 struct Reader {
   const Firmware &fw;
   const Model &model;
   ByteView patched;
-  std::vector<bool> covered; // changed bytes that an explanation accounts for
+  const PatchedOver &original;
+  Ranges covered; // changed bytes that an explanation accounts for
 
   [[nodiscard]] std::uint8_t before(std::size_t i) const {
-    return i < fw.bin.size() ? fw.bin[i] : 0;
+    if (!original.ranges)
+      return i < original.whole.size() ? original.whole[i] : 0;
+    const auto &ranges = *original.ranges;
+    const auto it = std::upper_bound(
+        ranges.begin(), ranges.end(), i,
+        [](std::size_t v, const OriginalRange &r) { return v < r.offset + r.bytes.size(); });
+    if (it != ranges.end() && it->offset <= i)
+      return it->bytes[i - it->offset];
+    return patched[i]; // the patch did not write there
+  }
+  // The original's 32-bit number at, when it lies inside the original.
+  [[nodiscard]] std::optional<std::int32_t> beforeBE32(std::int64_t at) const {
+    if (!inRange(original.size, at, 4))
+      return std::nullopt;
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      v = (v << 8) | before(static_cast<std::size_t>(at) + i);
+    return static_cast<std::int32_t>(v);
   }
   [[nodiscard]] bool changed(std::size_t i) const { return patched[i] != before(i); }
   void cover(std::int64_t from, std::int64_t to) {
-    for (std::int64_t i = std::max<std::int64_t>(from, 0);
-         i < to && i < static_cast<std::int64_t>(covered.size()); ++i)
-      covered[static_cast<std::size_t>(i)] = true;
+    covered.add(from, std::min(to, static_cast<std::int64_t>(patched.size())));
   }
 
   // Text number whose pointer is at slot in the edited language's table.
@@ -72,8 +125,13 @@ struct Reader {
 } // namespace
 
 Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patched) {
+  return explainPatched(fw, model, patched, PatchedOver{fw.bin, fw.bin.size(), nullptr});
+}
+
+Explanation explainPatched(const Firmware &fw, const Model &model, ByteView patched,
+                           const PatchedOver &original) {
   Explanation out;
-  Reader r{fw, model, patched, std::vector<bool>(patched.size(), false)};
+  Reader r{fw, model, patched, original, {}};
   const std::size_t n = patched.size();
 
   // Added blocks: every block whose header the patch wrote.
@@ -137,10 +195,10 @@ Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patche
     const auto slot = static_cast<std::size_t>(*slotTag);
     bool changed = false;
     for (std::size_t i = slot; i < slot + 4; ++i)
-      changed = changed || (r.changed(i) && !r.covered[i]);
+      changed = changed || (r.changed(i) && !r.covered.contains(static_cast<std::int64_t>(i)));
     if (!changed)
       continue;
-    const auto before = static_cast<std::uint32_t>(readBE32(fw.bin, *slotTag).value_or(0));
+    const auto before = static_cast<std::uint32_t>(r.beforeBE32(*slotTag).value_or(0));
     const auto after = static_cast<std::uint32_t>(*readBE32(patched, *slotTag));
     out.slots.push_back(
         {static_cast<std::uint32_t>(slot), k->key.substr(1), before, after, r.resourceName(after)});
@@ -149,7 +207,7 @@ Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patche
 
   // The string resources' text count.
   if (fw.textTablePos > 4 && inRange(n, fw.textTablePos - 4, 4)) {
-    const auto before = readBE32(fw.bin, fw.textTablePos - 4);
+    const auto before = r.beforeBE32(fw.textTablePos - 4);
     const auto after = readBE32(patched, fw.textTablePos - 4);
     if (before && after && *before != *after) {
       out.textCount = {{*before, *after}};
@@ -157,25 +215,84 @@ Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patche
     }
   }
 
-  // Whatever else changed, as plain ranges.
-  for (std::size_t i = 0; i < n;) {
-    if (!r.changed(i) || r.covered[i]) {
-      ++i;
+  // Whatever else changed, as plain ranges: looked for in the bytes the patch wrote, or in
+  // the whole image when it was compared whole.
+  auto uncovered = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to;) {
+      const auto at = static_cast<std::int64_t>(i);
+      if (r.covered.contains(at)) {
+        i = static_cast<std::size_t>(
+            std::min<std::int64_t>(r.covered.boundaryAfter(at), static_cast<std::int64_t>(to)));
+        continue;
+      }
+      const auto stop = static_cast<std::size_t>(
+          std::min<std::int64_t>(r.covered.boundaryAfter(at), static_cast<std::int64_t>(to)));
+      if (!r.changed(i)) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      while (end < stop && r.changed(end))
+        ++end;
+      ChangedBytes c;
+      c.offset = static_cast<std::uint32_t>(i);
+      for (std::size_t k = i; k < end; ++k) {
+        c.before.push_back(r.before(k));
+        c.after.push_back(patched[k]);
+      }
+      out.other.push_back(std::move(c));
+      i = end;
+    }
+  };
+  if (original.ranges)
+    for (const OriginalRange &range : *original.ranges)
+      uncovered(std::min(range.offset, n), std::min(range.offset + range.bytes.size(), n));
+  else
+    uncovered(0, n);
+  return out;
+}
+
+std::optional<Explanation> explainBlocks(Firmware &fw, const Model &model,
+                                         const std::vector<DifBlock> &blocks, std::string &error) {
+  // The ranges the blocks write, merged where they overlap or touch, with the bytes they
+  // hold now (zeros past the image's end).
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  for (const DifBlock &b : blocks)
+    if (!b.data.empty())
+      spans.emplace_back(b.offset, std::size_t{b.offset} + b.data.size());
+  std::sort(spans.begin(), spans.end());
+  const std::size_t size = fw.bin.size();
+  std::vector<OriginalRange> ranges;
+  std::size_t rangeEnd = 0;
+  for (const auto &[from, to] : spans) {
+    if (!ranges.empty() && from <= rangeEnd) {
+      rangeEnd = std::max(rangeEnd, to);
       continue;
     }
-    std::size_t end = i;
-    while (end < n && r.changed(end) && !r.covered[end])
-      ++end;
-    ChangedBytes c;
-    c.offset = static_cast<std::uint32_t>(i);
-    for (std::size_t k = i; k < end; ++k) {
-      c.before.push_back(r.before(k));
-      c.after.push_back(patched[k]);
-    }
-    out.other.push_back(std::move(c));
-    i = end;
+    if (!ranges.empty())
+      ranges.back().bytes.resize(rangeEnd - ranges.back().offset);
+    ranges.push_back({from, {}});
+    rangeEnd = to;
   }
-  return out;
+  if (!ranges.empty())
+    ranges.back().bytes.resize(rangeEnd - ranges.back().offset);
+  for (OriginalRange &r : ranges)
+    if (r.offset < size)
+      std::copy_n(fw.bin.begin() + static_cast<std::ptrdiff_t>(r.offset),
+                  std::min(r.bytes.size(), size - r.offset), r.bytes.begin());
+
+  const ApplyResult applied = applyBlocks(fw.bin, blocks);
+  if (!applied.ok) {
+    error = applied.error;
+    return std::nullopt;
+  }
+  Explanation e = explainPatched(fw, model, fw.bin, PatchedOver{{}, size, &ranges});
+  for (const OriginalRange &r : ranges)
+    if (r.offset < size)
+      std::copy_n(r.bytes.begin(), std::min(r.bytes.size(), size - r.offset),
+                  fw.bin.begin() + static_cast<std::ptrdiff_t>(r.offset));
+  fw.bin.resize(size);
+  return e;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "core/Firmware.h"
 #include "core/bytes.h"
 #include "menus/Model.h"
+#include "output/patch.h"
 
 namespace tirvol {
 
@@ -62,6 +63,30 @@ struct Explanation {
 // fw: the image before the patch, with its language's texts loaded; model: the trees of its
 // map (keys, resources); patched: the image with the patch applied.
 [[nodiscard]] Explanation explainPatch(const Firmware &fw, const Model &model, ByteView patched);
+
+// What a patched image held before the patch: the whole original, or (ranges given) only the
+// bytes of the ranges the patch wrote, outside which the patched image holds the original's
+// bytes. Ranges are sorted and apart; where one passes the original's size it holds zeros.
+struct OriginalRange {
+  std::size_t offset = 0;
+  Bytes bytes;
+};
+struct PatchedOver {
+  ByteView whole;       // the original, when ranges is null
+  std::size_t size = 0; // the original's length
+  const std::vector<OriginalRange> *ranges = nullptr;
+};
+// explainPatch with the original given by `original`; fw's texts and tables are the
+// original's (fw.bin itself is not read).
+[[nodiscard]] Explanation explainPatched(const Firmware &fw, const Model &model, ByteView patched,
+                                         const PatchedOver &original);
+
+// Applies blocks to fw.bin in place and explains them, holding beside the image only the bytes
+// the blocks replace; fw.bin is as it was again on return. Nothing, with error set, when the
+// patch cannot be applied.
+[[nodiscard]] std::optional<Explanation> explainBlocks(Firmware &fw, const Model &model,
+                                                       const std::vector<DifBlock> &blocks,
+                                                       std::string &error);
 
 // The explanation as text for people (UTF-8).
 [[nodiscard]] std::string explanationText(const Explanation &e);

@@ -114,6 +114,14 @@ std::int32_t toOffset(std::int64_t v) {
 
 } // namespace
 
+std::optional<std::size_t> firstBlockMarker(const Firmware &fw) {
+  if (!fw.blockMarkers || !markersStillThere(fw.bin, *fw.blockMarkers))
+    return findBlockMarker(fw.bin);
+  if ((*fw.blockMarkers)[0] < 0)
+    return std::nullopt;
+  return static_cast<std::size_t>((*fw.blockMarkers)[0]);
+}
+
 std::int32_t findFreeSpace(Firmware &fw, Host *host, std::int64_t *lyingBlock) {
   if (lyingBlock != nullptr)
     *lyingBlock = -1;

@@ -2,7 +2,9 @@
 // Where new blocks may go in the image: the end of its used data (0xFF above, up to the scan
 // limit of 14 MiB) and the span of blocks added by earlier saves ("MBLK" + 0 byte).
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "core/Firmware.h"
 #include "core/Host.h"
@@ -24,5 +26,9 @@ std::int32_t findFreeSpace(Firmware &fw, Host *host = nullptr, std::int64_t *lyi
                                                 std::int64_t imageSize) {
   return at + 16 + std::int64_t{length} > imageSize + 16;
 }
+
+// The first block marker of fw.bin: where the opening found it while the markers it found are
+// still there (the image is as opened between saves), else searched for.
+[[nodiscard]] std::optional<std::size_t> firstBlockMarker(const Firmware &fw);
 
 } // namespace tirvol

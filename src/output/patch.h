@@ -33,9 +33,18 @@ struct DiffResult {
 // The same blocks, with an original of originalSize bytes read a piece at a time through
 // read(offset, into), so that it is never held whole beside the edited image. Nothing when a
 // piece cannot be read.
+//
+// With mayDiffer, the caller knows that the images differ nowhere else within the original's
+// length than in those ranges: only the pieces that hold a byte of one of them, and the last
+// piece (where the original ends and the edited image may go on), are read and compared.
 using PieceReader = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> into)>;
+struct ByteRange {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+};
 [[nodiscard]] std::optional<DiffResult>
-diffImagesInPieces(std::uint64_t originalSize, const PieceReader &read, ByteView edited);
+diffImagesInPieces(std::uint64_t originalSize, const PieceReader &read, ByteView edited,
+                   const std::vector<ByteRange> *mayDiffer = nullptr);
 
 [[nodiscard]] Bytes buildDif(const std::vector<DifBlock> &blocks);
 struct DifParse {
@@ -60,7 +69,10 @@ struct SaveOutcome {
 
 // Asks for the target and writes a patch and its undo patch, or the whole image. A target
 // that is one of the save's inputs (the image, an inserted file, the map at mapPath) is
-// refused; every existing target is asked about before anything is written.
-SaveOutcome saveDif(Firmware &fw, Host &host, const std::string &mapPath = {});
+// refused; every existing target is asked about before anything is written. mayDiffer, when
+// given, holds every range in which fw.bin may differ from the file on disk (the ranges the
+// encoder wrote): the patch compares only those; without it, the whole image.
+SaveOutcome saveDif(Firmware &fw, Host &host, const std::string &mapPath = {},
+                    const std::vector<ByteRange> *mayDiffer = nullptr);
 
 } // namespace tirvol

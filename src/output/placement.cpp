@@ -9,6 +9,7 @@
 #include "core/bytes.h"
 #include "menus/records.h"
 #include "output/blocks.h"
+#include "output/freespace.h"
 
 namespace tirvol {
 
@@ -60,7 +61,7 @@ void findEarlierBlocks(Encoding &e) {
   const ByteView bin(e.fw.bin);
   // Blocks do not nest: the search goes on behind each block, so that every byte is read
   // about once however many markers a hostile image holds.
-  for (auto at = findBlockMarker(bin); at;) {
+  for (auto at = firstBlockMarker(e.fw); at;) {
     const auto header = BlockHeader::parse(bin, *at);
     if (!header)
       break;

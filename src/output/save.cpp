@@ -68,7 +68,8 @@ void writeAll(Host &host, SaveOutcome &outcome, const std::vector<FileToWrite> &
                  Icon::Information);
 }
 
-void writePatch(const Firmware &fw, Host &host, SaveOutcome &outcome, const std::string &p) {
+void writePatch(const Firmware &fw, Host &host, SaveOutcome &outcome, const std::string &p,
+                const std::vector<ByteRange> *mayDiffer) {
   // The file on disk is read a piece at a time while it is compared, never held whole beside
   // the image; an empty file is compared as no bytes.
   const auto file = FilePieces::open(fw.binPath);
@@ -77,7 +78,7 @@ void writePatch(const Firmware &fw, Host &host, SaveOutcome &outcome, const std:
                                    [&file](std::uint64_t at, std::span<std::uint8_t> into) {
                                      return file->read(at, into);
                                    },
-                                   fw.bin)
+                                   fw.bin, mayDiffer)
                              : std::nullopt;
   if (!compared) {
     outcome.error = "не удалось прочитать " + fw.binPath;
@@ -102,7 +103,8 @@ void writePatch(const Firmware &fw, Host &host, SaveOutcome &outcome, const std:
 
 } // namespace
 
-SaveOutcome saveDif(Firmware &fw, Host &host, const std::string &mapPath) {
+SaveOutcome saveDif(Firmware &fw, Host &host, const std::string &mapPath,
+                    const std::vector<ByteRange> *mayDiffer) {
   SaveOutcome outcome;
   if (fw.bin.empty() || fw.binPath.empty() || !fileExists(fw.binPath)) {
     outcome.cancelled = true;
@@ -135,7 +137,7 @@ SaveOutcome saveDif(Firmware &fw, Host &host, const std::string &mapPath) {
   if (whole)
     writeAll(host, outcome, parts);
   else
-    writePatch(fw, host, outcome, p);
+    writePatch(fw, host, outcome, p, mayDiffer);
   return outcome;
 }
 

@@ -119,3 +119,39 @@ TEST(SaveSession, CancelledAndRepeatedSavesWriteWhatOneSaveWrites) {
   (void)applyBlocks(patched, *blocks);
   EXPECT_EQ(patched, *whole);
 }
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TEST(SaveSession, AFileWrittenInPlaceIsRefusedEvenWithItsOldTimesPutBack) {
+  // Trusting the file's times for files written a moment ago, as these are.
+  setStampMarginForTesting(0);
+  Folder f;
+  const std::string path = f.dir + "/s.bin";
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  Window session(f.dir, f.dir + "/own.mnu");
+  session.renameAnItem("Игры и приложения");
+
+  // Another program changes a byte in place and gives the file its old write time back: only
+  // the time of the change of state tells.
+  ::usleep(20'000); // past the file system's clock tick
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const std::uint8_t byte = f.image[f.image.size() / 2] ^ 0x5a;
+  ASSERT_EQ(::pwrite(fd, &byte, 1, static_cast<off_t>(f.image.size() / 2)), 1);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::futimens(fd, times), 0);
+  ::close(fd);
+  EXPECT_TRUE(session.save(f.dir + "/a.dif").written.empty());
+  EXPECT_TRUE(session.editor.imageChangedOnDisk());
+
+  // The byte put back: the times differ, the bytes are the ones opened, the save goes ahead.
+  writeFile(path, f.image);
+  EXPECT_FALSE(session.editor.imageChangedOnDisk());
+  EXPECT_EQ(session.save(f.dir + "/a.dif").written.size(), 2u);
+  setStampMarginForTesting(3'000'000'000);
+}
+#endif

@@ -108,3 +108,27 @@ TEST(SizeOverLimit, SaysTheSizeAndTheLimit) {
   EXPECT_EQ(sizeOverLimit(f.path("a.bin"), 100), std::nullopt);
   EXPECT_EQ(sizeOverLimit(f.path("missing.bin"), 1), std::nullopt);
 }
+
+TEST(FileStamp, TrustedOnlyForTheSameSettledFileWithTheSameTimes) {
+  Folder f;
+  const std::string a = f.path("a.bin");
+  writeFile(a, Bytes(100, 1));
+  FileStamp read;
+  ASSERT_TRUE(readFileBytes(a, UINT64_MAX, &read));
+  const auto now = fileStamp(a);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->size, 100u);
+  // Written a moment ago: a write right after it could leave the same times behind.
+  EXPECT_FALSE(unchangedSince(read, *now));
+  setStampMarginForTesting(0);
+  EXPECT_TRUE(unchangedSince(read, *now));
+  EXPECT_FALSE(fileStamp(f.path("missing.bin")));
+
+  // Another file put in its place, with the same bytes, is another file.
+  writeFile(f.path("b.bin"), Bytes(100, 1));
+  ASSERT_TRUE(writeFileAtomic(a, *readFileBytes(f.path("b.bin"))).ok);
+  const auto replaced = fileStamp(a);
+  ASSERT_TRUE(replaced);
+  EXPECT_FALSE(unchangedSince(read, *replaced));
+  setStampMarginForTesting(3'000'000'000);
+}

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "output/patch.h"
+#include "output/patch_apply.h"
 
 using namespace tirvol;
 
@@ -246,6 +247,7 @@ TEST(DiffImages, ReadingTheOriginalInPiecesGivesTheSameBlocks) {
       break;
     }
     const int changes = static_cast<int>(rng() % 16);
+    std::vector<ByteRange> changed;
     for (int i = 0; i < changes && !edited.empty(); ++i) {
       const std::size_t near = (1 + rng() % 3) * kPiece;
       const std::size_t at = (near + rng() % 48 - 24 + edited.size()) % edited.size();
@@ -253,31 +255,77 @@ TEST(DiffImages, ReadingTheOriginalInPiecesGivesTheSameBlocks) {
       const std::size_t length = rng() % 3 == 0 ? 64 : 1;
       for (std::size_t k = 0; k < length && at + k < edited.size(); ++k)
         edited[at + k] ^= 0x01;
+      changed.push_back({at, length});
     }
     SCOPED_TRACE(round);
     const DiffResult whole = diffImages(file, edited);
-    std::size_t reads = 0;
-    const auto pieces = diffImagesInPieces(
-        file.size(),
-        [&](std::uint64_t at, std::span<std::uint8_t> into) {
-          ++reads;
-          if (at + into.size() > file.size())
-            return false;
-          std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), into.size(), into.begin());
-          return true;
-        },
-        edited);
-    ASSERT_TRUE(pieces);
-    EXPECT_GE(reads, 1u);
-    ASSERT_EQ(spans(pieces->patch), spans(whole.patch));
-    for (std::size_t b = 0; b < whole.patch.size(); ++b) {
-      EXPECT_EQ(pieces->patch[b].data, whole.patch[b].data);
-      EXPECT_EQ(pieces->undo[b].offset, whole.undo[b].offset);
-      EXPECT_EQ(pieces->undo[b].data, whole.undo[b].data);
+    // Compared whole, and only where the changes were made: the blocks are the same, and the
+    // second reads no piece that holds none of them (but the last).
+    for (const bool ranged : {false, true}) {
+      SCOPED_TRACE(ranged);
+      std::size_t reads = 0;
+      const auto pieces = diffImagesInPieces(
+          file.size(),
+          [&](std::uint64_t at, std::span<std::uint8_t> into) {
+            ++reads;
+            if (at + into.size() > file.size())
+              return false;
+            std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), into.size(), into.begin());
+            return true;
+          },
+          edited, ranged ? &changed : nullptr);
+      ASSERT_TRUE(pieces);
+      EXPECT_GE(reads, 1u);
+      if (ranged) {
+        EXPECT_LE(reads, 2 * changed.size() + 1);
+      }
+      ASSERT_EQ(spans(pieces->patch), spans(whole.patch));
+      for (std::size_t b = 0; b < whole.patch.size(); ++b) {
+        EXPECT_EQ(pieces->patch[b].data, whole.patch[b].data);
+        EXPECT_EQ(pieces->undo[b].offset, whole.undo[b].offset);
+        EXPECT_EQ(pieces->undo[b].data, whole.undo[b].data);
+      }
     }
   }
   // A piece that cannot be read fails the whole comparison.
   const Bytes file = pattern(3 * kPiece, 9);
   EXPECT_FALSE(diffImagesInPieces(
       file.size(), [](std::uint64_t at, std::span<std::uint8_t>) { return at < kPiece; }, file));
+}
+
+#include "output/explain.h"
+
+TEST(ExplainBlocks, InPlaceTellsWhatTheCopyTellsAndPutsTheImageBack) {
+  // Blocks that overlap, touch, write what is there already, and grow the image.
+  Firmware fw;
+  fw.bin = pattern(4096, 5);
+  const Bytes opened = fw.bin;
+  const std::vector<DifBlock> blocks = {
+      {10, Bytes{1, 2, 3}},
+      {12, Bytes{4, 5, 6, 7}},
+      {16, Bytes{8}},
+      {100, Bytes(opened.begin() + 100, opened.begin() + 120)},
+      {2000, Bytes{opened[2000], 9, opened[2002], 9}},
+      {4090, Bytes{opened[4090], 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 8, 0}},
+  };
+  Bytes patched = fw.bin;
+  ASSERT_TRUE(applyBlocks(patched, blocks).ok);
+  const Model model;
+  const Explanation copy = explainPatch(fw, model, patched);
+  std::string error;
+  const auto inPlace = explainBlocks(fw, model, blocks, error);
+  ASSERT_TRUE(inPlace) << error;
+  EXPECT_EQ(fw.bin, opened);
+  ASSERT_EQ(inPlace->other.size(), copy.other.size());
+  ASSERT_GE(copy.other.size(), 4u);
+  for (std::size_t i = 0; i < copy.other.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(inPlace->other[i].offset, copy.other[i].offset);
+    EXPECT_EQ(inPlace->other[i].before, copy.other[i].before);
+    EXPECT_EQ(inPlace->other[i].after, copy.other[i].after);
+  }
+  // A patch past the largest image is refused, and the image is left as it is.
+  EXPECT_FALSE(explainBlocks(fw, model, {{0x7FFFFFF0u, Bytes(32, 1)}}, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(fw.bin, opened);
 }
