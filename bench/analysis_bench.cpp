@@ -3,6 +3,7 @@
 // to one plain memmem pass over the same bytes as the floor.
 
 #include <benchmark/benchmark.h>
+#include <span>
 
 #include <random>
 #include <string>
@@ -24,17 +25,18 @@ public:
   bool ask(const std::string &, const std::string &) override { return false; }
 };
 
-void put(Bytes &bin, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+void put(std::span<std::uint8_t> bin, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
   for (auto b : bytes)
     bin[at++] = b;
 }
 
-void be32(Bytes &bin, std::size_t at, std::uint32_t v) {
+void be32(std::span<std::uint8_t> bin, std::size_t at, std::uint32_t v) {
   const auto b = longToBytes(static_cast<std::int32_t>(v));
   std::copy(b.begin(), b.end(), bin.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-void record(Bytes &bin, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+void record(std::span<std::uint8_t> bin, std::size_t at,
+            std::initializer_list<std::uint8_t> bytes) {
   std::fill_n(bin.begin() + static_cast<std::ptrdiff_t>(at), 16, 0);
   put(bin, at, bytes);
 }

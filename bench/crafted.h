@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,7 @@ inline constexpr std::uint16_t kTitleText = 1; // a text every sample language h
 inline const char *const kCases[] = {"chain", "listed", "found", "keys", "longmap", "deepmap"};
 
 struct Writer {
-  Bytes &bin;
+  std::span<std::uint8_t> bin;
   std::uint32_t at;
 
   void record(std::initializer_list<std::uint8_t> head) {

@@ -84,6 +84,11 @@ public:
   Editor(const Editor &) = delete;
   Editor &operator=(const Editor &) = delete;
 
+  // The opening maps the image file copy-on-write instead of reading it into memory: for the
+  // command line, whose runs are too short for a file cut short under them to matter (and
+  // which ends with a message when one is). A window holds its image for hours and reads it.
+  void mapImageFiles() { mapImageFiles_ = true; }
+
   Firmware fw;
   Model model;
   FormState form;
@@ -226,12 +231,15 @@ private:
   bool languageConfirmed_ = false;
   bool analysing_ = false;
   bool saving_ = false;
+  bool mapImageFiles_ = false;
   std::vector<SkippedLine> mapSkipped_;
   std::string lastMapWritten_;
   SaveOutcome lastSave_;
   struct OpenedImage {
     std::uint64_t size = 0;
-    std::uint64_t digest = 0;
+    // Of the bytes opened; none for a mapped file whose times tell (its unwritten pages follow
+    // the file, and a change of its times is taken for a change of its bytes).
+    std::optional<std::uint64_t> digest;
     FileStamp stamp; // the file's, as it was read
   };
   std::optional<OpenedImage> opened_; // the file's bytes as read at the opening

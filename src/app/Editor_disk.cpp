@@ -75,7 +75,12 @@ std::optional<std::uint64_t> digestOfFile(const std::string &path) {
 } // namespace
 
 void Editor::rememberOpenedImage(const FileStamp &stamp) {
-  opened_ = OpenedImage{fw.bin.size(), digestOf(fw.bin), stamp};
+  // A mapped image is the file's own pages until written: only a digest taken now keeps what
+  // they held. It is needed only when the times alone cannot tell.
+  std::optional<std::uint64_t> digest;
+  if (!fw.bin.mapped() || !settled(stamp))
+    digest = digestOf(fw.bin);
+  opened_ = OpenedImage{fw.bin.size(), digest, stamp};
 }
 
 std::optional<std::string> Editor::imageChangedOnDisk() const {
@@ -87,7 +92,7 @@ std::optional<std::string> Editor::imageChangedOnDisk() const {
   const auto size = fileSize(fw.binPath);
   if (!size)
     return "файл " + fw.binPath + " больше не читается";
-  bool same = *size == opened_->size;
+  bool same = *size == opened_->size && opened_->digest.has_value();
   if (same && *size > 0) {
     const auto digest = digestOfFile(fw.binPath);
     same = digest && *digest == opened_->digest;

@@ -43,7 +43,11 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
     return false;
   }
   FileStamp stamp;
-  auto data = readFileBytes(chosen, kMaxImageSize, &stamp);
+  std::optional<ImageBuffer> data;
+  if (mapImageFiles_)
+    data = mapFileBytes(chosen, kMaxImageSize, &stamp);
+  else if (auto read = readFileBytes(chosen, kMaxImageSize, &stamp))
+    data = ImageBuffer(std::move(*read));
   if (!data) {
     show(host_, "Не удалось прочитать файл " + chosen);
     return false;

@@ -15,6 +15,7 @@ Session::Session(const Options &opts) : options(opts) {
   host.force = opts.force;
   host.errorsOnly = opts.quiet;
   editor = std::make_unique<Editor>(host, opts.mapDir.empty() ? programDirectory() : opts.mapDir);
+  editor->mapImageFiles();
   // --map-dir stands for every map folder; otherwise the user's and the system's come first.
   if (opts.mapDir.empty())
     editor->model.mapFolders = mapFoldersFromEnvironment();

@@ -26,23 +26,26 @@ std::optional<std::vector<DifBlock>> readPatch(const std::string &path, int &rc)
 }
 
 // The image to patch ("-": standard input), within the size every image may have.
-std::optional<Bytes> readImage(const std::string &path) {
+std::optional<ImageBuffer> readImage(const std::string &path) {
   if (const auto problem = inputProblem(path)) {
     std::cerr << *problem << '\n';
     return std::nullopt;
   }
   if (path == "-") {
     auto data = readStdin(kMaxImageSize);
-    if (!data)
+    if (!data) {
       std::cerr << "Не удалось прочитать образ: " << kStdinName << " (не больше " << kMaxImageSize
                 << " байт)\n";
-    return data;
+      return std::nullopt;
+    }
+    return ImageBuffer(std::move(*data));
   }
   if (const auto tooLarge = sizeOverLimit(path, kMaxImageSize)) {
     std::cerr << "Образ " << path << " " << *tooLarge << '\n';
     return std::nullopt;
   }
-  auto data = readFileBytes(path, kMaxImageSize);
+  // Mapped: the patch copies only the pages it writes (a run ends on SIGBUS if the file is cut).
+  auto data = mapFileBytes(path, kMaxImageSize);
   if (!data)
     std::cerr << "Не удалось прочитать образ: " << path << '\n';
   return data;

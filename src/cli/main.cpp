@@ -174,9 +174,26 @@ std::vector<std::string> utf8Arguments() {
   return args;
 }
 } // namespace
+#else
+#include <csignal>
+#include <unistd.h>
+namespace {
+// The image is mapped from its file (Editor::mapImageFiles): a program that cuts the file short
+// while it is read makes the read fail with SIGBUS. Said, and the run ends at once; a save
+// renames its files into place only once each is written whole, so none is left half-written.
+extern "C" void imageCutShort(int) {
+  static constexpr char kText[] = "tirvol: файл образа укорочен другой программой во время "
+                                  "работы; работа прервана\n";
+  [[maybe_unused]] const auto n = ::write(2, kText, sizeof kText - 1);
+  ::_exit(kFileError);
+}
+} // namespace
 #endif
 
 int main(int argc, char **argv) {
+#ifndef _WIN32
+  std::signal(SIGBUS, imageCutShort);
+#endif
 #ifdef _WIN32
   // UTF-8 arguments; standard streams in binary, so that every byte written is the byte the
   // Linux build writes (no "\r\n" for "\n"); the console shows UTF-8.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ImageBuffer.h"
+
 namespace tirvol {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -22,7 +24,7 @@ struct Firmware {
   Firmware &operator=(const Firmware &) = delete;
 
   std::string binPath;        // full path of the opened image file (native, UTF-8)
-  Bytes bin;                  // the image, one element per byte of the file
+  ImageBuffer bin;            // the image, one element per byte of the file
   std::string binVersion;     // version text found in the image (Windows-1251); empty: unknown
   std::int16_t langIndex = 0; // position in the languages list of the language being edited
 

@@ -92,7 +92,7 @@ std::vector<std::uint8_t> hexToBytes(std::string_view hexText) {
   return out;
 }
 
-bool putBytes(std::vector<std::uint8_t> &bin, std::int64_t offset, ByteView bytes) {
+bool putBytes(std::span<std::uint8_t> bin, std::int64_t offset, ByteView bytes) {
   if (!inRange(bin.size(), offset, static_cast<std::int64_t>(bytes.size())))
     return false;
   if (!bytes.empty())
@@ -100,7 +100,7 @@ bool putBytes(std::vector<std::uint8_t> &bin, std::int64_t offset, ByteView byte
   return true;
 }
 
-bool putHex(std::vector<std::uint8_t> &bin, std::int64_t offset, std::string_view hexText) {
+bool putHex(std::span<std::uint8_t> bin, std::int64_t offset, std::string_view hexText) {
   const auto bytes = hexToBytes(hexText);
   return putBytes(bin, offset, bytes);
 }

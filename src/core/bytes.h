@@ -39,9 +39,9 @@ using ByteView = std::span<const std::uint8_t>;
 
 // Writes the bytes spelled by hexText at offset. Writes nothing and returns false when they
 // would not lie wholly inside bin; never changes its length.
-bool putHex(std::vector<std::uint8_t> &bin, std::int64_t offset, std::string_view hexText);
+bool putHex(std::span<std::uint8_t> bin, std::int64_t offset, std::string_view hexText);
 // Same for raw bytes.
-bool putBytes(std::vector<std::uint8_t> &bin, std::int64_t offset, ByteView bytes);
+bool putBytes(std::span<std::uint8_t> bin, std::int64_t offset, ByteView bytes);
 
 // The lowest offset >= from at which pattern matches wholly inside bin; nothing when none
 // (an empty pattern never matches).

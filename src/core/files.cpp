@@ -17,11 +17,13 @@ std::int64_t stampMarginNs = 3'000'000'000; // past FAT's two-second write times
 
 void setStampMarginForTesting(std::int64_t nanoseconds) { stampMarginNs = nanoseconds; }
 
+bool settled(const FileStamp &stamp) {
+  return std::max(stamp.modified, stamp.changed) <= stamp.taken - stampMarginNs / kStampNsPerTick;
+}
+
 bool unchangedSince(const FileStamp &then, const FileStamp &now) {
-  const std::int64_t margin = stampMarginNs / kStampNsPerTick;
-  const bool settled = std::max(then.modified, then.changed) <= then.taken - margin;
-  return settled && then.device == now.device && then.file == now.file && then.size == now.size &&
-         then.modified == now.modified && then.changed == now.changed;
+  return settled(then) && then.device == now.device && then.file == now.file &&
+         then.size == now.size && then.modified == now.modified && then.changed == now.changed;
 }
 
 void setBeforeRenameHookForTesting(void (*hook)(std::size_t)) { beforeRenameHook = hook; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ImageBuffer.h"
 #include "core/bytes.h"
 
 namespace tirvol {
@@ -33,6 +34,9 @@ struct FileStamp {
 // no write after it can have left the same times behind (file times are coarse: a few
 // milliseconds, two seconds on FAT). False means "not known": the bytes must be compared.
 [[nodiscard]] bool unchangedSince(const FileStamp &then, const FileStamp &now);
+// Whether the file's last write lay that far before the stamp was taken: unchangedSince can
+// tell from its times alone whether it is still as it was then.
+[[nodiscard]] bool settled(const FileStamp &stamp);
 // How long before the stamp a write must lie for unchangedSince to trust the times; tests set
 // 0 for files they have just written.
 void setStampMarginForTesting(std::int64_t nanoseconds);
@@ -42,6 +46,14 @@ void setStampMarginForTesting(std::int64_t nanoseconds);
 [[nodiscard]] std::optional<std::vector<std::uint8_t>>
 readFileBytes(const std::string &path, std::uint64_t maxSize = UINT64_MAX,
               FileStamp *stamp = nullptr);
+// The whole file as readFileBytes gives it, held as a private copy-on-write mapping of the
+// file where the system has one: nothing is copied until the image is written, and then only
+// the pages written; it may grow to maxSize without moving. Elsewhere it is read into memory.
+// A mapping's unwritten pages are the file's own: a program that cuts the file short while
+// it is mapped makes reading them fail (SIGBUS), so only short runs (the command line) that
+// stop at once then map their images.
+[[nodiscard]] std::optional<ImageBuffer>
+mapFileBytes(const std::string &path, std::uint64_t maxSize, FileStamp *stamp = nullptr);
 [[nodiscard]] std::optional<std::uint64_t> fileSize(const std::string &path);
 
 // A file opened for reading pieces of it at given offsets: for comparing with a file a piece

@@ -108,6 +108,53 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
   return data;
 }
 
+std::optional<ImageBuffer> mapFileBytes(const std::string &path, std::uint64_t maxSize,
+                                        FileStamp *stamp) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > maxSize) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
+  // Address space for the longest image, taken by nothing until written; the file is mapped
+  // over its start. Only the last page of the file is partly the file's: past its end, a page
+  // reads as zeros, as does everything after it.
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const std::uint64_t limit = std::min<std::uint64_t>(maxSize, std::uint64_t{1} << 32);
+  const auto reserved = static_cast<std::size_t>(
+      (std::max<std::uint64_t>(limit, size) + static_cast<std::uint64_t>(page) - 1) /
+      static_cast<std::uint64_t>(page) * static_cast<std::uint64_t>(page));
+  void *base = reserved == 0 ? MAP_FAILED
+                             : ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
+                                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (base != MAP_FAILED && size > 0 &&
+      ::mmap(base, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+    ::munmap(base, reserved);
+    base = MAP_FAILED;
+  }
+  if (base == MAP_FAILED) {
+    ::close(fd);
+    auto bytes = readFileBytes(path, maxSize, stamp);
+    return bytes ? std::optional<ImageBuffer>(std::move(*bytes)) : std::nullopt;
+  }
+  if (stamp)
+    *stamp = stampOf(st);
+  ::close(fd); // the mapping keeps the file
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+  // The file's pages are entered for reading now, in one call instead of a fault each; a
+  // write still copies its page first. Older systems fault them in as they are read.
+  if (size > 0)
+    ::madvise(base, size, MADV_POPULATE_READ);
+  return ImageBuffer::adopt(static_cast<std::uint8_t *>(base), size, reserved,
+                            [](std::uint8_t *at, std::size_t length) { ::munmap(at, length); });
+}
+
 std::optional<FilePieces> FilePieces::open(const std::string &path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
@@ -336,10 +383,15 @@ std::string writeTemporary(Pending &p, ByteView data) {
       ::fchmod(p.fd, 0666 & ~mask);
     }
     ::flock(p.fd, LOCK_EX);
-    if (!writeAll(p.fd, data) || ::fsync(p.fd) != 0) {
+    if (!writeAll(p.fd, data)) {
       const int err = errno;
       return "ошибка записи " + (p.temp.empty() ? dir.string() : p.temp) + ": " + reasonOf(err);
     }
+#ifdef __linux__
+    // The disk starts on these bytes now, while the next file is written; flushTemporary
+    // then waits for them, and the flushes of a set of files share one journal commit.
+    ::sync_file_range(p.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     if (p.existed) {
       // The replaced file's permissions and, where allowed, its owner carry over.
       ::fchmod(p.fd, p.old.st_mode & 07777);
@@ -354,6 +406,14 @@ std::string writeTemporary(Pending &p, ByteView data) {
     p.fd = -1;
   }
   return "не удалось создать временный файл в " + dir.string();
+}
+
+// The temporary's bytes on the disk, before it may replace its target.
+std::string flushTemporary(const Pending &p) {
+  if (::fsync(p.fd) == 0)
+    return {};
+  const int err = errno;
+  return "ошибка записи " + p.temp + ": " + reasonOf(err);
 }
 
 // A second name for the file about to be replaced, so that it can be put back.
@@ -425,6 +485,12 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
       discard();
       return result;
     }
+  for (const Pending &p : pending)
+    if (std::string error = flushTemporary(p); !error.empty()) {
+      result.error = error;
+      discard();
+      return result;
+    }
   const FolderLock lock(pending.front().target);
   for (std::size_t i = 0; i < pending.size(); ++i) {
     Pending &p = pending[i];
@@ -445,12 +511,18 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
     }
     p.renamed = true;
   }
+  std::vector<std::string> synced;
   for (auto &p : pending) {
     if (!p.backup.empty())
       ::unlink(p.backup.c_str());
     ::close(p.fd);
     p.fd = -1;
-    syncFolder(p.target);
+    // Each folder once: its renames are all done by now.
+    const std::string folder = folderOf(fs::path(p.target)).string();
+    if (std::find(synced.begin(), synced.end(), folder) == synced.end()) {
+      syncFolder(p.target);
+      synced.push_back(folder);
+    }
     if (p.target != p.shown)
       result.throughLinks.push_back(p.shown + " → " + p.target);
   }

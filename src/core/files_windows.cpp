@@ -296,6 +296,13 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
   return data;
 }
 
+std::optional<ImageBuffer> mapFileBytes(const std::string &path, std::uint64_t maxSize,
+                                        FileStamp *stamp) {
+  // Read into memory: the file stays free for other programs to replace while it is open.
+  auto bytes = readFileBytes(path, maxSize, stamp);
+  return bytes ? std::optional<ImageBuffer>(std::move(*bytes)) : std::nullopt;
+}
+
 std::optional<FilePieces> FilePieces::open(const std::string &path) {
   Handle file = openForReading(path);
   LARGE_INTEGER size{};

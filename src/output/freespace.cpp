@@ -78,7 +78,7 @@ std::int64_t scanDown(const Firmware &fw, std::int64_t start, std::uint8_t value
 }
 
 // The offset just above the highest byte of the group at pos that differs from `filler`.
-std::int64_t usedEnd(const Bytes &bin, std::int64_t pos, std::uint8_t filler) {
+std::int64_t usedEnd(ByteView bin, std::int64_t pos, std::uint8_t filler) {
   for (std::int64_t i = 3; i >= 0; --i)
     if (const auto b = byteAt(bin, pos + i); b && *b != filler)
       return pos + i + 1;

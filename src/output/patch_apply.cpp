@@ -33,7 +33,10 @@ std::optional<std::string> pairMismatch(const std::vector<DifBlock> &patch,
   return std::nullopt;
 }
 
-ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks) {
+namespace {
+
+// The image as a vector or as the editor's buffer: both grow the same way.
+template <class Image> ApplyResult applyTo(Image &image, const std::vector<DifBlock> &blocks) {
   ApplyResult result;
   // In the order of their offsets, each block must start inside what the image and the
   // blocks before it cover (up to the next 16-byte group: a save's growth block starts
@@ -73,6 +76,16 @@ ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks) {
   }
   result.ok = true;
   return result;
+}
+
+} // namespace
+
+ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks) {
+  return applyTo(image, blocks);
+}
+
+ApplyResult applyBlocks(ImageBuffer &image, const std::vector<DifBlock> &blocks) {
+  return applyTo(image, blocks);
 }
 
 } // namespace tirvol

@@ -35,5 +35,6 @@ struct ApplyResult {
 // with zeros, or when the blocks would grow it beyond kMaxImageSize (the largest image that
 // opens).
 ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks);
+ApplyResult applyBlocks(ImageBuffer &image, const std::vector<DifBlock> &blocks);
 
 } // namespace tirvol

@@ -4,6 +4,7 @@
 // them, and short ways to look at the trees.
 
 #include <gtest/gtest.h>
+#include <span>
 
 #include <string>
 #include <utility>
@@ -54,9 +55,10 @@ using Strings = std::vector<std::string>;
 namespace tirvol::test {
 
 // Writes consecutive 16-byte menu records into an image, starting at a chosen offset.
-class Records {
+// Over a vector of bytes or an image's buffer (Records(fw.bin, at) picks which).
+template <class Bin> class Records {
 public:
-  Records(Bytes &bin, std::size_t at) : bin_(bin), at_(at) {}
+  Records(Bin &bin, std::size_t at) : bin_(bin), at_(at) {}
 
   Records &open(int mark = 0xC8) { return put({mark}); }
   Records &title(int text) { return put({0xA9, 0x0A, text >> 8, text & 0xFF, 0, 0x02}); }
@@ -85,7 +87,7 @@ public:
   [[nodiscard]] std::size_t end() const { return at_; }
 
 private:
-  Bytes &bin_;
+  Bin &bin_;
   std::size_t at_;
 };
 

@@ -20,7 +20,7 @@ protected:
   void run() {
     findMenus(fw, model, [this](float f) { progress.push_back(f); });
   }
-  Records at(std::size_t offset) { return Records(fw.bin, offset); }
+  Records<ImageBuffer> at(std::size_t offset) { return Records(fw.bin, offset); }
 
   Firmware fw;
   Model model;

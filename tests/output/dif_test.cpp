@@ -299,7 +299,7 @@ TEST(ExplainBlocks, InPlaceTellsWhatTheCopyTellsAndPutsTheImageBack) {
   // Blocks that overlap, touch, write what is there already, and grow the image.
   Firmware fw;
   fw.bin = pattern(4096, 5);
-  const Bytes opened = fw.bin;
+  const Bytes opened = fw.bin.copy();
   const std::vector<DifBlock> blocks = {
       {10, Bytes{1, 2, 3}},
       {12, Bytes{4, 5, 6, 7}},
@@ -308,7 +308,7 @@ TEST(ExplainBlocks, InPlaceTellsWhatTheCopyTellsAndPutsTheImageBack) {
       {2000, Bytes{opened[2000], 9, opened[2002], 9}},
       {4090, Bytes{opened[4090], 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 8, 0}},
   };
-  Bytes patched = fw.bin;
+  Bytes patched = fw.bin.copy();
   ASSERT_TRUE(applyBlocks(patched, blocks).ok);
   const Model model;
   const Explanation copy = explainPatch(fw, model, patched);

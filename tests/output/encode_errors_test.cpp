@@ -24,7 +24,7 @@ TEST(EncodeErrors, KeySlotsOutsideTheImageAreSkippedAndReported) {
       std::vector<Item> list = {{"m4096", "a", std::string("1A2B,0102")}, {"m8192", "b"}};
       list.resize(static_cast<std::size_t>(items));
       w.key("вверх", "вверх > Т", slot, list);
-      const Bytes before = w.fw.bin;
+      const Bytes before = w.fw.bin.copy();
       w.save();
       EXPECT_EQ(w.fw.bin, before); // no patch list, no texts, no block
       ASSERT_EQ(w.report.warnings.size(), 1u);
@@ -57,7 +57,7 @@ TEST(EncodeErrors, PatchListPairsThatCannotBeWrittenAreSkippedAndReported) {
     SCOPED_TRACE(c.list);
     EncodeWorld w;
     w.key("вверх", "вверх", kSlot, {{"m4096", "Игры", std::string(c.list)}});
-    Bytes expected = w.fw.bin;
+    Bytes expected = w.fw.bin.copy();
     for (const auto &[pos, bytes] : c.written)
       std::copy(bytes.begin(), bytes.end(), expected.begin() + pos);
     const Bytes target = be(4096);
@@ -77,13 +77,13 @@ TEST(EncodeErrors, PatchListPairsThatCannotBeWrittenAreSkippedAndReported) {
 TEST(EncodeErrors, KeysWithoutItemsAndEmptyTreesLeaveTheImageAlone) {
   EncodeWorld w;
   w.key("вверх", "вверх > Т", kSlot, {});
-  const Bytes before = w.fw.bin;
+  const Bytes before = w.fw.bin.copy();
   w.save();
   EXPECT_EQ(w.fw.bin, before);
   EXPECT_TRUE(w.report.warnings.empty());
 
   EncodeWorld empty;
-  const Bytes image = empty.fw.bin;
+  const Bytes image = empty.fw.bin.copy();
   empty.save();
   EXPECT_EQ(empty.fw.bin, image);
   EXPECT_TRUE(empty.report.warnings.empty());
@@ -129,7 +129,7 @@ TEST(EncodeErrors, TextSlotsOutsideTheImageSkipTheWholeKey) {
     w.fw.langPtr = c.langPtr;
     w.fw.langIndex = c.langIndex;
     w.workedKey();
-    const Bytes before = w.fw.bin;
+    const Bytes before = w.fw.bin.copy();
     w.save();
     EXPECT_EQ(w.fw.bin, before);
     ASSERT_EQ(w.report.warnings.size(), 1u);
@@ -139,7 +139,7 @@ TEST(EncodeErrors, TextSlotsOutsideTheImageSkipTheWholeKey) {
   EncodeWorld direct;
   direct.fw.langPtr = {kSize};
   direct.enc.blockPos = kData;
-  const Bytes before = direct.fw.bin;
+  const Bytes before = direct.fw.bin.copy();
   SaveTextToBin(direct.enc, 0, 3, "x", true);
   EXPECT_EQ(direct.fw.bin, before);
   EXPECT_EQ(direct.enc.report.warnings,

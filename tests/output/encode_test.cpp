@@ -23,7 +23,7 @@ Bytes textBlock(const std::string &utf8, std::int32_t slot, std::int32_t old) {
 TEST(SetUpdate, WorkedExampleByteForByte) {
   EncodeWorld w;
   w.workedKey();
-  Bytes expected = w.fw.bin;
+  Bytes expected = w.fw.bin.copy();
   w.save();
 
   const Bytes games = cat({header(0x0C, kTable + 4 * 5000, 0x11111111),
@@ -61,7 +61,7 @@ TEST(SetUpdate, WorkedExampleByteForByte) {
 TEST(SetUpdate, SingleItemPointsTheKeyStraightAtItAndAppliesItsPatchList) {
   EncodeWorld w;
   w.key("вверх", "вверх > Заголовок", kSlot, {{"m4096", "Игры", std::string("1A2B,0102")}});
-  Bytes expected = w.fw.bin;
+  Bytes expected = w.fw.bin.copy();
   expected[0x1A2B] = 0x01;
   expected[0x1A2C] = 0x02;
   const Bytes target = be(4096);
@@ -73,7 +73,7 @@ TEST(SetUpdate, SingleItemPointsTheKeyStraightAtItAndAppliesItsPatchList) {
   // An item decoded from the image carries its target as a number: no patch list.
   EncodeWorld d;
   d.key("вверх", "вверх", kSlot, {{"m8192", "Игры", std::int32_t{8192}}});
-  Bytes plain = d.fw.bin;
+  Bytes plain = d.fw.bin.copy();
   const Bytes t2 = be(8192);
   std::copy(t2.begin(), t2.end(), plain.begin() + kSlot);
   d.save();

@@ -41,7 +41,7 @@ TEST(Room, ABlockThatDoesNotFitItsGapIsRefusedNotWrittenOverData) {
 
   // A title that fits the gap is written there as before.
   EncodeWorld fits;
-  fits.fw.bin = w.fw.bin;
+  fits.fw.bin = w.fw.bin.copy();
   std::fill(fits.fw.bin.begin() + kGap, fits.fw.bin.begin() + kAbove, 0xFF);
   std::copy_n(be(0x00ABCDEF).begin(), 4, fits.fw.bin.begin() + kSlot);
   fits.workedKey();
@@ -99,7 +99,7 @@ TEST(Room, TextNumbersPastTheLanguagesTableRefuseTheSave) {
   w.model.freeTextEnd = 20000;
   w.workedKey(); // the title at 16383, its items at 16384 and 16385
   const Bytes next = w.at(0x20000, 16);
-  const Bytes before = w.fw.bin;
+  const Bytes before = w.fw.bin.copy();
   w.save();
   EXPECT_TRUE(refusedWith(w.report, "Свободные номера текстов исчерпаны"));
   EXPECT_TRUE(refusedWith(w.report, "исходный образ"));
@@ -133,7 +133,7 @@ TEST(Room, MarkersWithLyingLengthsAreNoRoom) {
   const Bytes lying = header(0x00FFFFF0, kSlot, 0);
   for (std::int64_t at = 0x40000; at + 16 <= 0x100000; at += 16)
     std::copy(lying.begin(), lying.end(), w.fw.bin.begin() + at);
-  const Bytes before = w.fw.bin;
+  const Bytes before = w.fw.bin.copy();
   w.workedKey();
   w.save();
   EXPECT_EQ(w.fw.bin, before);

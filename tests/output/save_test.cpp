@@ -155,7 +155,7 @@ TEST(SaveDif, WholeImageIsSplitAtInsertedFiles) {
                                      "\nФайл существует. Переписать?|Запись файла"});
   EXPECT_EQ(out.written, (std::vector<std::string>{w.path("out.bin"), w.path("out_2.bin"),
                                                    w.path("out_3.bin")}));
-  const Bytes &bin = w.fw.bin;
+  const ImageBuffer &bin = w.fw.bin;
   EXPECT_EQ(readFile(w.path("out.bin")), Bytes(bin.begin(), bin.begin() + 0x7F00));
   EXPECT_EQ(readFile(w.path("out_2.bin")), Bytes(bin.begin() + 0x8000, bin.begin() + 0x9FD0));
   EXPECT_EQ(readFile(w.path("out_3.bin")), Bytes(bin.begin() + 0xA000, bin.end()));
