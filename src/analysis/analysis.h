@@ -39,5 +39,8 @@ struct MapWritten {
 // overwriting, keeps the map it replaces as mapBackupPath, writes. targetOverride, when not
 // empty, is the path to write instead.
 MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride = {});
+// The same for a map text made elsewhere (a map carried from another version).
+MapWritten writeMapText(Firmware &fw, Model &model, Host &host, const std::string &text,
+                        const std::string &targetOverride = {});
 
 } // namespace tirvol

@@ -14,6 +14,7 @@
 #include "map/mapread.h"
 #include "map/reader.h"
 #include "menus/records.h"
+#include "text/cp1251.h"
 
 namespace tirvol {
 
@@ -540,6 +541,32 @@ private:
 };
 
 } // namespace
+
+std::vector<std::string> portReportLines(const MapPortResult &r) {
+  std::vector<std::string> out;
+  for (const auto &c : r.counts)
+    out.push_back(std::string(c.section) + ": перенесено " + std::to_string(c.carried()) +
+                  " (сдвинуто " + std::to_string(c.moved) + ", на месте " +
+                  std::to_string(c.unchanged) + "), отброшено " + std::to_string(c.dropped));
+  for (const auto &d : r.dropped)
+    out.push_back("отброшена строка " + std::to_string(d.line) + ": " + d.reason + ": " +
+                  cp1251ToUtf8(d.text));
+  return out;
+}
+
+int portCarried(const MapPortResult &r) {
+  int n = 0;
+  for (const auto &c : r.counts)
+    n += c.carried();
+  return n;
+}
+
+int portDropped(const MapPortResult &r) {
+  int n = 0;
+  for (const auto &c : r.counts)
+    n += c.dropped;
+  return n;
+}
 
 MapPortResult portMap(std::string_view oldMap, const Firmware &oldFw, const Firmware &newFw) {
   return Porter(oldMap, oldFw, newFw).run();

@@ -30,6 +30,13 @@ struct MapPortResult {
   std::vector<SkippedLine> dropped; // old map lines left out, and why
 };
 
+// The report in words (UTF-8), a line each: the counts of every section, then each dropped
+// line with its number and reason.
+[[nodiscard]] std::vector<std::string> portReportLines(const MapPortResult &r);
+// How many entries were carried and how many dropped, over all sections.
+[[nodiscard]] int portCarried(const MapPortResult &r);
+[[nodiscard]] int portDropped(const MapPortResult &r);
+
 // oldFw and newFw: both opened with the texts of one language loaded (oldFw as the old map's
 // full load left it is not needed: the map is read here).
 [[nodiscard]] MapPortResult portMap(std::string_view oldMap, const Firmware &oldFw,

@@ -188,6 +188,11 @@ std::string chooseTarget(Firmware &fw, Model &model, Host &host,
 std::string mapBackupPath(const std::string &path) { return path + ".bak"; }
 
 MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride) {
+  return writeMapText(fw, model, host, mapText(fw, model), targetOverride);
+}
+
+MapWritten writeMapText(Firmware &fw, Model &model, Host &host, const std::string &text,
+                        const std::string &targetOverride) {
   const std::string path = chooseTarget(fw, model, host, targetOverride);
   if (path.empty())
     return {};
@@ -210,7 +215,6 @@ MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &t
     }
     written.backup = backup;
   }
-  const std::string text = mapText(fw, model);
   // The new map replaces the old one only once it is wholly written.
   const WriteResult result = writeFileAtomic(path, asBytes(text));
   if (!result.ok) {

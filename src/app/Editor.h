@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/mapport.h"
 #include "app/OpenedTexts.h"
 #include "core/Firmware.h"
 #include "core/Host.h"
@@ -122,6 +123,17 @@ public:
   [[nodiscard]] bool analysing() const { return analysing_; }
   // The path the last "Сохранить mnu" wrote ("" when nothing was written).
   [[nodiscard]] const std::string &lastMapWritten() const { return lastMapWritten_; }
+  // "Перенести карту другой версии…": while the opened version has no map (and nothing was
+  // analysed or edited yet), the map of another version carried to this image.
+  [[nodiscard]] bool canPortMap() const;
+  // Asks for the other version's image and its map (or takes them), carries the map to this
+  // image as `tirvol map-port` does, loads it into the trees, says the report's counts in the
+  // status bar and offers to write it ("Сохранить mnu" writes it later too). False when
+  // nothing was carried.
+  bool portMapFromOtherVersion(const std::optional<std::string> &image = std::nullopt,
+                               const std::optional<std::string> &map = std::nullopt);
+  // The report of the last port (empty before any).
+  [[nodiscard]] const std::optional<MapPortResult> &lastPort() const { return lastPort_; }
   // "Сохранить": encodes the key tree and writes a patch pair or the whole image. path answers
   // the save dialog when given (the edit script's `save PATH`).
   void save(const std::optional<std::string> &path = std::nullopt);
@@ -201,6 +213,10 @@ public:
   // Lines of the last full load that the map reader skipped (the first status panel says how
   // many; its tooltip lists them).
   [[nodiscard]] const std::vector<SkippedLine> &mapSkipped() const { return mapSkipped_; }
+  // What checking the loaded map against the image found beyond those skipped lines (an
+  // address that starts no menu, a slot outside the image...), each at its line; the status
+  // panel's tooltip lists them after the skipped lines.
+  [[nodiscard]] const std::vector<SkippedLine> &mapFindings() const { return mapFindings_; }
 
 private:
   void runAnalysis();
@@ -220,11 +236,18 @@ private:
   // The key tree's texts as loaded, against which edits are told apart.
   void rememberOpenedTexts();
   void noteSkippedMapLines();
+  // The map's findings against the image, after what the first status panel says already.
+  void listFindings();
   void noteSave();
   // Adds the edits the save did not carry to what the status bar says of it.
   void noteDropped();
   void noteMapWritten(const std::string &backup);
   void noteNoMap();
+  void noteMapPorted(const std::string &mapPath);
+  // The map that was loaded, against the image: fills mapFindings_.
+  void checkLoadedMap(std::string_view content);
+  // The other version's image opened for a port, its texts in this image's language.
+  bool openOtherVersion(const std::string &path, Firmware &other);
   void rememberOpenedImage(const FileStamp &stamp);
 
   Host &host_;
@@ -233,6 +256,10 @@ private:
   bool saving_ = false;
   bool mapImageFiles_ = false;
   std::vector<SkippedLine> mapSkipped_;
+  std::vector<SkippedLine> mapFindings_;
+  bool mapRead_ = false; // the full load read a map file
+  std::optional<MapPortResult> lastPort_;
+  std::optional<std::string> portedMap_; // what "Сохранить mnu" writes after a port
   std::string lastMapWritten_;
   SaveOutcome lastSave_;
   struct OpenedImage {

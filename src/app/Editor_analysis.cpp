@@ -50,7 +50,9 @@ void Editor::analyse() {
 void Editor::writeFoundMap(const std::string &target) {
   if (analysing_ || form.command2 != AnalysisButton::WriteMap)
     return;
-  const MapWritten written = writeMap(fw, model, host_, target);
+  // After a port the map carried over is written as it came, else the one the analysis found.
+  const MapWritten written = portedMap_ ? writeMapText(fw, model, host_, *portedMap_, target)
+                                        : writeMap(fw, model, host_, target);
   lastMapWritten_ = written.path;
   noteMapWritten(written.backup);
 }

@@ -129,16 +129,26 @@ void Editor::confirmLanguage() {
   form.tMenuVisible = true;
   form.lmenuVisible = true;
   form.label = "Ресурсы прошивки";
-  mapSkipped_ = loadMapBin(fw, model, host_, MapPass::FullLoad).skipped;
+  const MapLoadReport loaded = loadMapBin(fw, model, host_, MapPass::FullLoad);
+  mapSkipped_ = loaded.skipped;
+  mapRead_ = loaded.fileRead;
+  if (mapRead_)
+    if (const auto bytes = readFileBytes(model.mapPath, kMaxMapSize))
+      checkLoadedMap({reinterpret_cast<const char *>(bytes->data()), bytes->size()});
   rememberOpenedTexts();
   noteSkippedMapLines();
-  if (!fileExists(model.mapPath))
+  if (!fileExists(model.mapPath)) {
     noteNoMap();
+    if (loaded.portAsked)
+      portMapFromOtherVersion();
+  }
 }
 
 void Editor::noteSkippedMapLines() {
-  if (mapSkipped_.empty())
+  if (mapSkipped_.empty()) {
+    listFindings();
     return;
+  }
   form.status[0] = "Пропущено строк карты: " + std::to_string(mapSkipped_.size());
   form.statusTooltip.clear();
   constexpr std::size_t kListed = 40; // a tooltip, not a report: map-check lists them all
@@ -148,6 +158,30 @@ void Editor::noteSkippedMapLines() {
                           ": " + line.reason + ": " + cp1251ToUtf8(line.text);
   }
   if (mapSkipped_.size() > kListed)
+    form.statusTooltip += "\n…";
+  listFindings();
+}
+
+void Editor::listFindings() {
+  if (mapFindings_.empty())
+    return;
+  // After the skipped lines, and told apart from them: these lines were read, but what they
+  // name is not in the image as they say.
+  const std::string count = std::to_string(mapFindings_.size());
+  if (mapSkipped_.empty() && !portedMap_) {
+    form.status[0] = "Замечаний к карте по образу: " + count;
+    form.statusTooltip.clear();
+  } else {
+    form.status[0] += ", замечаний по образу: " + count;
+  }
+  form.statusTooltip += std::string(form.statusTooltip.empty() ? "" : "\n") + "Проверка по образу:";
+  constexpr std::size_t kListed = 40;
+  for (std::size_t i = 0; i < mapFindings_.size() && i < kListed; ++i) {
+    const auto &line = mapFindings_[i];
+    form.statusTooltip +=
+        "\n" + std::to_string(line.line) + ": " + line.reason + ": " + cp1251ToUtf8(line.text);
+  }
+  if (mapFindings_.size() > kListed)
     form.statusTooltip += "\n…";
 }
 

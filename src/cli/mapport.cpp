@@ -22,12 +22,8 @@ int load(Session &s) {
 }
 
 void printReport(std::ostream &out, const MapPortResult &r) {
-  for (const auto &c : r.counts)
-    out << c.section << ": перенесено " << c.carried() << " (сдвинуто " << c.moved << ", на месте "
-        << c.unchanged << "), отброшено " << c.dropped << '\n';
-  for (const auto &d : r.dropped)
-    out << "отброшена строка " << d.line << ": " << d.reason << ": " << cp1251ToUtf8(d.text)
-        << '\n';
+  for (const auto &line : portReportLines(r))
+    out << line << '\n';
 }
 
 void reportJson(const MapPortResult &r, nlohmann::json &doc) {

@@ -25,6 +25,13 @@ public:
   virtual void message(const std::string &text, const std::string &caption, Icon icon) = 0;
   // A Yes/No question with the question icon; true for Yes.
   virtual bool ask(const std::string &text, const std::string &caption) = 0;
+  // A message that also offers one thing to do next (action names it, as a button would):
+  // true when the user chose it. Where no such button can be shown the message is all.
+  virtual bool offer(const std::string &text, const std::string &caption,
+                     const std::string & /*action*/) {
+    message(text, caption, Icon::None);
+    return false;
+  }
   // A short note that is no message box: why an edit did nothing. The window shows it in the
   // status bar, `tirvol` as a "tirvol: " line on standard error.
   virtual void notice(const std::string & /*text*/) {}

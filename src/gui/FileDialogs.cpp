@@ -23,6 +23,10 @@ QString imageStem(const std::string &imagePath) {
 }
 
 FileDialogKind kindOf(const FileDialogRequest &r) {
+  if (r.filter.starts_with("Образ другой версии|"))
+    return FileDialogKind::PortImage;
+  if (r.filter.starts_with("Карта другой версии|"))
+    return FileDialogKind::PortMap;
   if (!r.openMode)
     return offersPatches(r.filter) ? FileDialogKind::SavePatch : FileDialogKind::SaveImage;
   if (offersMaps(r.filter))
@@ -92,6 +96,14 @@ FileDialogPlan planFileDialog(const FileDialogRequest &r) {
     plan.defaultSuffix = QStringLiteral("bin");
     // Never the opened image's own name: the save does not write over its input.
     plan.suggestedName = stem + QStringLiteral("_new.bin");
+    break;
+  case FileDialogKind::PortImage:
+    plan.title = QStringLiteral("Перенос карты: образ другой версии, у которой есть карта");
+    plan.folderKind = QStringLiteral("images");
+    break;
+  case FileDialogKind::PortMap:
+    plan.title = QStringLiteral("Перенос карты: карта ресурсов той версии (*.mnu)");
+    plan.folderKind = QStringLiteral("maps");
     break;
   case FileDialogKind::Other:
     plan.save = !r.openMode;

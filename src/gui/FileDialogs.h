@@ -18,6 +18,8 @@ enum class FileDialogKind {
   FindMap,    // the map of this version, not found where it was looked for
   SavePatch,  // "Сохранить": a patch or the whole image
   SaveImage,  // "Сохранить" of an image with inserted files: the whole image only
+  PortImage,  // the image of another version whose map is carried to this one
+  PortMap,    // that version's map
   Other,
 };
 

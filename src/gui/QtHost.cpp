@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 
@@ -228,6 +229,23 @@ void QtHost::message(const std::string &text, const std::string &caption, Icon i
   QMessageBox box(qtIcon(icon), titleFor(caption), fromUtf8(text), QMessageBox::Ok, &window_);
   centreOnWindow(box, window_);
   box.exec();
+}
+
+bool QtHost::offer(const std::string &text, const std::string &caption, const std::string &action) {
+  flushMessages();
+  if (answers_)
+    return answers_->offer(text, caption, action);
+  // The message as it always was (OK, Enter and Escape close it), with the next step beside.
+  QMessageBox box(QMessageBox::NoIcon, titleFor(caption), fromUtf8(text), QMessageBox::Ok,
+                  &window_);
+  box.setObjectName(QStringLiteral("messageBox"));
+  QPushButton *next = box.addButton(fromUtf8(action), QMessageBox::ActionRole);
+  next->setObjectName(QStringLiteral("offeredAction"));
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  centreOnWindow(box, window_);
+  box.exec();
+  return box.clickedButton() == next;
 }
 
 bool QtHost::ask(const std::string &text, const std::string &caption) {

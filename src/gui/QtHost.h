@@ -40,6 +40,8 @@ public:
                          bool openMode) override;
   void message(const std::string &text, const std::string &caption, Icon icon) override;
   bool ask(const std::string &text, const std::string &caption) override;
+  bool offer(const std::string &text, const std::string &caption,
+             const std::string &action) override;
   void redraw() override;
   void yieldEvents() override;
 

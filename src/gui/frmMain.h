@@ -168,6 +168,7 @@ private:
   QAction *actOpen_ = nullptr;
   QAction *actSave_ = nullptr;
   QAction *actSaveAs_ = nullptr;
+  QAction *actPortMap_ = nullptr;
   QMenu *recentMenu_ = nullptr;
   QAction *actQuit_ = nullptr;
   QAction *actUndo_ = nullptr;

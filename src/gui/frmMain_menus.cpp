@@ -48,6 +48,13 @@ void frmMain::createMenuBar() {
   actSaveAs_ = named(file->addAction(ui("Сохранить &как…")), "actSaveAs");
   actSaveAs_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   file->addSeparator();
+  // Offered while the opened version has no map; the editor says when that is.
+  actPortMap_ = named(file->addAction(QString::fromUtf8(kPortMapAction)), "actPortMap");
+  connect(actPortMap_, &QAction::triggered, this, [this] {
+    editor_.portMapFromOtherVersion();
+    refresh();
+  });
+  file->addSeparator();
   recentMenu_ = file->addMenu(ui("Последние &файлы"));
   recentMenu_->setObjectName(QStringLiteral("menuRecent"));
   file->addSeparator();
@@ -100,6 +107,7 @@ void frmMain::refreshActions() {
   const bool busy = editor_.analysing();
   const bool canSave = editor_.canSave() && editor_.form.command1Enabled && !busy;
   actOpen_->setEnabled(!busy);
+  actPortMap_->setEnabled(editor_.canPortMap());
   actSave_->setEnabled(canSave);
   actSaveAs_->setEnabled(canSave);
   actUndo_->setEnabled(editor_.canUndo() && !busy);

@@ -67,7 +67,7 @@ MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, MapPass pass) {
       model.mapPath = deriveMapPath(fw, model, host);
     if (!fileExists(model.mapPath)) {
       if (fullLoad)
-        host.message("Файл ресурсов не найден.", "", Icon::None);
+        report.portAsked = host.offer("Файл ресурсов не найден.", "", kPortMapAction);
     } else if (const auto bytes = readFileBytes(model.mapPath, kMaxMapSize)) {
       // A map that cannot be read counts as an empty one.
       report.fileRead = true;
@@ -82,6 +82,17 @@ MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, MapPass pass) {
     const Tree::Batch keys(model.lmenu);
     refillKeyMenus(fw, model);
   }
+  return report;
+}
+
+MapLoadReport loadMapText(Firmware &fw, Model &model, std::string_view content) {
+  MapLoadReport report;
+  const Tree::Batch keys(model.lmenu), resources(model.tMenu);
+  addTMenuRoots(model);
+  SkipList skipped;
+  readMapContent(content, MapPass::FullLoad, fw, model, nullptr, skipped);
+  report.skipped = skipped.finish();
+  refillKeyMenus(fw, model);
   return report;
 }
 

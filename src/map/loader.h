@@ -23,7 +23,12 @@ struct SkippedLine {
 struct MapLoadReport {
   bool fileRead = false;            // a map file was found and read
   std::vector<SkippedLine> skipped; // lines skipped by this pass
+  // The full load found no map, and the user chose kPortMapAction in the message saying so.
+  bool portAsked = false;
 };
+
+// What the message of a missing map offers: a map of another version carried to this one.
+inline constexpr const char *kPortMapAction = "Перенести карту другой версии…";
 
 // What one reading of the map does, and what loadMapBin runs.
 enum class MapPass {
@@ -37,6 +42,10 @@ enum class MapPass {
 // refill), Insertion right after opening, Refill after the analysis made key nodes. The
 // first pass that reads a map derives model.mapPath.
 MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, MapPass pass);
+
+// The full load of map content that is no file (a map carried from another version): the
+// roots of tMenu, the map's sections, the refill. The trees are expected empty.
+MapLoadReport loadMapText(Firmware &fw, Model &model, std::string_view content);
 
 // The lookup of the map for this image: version name in the program directory, else the
 // image path up to its first "." plus "mnu", else that file name in the program directory,

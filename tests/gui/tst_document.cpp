@@ -277,8 +277,10 @@ void Document::menusAndShortcuts() {
   for (QAction *a : file->actions())
     if (!a->isSeparator())
       entries << a->text();
-  QCOMPARE(entries, QStringList({"&Открыть…", "&Сохранить", "Сохранить &как…", "Последние &файлы",
-                                 "В&ыход"}));
+  QCOMPARE(entries, QStringList({"&Открыть…", "&Сохранить", "Сохранить &как…",
+                                 "Перенести карту другой версии…", "Последние &файлы", "В&ыход"}));
+  // The sample's version has its map: nothing to carry over.
+  QVERIFY(!w.window->findChild<QAction *>("actPortMap")->isEnabled());
   QTest::keyClick(file, Qt::Key_Escape);
   QTRY_VERIFY(!file->isVisible());
 

@@ -25,6 +25,17 @@ bool ScriptedHost::ask(const std::string &text, const std::string &caption) {
   return answer;
 }
 
+bool ScriptedHost::offer(const std::string &text, const std::string &caption,
+                         const std::string &action) {
+  message(text, caption, Icon::None);
+  offers.push_back(action);
+  if (offerAnswers.empty())
+    return false;
+  const bool answer = offerAnswers.front();
+  offerAnswers.pop_front();
+  return answer;
+}
+
 std::vector<std::string> ScriptedHost::texts() const {
   std::vector<std::string> out;
   for (const auto &m : messages)

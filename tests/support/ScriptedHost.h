@@ -25,10 +25,12 @@ class ScriptedHost : public Host {
 public:
   std::deque<std::string> dialogAnswers; // "" = cancel; an empty queue cancels too
   std::deque<bool> askAnswers;           // an empty queue answers No
+  std::deque<bool> offerAnswers;         // an empty queue closes the message (OK)
   std::vector<DialogCall> dialogs;
   std::vector<MessageCall> messages;
   std::vector<std::string> questions;
   std::vector<std::string> notices; // the status bar's passing notes, in order
+  std::vector<std::string> offers;  // the actions offered beside a message, in order
   int redraws = 0;
   int yields = 0;
 
@@ -37,6 +39,9 @@ public:
   void message(const std::string &text, const std::string &caption, Icon icon) override;
   bool ask(const std::string &text, const std::string &caption) override;
   void notice(const std::string &text) override { notices.push_back(text); }
+  // Recorded as a message too: a message with an offer says what it always said.
+  bool offer(const std::string &text, const std::string &caption,
+             const std::string &action) override;
   void redraw() override { ++redraws; }
   void yieldEvents() override { ++yields; }
 
