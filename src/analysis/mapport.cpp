@@ -119,6 +119,13 @@ public:
     const auto titled = byTitle_.find(*old.title);
     if (titled == byTitle_.end())
       return f;
+    // A title that many menus share tells none of them apart: their items are not compared
+    // (which would cost the old map's menus times those of the image).
+    constexpr std::size_t kMaxSameTitle = 64;
+    if (titled->second.size() > kMaxSameTitle) {
+      f.count = static_cast<int>(titled->second.size());
+      return f;
+    }
     for (const auto &[at, items] : titled->second)
       if (2 * sharedItems(old.items, items) > std::max(old.items.size(), items.size()))
         f.add(at);

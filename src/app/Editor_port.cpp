@@ -116,6 +116,9 @@ bool Editor::portMapFromOtherVersion(const std::optional<std::string> &image,
   form.command2 = AnalysisButton::WriteMap;
   noteMapPorted(mapPath);
   listFindings();
+  // No longer "no map": one is loaded, not yet written.
+  form.done = "Карта перенесена из " + fileNameOf(mapPath) + ", ещё не записана: «Сохранить mnu»";
+  form.doneTooltip = mapPath;
   host_.redraw();
   if (host_.ask("Карта перенесена: записей " + std::to_string(portCarried(*lastPort_)) +
                     ", отброшено " + std::to_string(portDropped(*lastPort_)) +

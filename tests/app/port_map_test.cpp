@@ -156,6 +156,8 @@ TEST(PortMap, WhenItIsOfferedAndAnUnrelatedImageCarriesNothing) {
   EXPECT_FALSE(fileExists(v.nextMap()));
   EXPECT_EQ(e.form.command2Caption(), "Сохранить mnu");
   EXPECT_FALSE(e.canPortMap());
+  EXPECT_EQ(e.form.done,
+            "Карта перенесена из " + sampleVersion() + ".mnu, ещё не записана: «Сохранить mnu»");
   e.writeFoundMap();
   EXPECT_EQ(text(readFile(v.nextMap())), e.lastPort()->text);
 
