@@ -27,14 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   (void)SetUpdate(editor.fw, editor.model, &host);
 
   const Bytes &original = sample.image;
-  const Bytes &edited = editor.fw.bin;
+  const ByteView edited(editor.fw.bin.data(), editor.fw.bin.size());
   const DiffResult diff = diffImages(original, edited);
   const DifParse patch = parseDif(buildDif(diff.patch));
   const DifParse undo = parseDif(buildDif(diff.undo));
   if (!patch.blocks || !undo.blocks)
     fuzz::fail("a patch written by the editor does not read back");
   Bytes image = original;
-  if (!applyBlocks(image, *patch.blocks).ok || image != edited)
+  if (!applyBlocks(image, *patch.blocks).ok ||
+      !std::equal(image.begin(), image.end(), edited.begin(), edited.end()))
     fuzz::fail("the patch applied to the original is not the edited image");
   if (firstUndoMismatch(original, *undo.blocks))
     fuzz::fail("the original does not hold its own undo patch");
