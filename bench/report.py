@@ -68,6 +68,25 @@ def timed(argv, runs, cwd=None, out=None, allow=(0, 1), fastest=False):
     return (min(walls) if fastest else statistics.median(walls)), statistics.median(cpus), rss
 
 
+def timed_pair(first, second, runs, second_out=None):
+    """timed() of two commands, their runs taking turns, so that whatever else the machine
+    does moves both alike: ((wall, user+sys) of first, (wall, user+sys) of second)."""
+    a, b = [], []
+    for _ in range(runs):
+        a.append(timed(first, 1)[:2])
+        b.append(timed(second, 1, out=second_out)[:2])
+    med = lambda xs, k: statistics.median(x[k] for x in xs)
+    return (med(a, 0), med(a, 1)), (med(b, 0), med(b, 1))
+
+
+def settle(paths, seconds=3.5):
+    """Waits until the files were last changed `seconds` ago: tirvol trusts an image's file
+    times (and reads it no second time before a save) only for a file not written just
+    before it was opened, which is what a user's image is."""
+    newest = max(os.stat(p).st_ctime for p in paths)
+    time.sleep(max(0.0, newest + seconds - time.time()))
+
+
 def fmt_ms(ms):
     return f"{ms * 1e3:.0f} µs" if ms < 1 else f"{ms:.2f} ms" if ms < 100 else f"{ms:.0f} ms"
 
@@ -97,6 +116,13 @@ def main():
 
 
 def report(build, bench, tirvol, work, min_time, reps, runs):
+    # The samples of the whole-process timings are made first: they have aged while the
+    # benchmarks run, as a user's image has.
+    sample8 = os.path.join(work, "x100.bin")
+    sample16 = os.path.join(work, "x100-16.bin")
+    subprocess.run([tirvol, "sample", sample8], check=True, capture_output=True)
+    subprocess.run([tirvol, "sample", sample16, "--size", str(16 * MIB)], check=True,
+                   capture_output=True)
     gb = {}
     for name in ("find_bytes", "output", "map", "editor", "crafted", "window_model"):
         if not os.access(os.path.join(bench, f"bench_{name}"), os.X_OK):
@@ -132,11 +158,7 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
 
     # Whole processes on files made by tirvol itself.
     print("timing whole processes ...", file=sys.stderr)
-    sample8 = os.path.join(work, "x100.bin")
-    sample16 = os.path.join(work, "x100-16.bin")
-    subprocess.run([tirvol, "sample", sample8], check=True, capture_output=True)
-    subprocess.run([tirvol, "sample", sample16, "--size", str(16 * MIB)], check=True,
-                   capture_output=True)
+    settle([sample8, sample16])
     edits = os.path.join(work, "edits.txt")
     with open(edits, "w", encoding="utf-8") as f:
         f.write("rename m262368 Контакты\ntitle kc Заметки\ndown m262640\n")
@@ -148,14 +170,21 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
     # The save's peer lists every differing byte into a file, as the patch save writes its
     # blocks into one: with its output thrown away GNU cmp stops at the first difference.
     subprocess.run(save_argv(sample16, whole), check=True, capture_output=True)
-    save_wall, save_cpu, _ = timed(save_argv(sample16, os.path.join(work, "x.dif")), runs)
     cmp_out = os.path.join(work, "cmp.txt")
-    cmp_wall, cmp_cpu, _ = timed(["cmp", "-l", sample16, whole], runs, out=cmp_out)
+    (save_wall, save_cpu), (cmp_wall, cmp_cpu) = timed_pair(
+        save_argv(sample16, os.path.join(work, "x.dif")), ["cmp", "-l", sample16, whole], runs,
+        second_out=cmp_out)
     r = save_wall / cmp_wall
     rows.append(("`tirvol save -o x.dif` of a 3-line edit, sample 16 MiB, whole process",
                  fmt_ms(save_wall),
                  f"`cmp -l` of original and saved image into a file {fmt_ms(cmp_wall)}",
                  f"{r:.2f}×", "≤ 1×", r <= 1))
+    # The save flushes its two files and their folder to the disk, cmp nothing: on a shared
+    # disk the waits for it move the wall time most. The processor time of the same runs:
+    r = save_cpu / cmp_cpu
+    rows.append(("the same save, user+sys", fmt_ms(save_cpu),
+                 f"`cmp -l` into a file, user+sys {fmt_ms(cmp_cpu)}", f"{r:.2f}×", "≤ 1×",
+                 r <= 1))
     os.remove(whole)
 
     mnu = os.path.join(work, "found.mnu")

@@ -33,24 +33,27 @@ constexpr std::array<unsigned char, 130> kUtf8 = [] {
 
 // Every pair of bytes and every single byte with the 1-based position of its first
 // occurrence in kUtf8 (0 when none), so decoding is one look-up per pair. Filled from the
-// last position down, so the first occurrence is what stays.
+// last position down, so the first occurrence is what stays. Made by the compiler: the
+// program's data, not built by every run.
 struct PositionTables {
   std::array<std::uint8_t, 65536> pair{};
   std::array<std::uint8_t, 256> single{};
-  PositionTables() {
-    for (std::size_t p = kUtf8.size(); p >= 1; --p) {
-      single[kUtf8[p - 1]] = static_cast<std::uint8_t>(p);
-      if (p < kUtf8.size())
-        pair[static_cast<std::size_t>(kUtf8[p - 1]) * 256 + kUtf8[p]] =
-            static_cast<std::uint8_t>(p);
-    }
-  }
 };
 
+constexpr PositionTables kTables = [] {
+  PositionTables t;
+  for (std::size_t p = kUtf8.size(); p >= 1; --p) {
+    t.single[kUtf8[p - 1]] = static_cast<std::uint8_t>(p);
+    if (p < kUtf8.size())
+      t.pair[static_cast<std::size_t>(kUtf8[p - 1]) * 256 + kUtf8[p]] =
+          static_cast<std::uint8_t>(p);
+  }
+  return t;
+}();
+
 int findInTable(const unsigned char *seq, std::size_t len) {
-  static const PositionTables tables;
-  return len == 2 ? tables.pair[static_cast<std::size_t>(seq[0] * 256 + seq[1])]
-                  : tables.single[seq[0]];
+  return len == 2 ? kTables.pair[static_cast<std::size_t>(seq[0] * 256 + seq[1])]
+                  : kTables.single[seq[0]];
 }
 } // namespace
 
