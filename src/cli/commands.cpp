@@ -146,11 +146,9 @@ int mapCheck(const Options &o, Report &report) {
     std::cerr << *problem << '\n';
     return kFileError;
   }
-  const auto data = fromStdin ? readStdin(kMaxMapSize) : readFileBytes(o.mapFile, kMaxMapSize);
-  if (!data) {
-    std::cerr << "Не удалось прочитать карту: " << name << '\n';
+  const auto data = readMapInput(o.mapFile);
+  if (!data)
     return kFileError;
-  }
   const auto skipped =
       checkMap(std::string_view(reinterpret_cast<const char *>(data->data()), data->size()), 0);
   reportFindings(name, skipped, "skipped", report);

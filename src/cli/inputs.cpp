@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/files.h"
+#include "core/limits.h"
 
 namespace tirvol::cli {
 
@@ -51,6 +52,14 @@ std::optional<std::string> stdinProblem(const std::string &command, const Option
 }
 
 std::optional<Bytes> readStdin(std::uint64_t maxSize) { return readStandardInput(maxSize); }
+
+std::optional<Bytes> readMapInput(const std::string &path) {
+  const bool fromStdin = path == "-";
+  auto data = fromStdin ? readStdin(kMaxMapSize) : readFileBytes(path, kMaxMapSize);
+  if (!data)
+    std::cerr << "Не удалось прочитать карту: " << (fromStdin ? kStdinName : path) << '\n';
+  return data;
+}
 
 StdinCopy::~StdinCopy() {
   if (!path_.empty())

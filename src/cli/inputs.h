@@ -25,6 +25,10 @@ inline constexpr const char *kStdinName = "(стандартный ввод)";
 // Standard input read whole; nothing when it holds more than maxSize bytes or fails.
 [[nodiscard]] std::optional<tirvol::Bytes> readStdin(std::uint64_t maxSize);
 
+// The map path ("-": standard input) read whole, up to the map size limit; nothing, with
+// "Не удалось прочитать карту: NAME" said on standard error, when it cannot be read.
+[[nodiscard]] std::optional<tirvol::Bytes> readMapInput(const std::string &path);
+
 // Standard input copied into a private temporary folder, for the commands that open an image
 // by name (saving a patch compares with the file on disk). Removed with this object.
 class StdinCopy {

@@ -35,11 +35,9 @@ int mapCheckImage(const Options &o, Report &report) {
     std::cerr << *problem << '\n';
     return kFileError;
   }
-  const auto data = readFileBytes(o.mapFile, kMaxMapSize);
-  if (!data) {
-    std::cerr << "Не удалось прочитать карту: " << o.mapFile << '\n';
+  const auto data = readMapInput(o.mapFile);
+  if (!data)
     return kFileError;
-  }
   // The image is opened as the window opens it with this map: its [addbin] files, if any,
   // are inserted from --insert.
   Options opening = o;

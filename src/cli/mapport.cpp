@@ -5,6 +5,7 @@
 #include "analysis/mapport.h"
 #include "cli/Session.h"
 #include "cli/commands.h"
+#include "cli/inputs.h"
 #include "cli/report.h"
 #include "core/files.h"
 #include "core/limits.h"
@@ -56,11 +57,9 @@ int mapPort(const Options &o, Report &report) {
       std::cerr << o.output << ": это один из входных файлов, карта туда не пишется\n";
       return kRefused;
     }
-  const auto map = readFileBytes(o.mapFile, kMaxMapSize);
-  if (!map) {
-    std::cerr << "Не удалось прочитать карту: " << o.mapFile << '\n';
+  const auto map = readMapInput(o.mapFile);
+  if (!map)
     return kFileError;
-  }
   Options oldOptions = o;
   oldOptions.map = o.mapFile;
   Session before(oldOptions);

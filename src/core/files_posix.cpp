@@ -58,6 +58,20 @@ FileStamp stampOf(const struct stat &st) {
           nanoseconds(now)};
 }
 
+// path opened for reading, st filled: -1 when it cannot be opened, is no regular file or is
+// longer than maxSize.
+int openRegular(const std::string &path, std::uint64_t maxSize, struct stat &st) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > maxSize) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 } // namespace
 
 std::optional<FileStamp> fileStamp(const std::string &path) {
@@ -69,15 +83,10 @@ std::optional<FileStamp> fileStamp(const std::string &path) {
 
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
                                                        std::uint64_t maxSize, FileStamp *stamp) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  const int fd = openRegular(path, maxSize, st);
   if (fd < 0)
     return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) > maxSize) {
-    ::close(fd);
-    return std::nullopt;
-  }
   if (stamp)
     *stamp = stampOf(st);
   // Images are megabytes: ask for huge pages before the buffer is first touched, so that
@@ -110,15 +119,10 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
 
 std::optional<ImageBuffer> mapFileBytes(const std::string &path, std::uint64_t maxSize,
                                         FileStamp *stamp) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  const int fd = openRegular(path, maxSize, st);
   if (fd < 0)
     return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) > maxSize) {
-    ::close(fd);
-    return std::nullopt;
-  }
   const auto size = static_cast<std::size_t>(st.st_size);
   // Address space for the longest image, taken by nothing until written; the file is mapped
   // over its start. Only the last page of the file is partly the file's: past its end, a page
