@@ -33,8 +33,19 @@ struct LanguageEntry {
   std::int32_t tag = 0;
 };
 
-// What "Command2" does when pressed: run the analysis, or, once it ran, write the map it found.
+// What the analysis button does when pressed: run the analysis, or, once it ran, write the
+// map it found.
 enum class AnalysisButton { Analyse, WriteMap };
+
+// The progress bar of a long job (the opening's insertion pass, the analysis).
+struct Progress {
+  bool visible = false;
+  int percent = 0; // 0..100
+};
+
+// The controls whose hint the status bar's second panel shows while the pointer is over them
+// (Background: over none of them).
+enum class Control { InsideCheck, SaveButton, AddedBlocks, KeyTree, Background };
 
 // What the window shows besides the trees. Texts are UTF-8.
 struct FormState {
@@ -48,9 +59,9 @@ struct FormState {
   // The key tree lies over the right part of the languages list; while no language is
   // confirmed it is empty and would hide language names, so it shows from the confirmation on.
   bool lmenuVisible = false;
-  AnalysisButton command2 = AnalysisButton::Analyse;
-  bool command1Enabled = true;
-  bool image2Visible = false; // the added-block indicator
+  AnalysisButton analysisButton = AnalysisButton::Analyse;
+  bool saveEnabled = true;     // false while a save runs
+  bool hasAddedBlocks = false; // the image holds blocks added by an earlier patch (indicator)
   std::array<std::string, 2> status{"Комментарий", ""};
   std::string statusTooltip; // the first panel's tooltip: the map lines the load skipped
   // What the last save or map write did: the files written, or why nothing was (a panel of
@@ -60,12 +71,11 @@ struct FormState {
   // Why the last refused edit did nothing, for the status bar; noticeCount grows with each.
   std::string notice;
   int noticeCount = 0;
-  bool pbVisible = false;
-  int pbValue = 0; // 0..100
+  Progress progress;
 
-  // The caption Command2 shows for its state.
-  [[nodiscard]] std::string command2Caption() const {
-    return command2 == AnalysisButton::Analyse ? "Анализ" : "Сохранить mnu";
+  // The caption the analysis button shows for its state.
+  [[nodiscard]] std::string analysisCaption() const {
+    return analysisButton == AnalysisButton::Analyse ? "Анализ" : "Сохранить mnu";
   }
 };
 
@@ -201,12 +211,8 @@ public:
   [[nodiscard]] bool canUndo() const { return undoStack_.canUndo(); }
   [[nodiscard]] bool canRedo() const { return undoStack_.canRedo(); }
 
-  // Hints of the status bar's second panel.
-  void hintCheck1();
-  void hintCommand1();
-  void hintImage2();
-  void hintBackground();
-  void hintLmenu();
+  // The hint of the status bar's second panel for the control under the pointer.
+  void hint(Control control);
   // target: where a double-click would add the resource under the pointer (nullptr: none).
   void hintTMenu(const Node *nodeUnderPointer, const Node *target = nullptr);
 

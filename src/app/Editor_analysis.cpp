@@ -11,14 +11,14 @@ namespace tirvol {
 void Editor::SetLine(float i) {
   const float value = static_cast<float>(kProgressMax) * i;
   if (value >= 0 && value <= static_cast<float>(kProgressMax))
-    form.pbValue = static_cast<int>(std::nearbyint(value));
+    form.progress.percent = static_cast<int>(std::nearbyint(value));
   host_.yieldEvents();
 }
 
 void Editor::runAnalysis() {
   analysing_ = true;
-  form.pbVisible = true;
-  form.pbValue = 0;
+  form.progress.visible = true;
+  form.progress.percent = 0;
   {
     // The view hears the found menus as one reset, not one row at a time.
     const Tree::Batch batch(model.tMenu);
@@ -33,8 +33,8 @@ void Editor::runAnalysis() {
     if (findKeyTables(fw, model, host_))
       loadMapBin(fw, model, host_, MapPass::Refill);
   });
-  form.command2 = AnalysisButton::WriteMap;
-  form.pbVisible = false;
+  form.analysisButton = AnalysisButton::WriteMap;
+  form.progress.visible = false;
   analysing_ = false;
   host_.redraw();
 }
@@ -42,13 +42,13 @@ void Editor::runAnalysis() {
 void Editor::analyse() {
   // A press that arrives through the progress updates of a running analysis is ignored, and
   // once the analysis ran the button writes the map instead.
-  if (analysing_ || form.command2 != AnalysisButton::Analyse)
+  if (analysing_ || form.analysisButton != AnalysisButton::Analyse)
     return;
   runAnalysis();
 }
 
 void Editor::writeFoundMap(const std::string &target) {
-  if (analysing_ || form.command2 != AnalysisButton::WriteMap)
+  if (analysing_ || form.analysisButton != AnalysisButton::WriteMap)
     return;
   // After a port the map carried over is written as it came, else the one the analysis found.
   const MapWritten written = portedMap_ ? writeMapText(fw, model, host_, *portedMap_, target)

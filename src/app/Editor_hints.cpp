@@ -5,17 +5,25 @@
 
 namespace tirvol {
 
-void Editor::hintCheck1() {
-  form.status[1] = "Позволяет разместить меню внутри бина, т.е. сделать универсальный патч";
+void Editor::hint(Control control) {
+  switch (control) {
+  case Control::InsideCheck:
+    form.status[1] = "Позволяет разместить меню внутри бина, т.е. сделать универсальный патч";
+    return;
+  case Control::SaveButton:
+    form.status[1] = "Сохранение вашего меню в формате Dif файла или всего бина.";
+    return;
+  case Control::AddedBlocks:
+    form.status[1] = "В прошивке есть код изменённый в Quillan или этой программой";
+    return;
+  case Control::KeyTree:
+    form.status[1] = "Исправьте, если необходимо названия пунктов";
+    return;
+  case Control::Background:
+    form.status[1].clear();
+    return;
+  }
 }
-void Editor::hintCommand1() {
-  form.status[1] = "Сохранение вашего меню в формате Dif файла или всего бина.";
-}
-void Editor::hintImage2() {
-  form.status[1] = "В прошивке есть код изменённый в Quillan или этой программой";
-}
-void Editor::hintBackground() { form.status[1].clear(); }
-void Editor::hintLmenu() { form.status[1] = "Исправьте, если необходимо названия пунктов"; }
 void Editor::hintTMenu(const Node *node, const Node *target) {
   if (!canAdd(node)) {
     form.status[1].clear();

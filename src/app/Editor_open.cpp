@@ -74,7 +74,7 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   // The one search for the blocks of earlier edits: the indicator shows them, and every save's
   // free-space search starts from what it found.
   fw.blockMarkers = firstAndLastBlockMarker(fw.bin);
-  form.image2Visible = (*fw.blockMarkers)[0] >= 0;
+  form.hasAddedBlocks = (*fw.blockMarkers)[0] >= 0;
   return true;
 }
 
@@ -117,14 +117,14 @@ void Editor::confirmLanguage() {
   form.languagesEnabled = false;
   form.languagesVisible = false;
   form.status[0] = "Загрузка языковых ресурсов";
-  form.pbVisible = true;
+  form.progress.visible = true;
   host_.redraw();
 
   const auto index = static_cast<std::size_t>(fw.langIndex);
   if (index < fw.langPtr.size())
     loadLanguage(fw, fw.langPtr[index], languageTextCount(fw, index));
 
-  form.pbVisible = false;
+  form.progress.visible = false;
   form.status[0] = "Комментарий";
   form.tMenuVisible = true;
   form.lmenuVisible = true;

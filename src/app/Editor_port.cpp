@@ -27,7 +27,7 @@ constexpr std::size_t kListed = 40; // a tooltip, not a report: map-port lists t
 
 bool Editor::canPortMap() const {
   return imageOpen() && languageConfirmed_ && !mapRead_ && !portedMap_ && !analysing_ &&
-         form.command2 == AnalysisButton::Analyse && !modified() && !fw.texts.empty();
+         form.analysisButton == AnalysisButton::Analyse && !modified() && !fw.texts.empty();
 }
 
 bool Editor::openOtherVersion(const std::string &path, Firmware &other) {
@@ -113,7 +113,7 @@ bool Editor::portMapFromOtherVersion(const std::optional<std::string> &image,
   undoStack_.clear();
   rememberOpenedTexts();
   portedMap_ = lastPort_->text;
-  form.command2 = AnalysisButton::WriteMap;
+  form.analysisButton = AnalysisButton::WriteMap;
   noteMapPorted(mapPath);
   listFindings();
   // No longer "no map": one is loaded, not yet written.

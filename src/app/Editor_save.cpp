@@ -44,10 +44,10 @@ private:
 
 void Editor::save(const std::optional<std::string> &path) {
   // A save during the analysis would grow the image under the running search.
-  if (saving_ || analysing_ || !form.command1Enabled)
+  if (saving_ || analysing_ || !form.saveEnabled)
     return;
   saving_ = true;
-  form.command1Enabled = false;
+  form.saveEnabled = false;
   host_.redraw();
   lastSave_ = SaveOutcome{};
   lastEncode_ = EncodeReport{};
@@ -87,7 +87,7 @@ void Editor::save(const std::optional<std::string> &path) {
   }
   noteSave();
   noteDropped();
-  form.command1Enabled = true;
+  form.saveEnabled = true;
   saving_ = false;
   host_.redraw();
 }

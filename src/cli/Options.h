@@ -17,7 +17,8 @@ inline constexpr int kFileError = 3;
 struct Options {
   std::string image;
   std::string patch;                // apply, explain
-  std::string image2;               // diff: the second image; map-port: the new image
+  std::string imageB;               // diff: the image compared with the first
+  std::string newImage;             // map-port: the image the map is carried to
   std::vector<std::string> patches; // combine
   std::string mapFile;              // map-check
   std::string map;                  // --map

@@ -79,7 +79,7 @@ int analyse(const Options &o, Report &report) {
   Session s(withAnalysis);
   if (int rc = prepareTree(s); rc != kDone)
     return rc;
-  if (s.editor->form.command2 != AnalysisButton::WriteMap)
+  if (s.editor->form.analysisButton != AnalysisButton::WriteMap)
     return kRefused;     // the analysis found nothing to write, and said so
   if (o.output == "-") { // the map the writer would write, on standard output
     std::cout << mapText(s.editor->fw, s.editor->model);

@@ -70,7 +70,7 @@ int diff(const Options &o, Report &report) {
     return rc;
   // B is read with A's map and language, so that one key means one slot in both.
   Options second = o;
-  second.image = o.image2;
+  second.image = o.imageB;
   second.map = a.editor->model.mapPath;
   Session b(second);
   if (int rc = load(b); rc != kDone)

@@ -36,7 +36,8 @@ std::optional<std::string> stdinProblem(const std::string &command, const Option
                 : port ? "образом OLD"
                        : "образом"},
       {o.mapFile, "картой"},
-      {o.image2, diff ? "образом B" : "образом NEW"},
+      {o.imageB, "образом B"},
+      {o.newImage, "образом NEW"},
       {o.patch, "патчем"},
       {o.edits, "сценарием правок"},
   };

@@ -52,7 +52,7 @@ int mapPort(const Options &o, Report &report) {
     std::cerr << "-o - и --json вместе нельзя: стандартный вывод занят картой\n";
     return kUsage;
   }
-  for (const std::string &input : {o.image, o.mapFile, o.image2})
+  for (const std::string &input : {o.image, o.mapFile, o.newImage})
     if (!toStdout && (o.output == input || (fileExists(input) && sameFile(o.output, input)))) {
       std::cerr << o.output << ": это один из входных файлов, карта туда не пишется\n";
       return kRefused;
@@ -67,7 +67,7 @@ int mapPort(const Options &o, Report &report) {
     return rc;
   // The new image has no map yet: none is looked for.
   Options newOptions = o;
-  newOptions.image = o.image2;
+  newOptions.image = o.newImage;
   newOptions.map = o.mapFile + ".нет";
   newOptions.inserts.clear();
   Session after(newOptions);

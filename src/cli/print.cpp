@@ -193,7 +193,7 @@ json infoJson(const Editor &e, const CliHost &host) {
           {"langIndex", e.fw.langIndex},
           {"textCount", e.fw.textCount},
           {"textTablePos", e.fw.textTablePos},
-          {"addedBlocks", e.form.image2Visible},
+          {"addedBlocks", e.form.hasAddedBlocks},
           {"inserted", inserted}};
 }
 
@@ -215,7 +215,7 @@ std::string infoText(const Editor &e, const CliHost &host) {
   out << "Язык по умолчанию:\t" << e.fw.langIndex << '\n';
   out << "Текстов:\t" << e.fw.textCount << '\n';
   out << "Заголовок строк:\t" << e.fw.textTablePos << '\n';
-  out << "Добавленные блоки:\t" << (e.form.image2Visible ? "есть" : "нет") << '\n';
+  out << "Добавленные блоки:\t" << (e.form.hasAddedBlocks ? "есть" : "нет") << '\n';
   for (std::size_t i = 1; i < e.fw.addBinPos.size(); ++i)
     out << "Вставлен:\t0x" << hexUpper(static_cast<std::uint32_t>(e.fw.addBinPos[i])) << '\t'
         << e.fw.addBinPath[i] << '\n';

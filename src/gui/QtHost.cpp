@@ -12,9 +12,9 @@
 #include <algorithm>
 
 #include "FileDialogs.h"
+#include "MainWindow.h"
 #include "Settings.h"
 #include "core/files.h"
-#include "frmMain.h"
 #include "text/cp1251.h"
 
 namespace tirvol {

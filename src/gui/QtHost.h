@@ -16,7 +16,7 @@ class QWidget;
 
 namespace tirvol {
 
-class frmMain;
+class MainWindow;
 
 // "desc|pattern|desc|pattern" → Qt's "desc (pattern);;desc (pattern)". A pattern list with
 // ";" between patterns gets Qt's spaces; a description that already ends in "(pattern)" is
@@ -34,7 +34,7 @@ inline constexpr const char *kAppTitle = "TirvolX100";
 class QtHost : public Host {
 public:
   // answers: when given, takes the file dialogs, messages and questions.
-  QtHost(frmMain &window, Host *answers = nullptr) : window_(window), answers_(answers) {}
+  QtHost(MainWindow &window, Host *answers = nullptr) : window_(window), answers_(answers) {}
 
   std::string fileDialog(const std::string &filter, const std::string &defaultExt,
                          bool openMode) override;
@@ -69,7 +69,7 @@ private:
   std::string runFileDialog(const FileDialogPlan &plan, const std::string &filter,
                             const std::string &defaultExt);
 
-  frmMain &window_;
+  MainWindow &window_;
   FileDialogPlan lastPlan_;
   bool choosingImage_ = false;
   bool batching_ = false;

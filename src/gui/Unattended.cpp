@@ -8,10 +8,10 @@
 
 #include <iostream>
 
+#include "MainWindow.h"
 #include "MapFolders.h"
 #include "PreviewWindow.h"
 #include "core/files.h"
-#include "frmMain.h"
 
 namespace tirvol {
 
@@ -90,7 +90,7 @@ int runUnattended(const std::string &programDir, const std::string &image,
     return 3;
   }
   QuietHost quiet;
-  frmMain window(programDir, &quiet);
+  MainWindow window(programDir, &quiet);
   window.setMapFolders(standardMapFolders());
   window.show();
   window.startUp(image);

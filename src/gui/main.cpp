@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "MainWindow.h"
 #include "MapFolders.h"
 #include "Russian.h"
 #include "Unattended.h"
 #include "core/appversion.h"
 #include "core/files.h"
-#include "frmMain.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ int main(int argc, char *argv[]) {
 
   if (image && !tirvol::fileExists(*image))
     std::cerr << "Файл не найден: " << *image << '\n';
-  tirvol::frmMain window(programDir);
+  tirvol::MainWindow window(programDir);
   window.setMapFolders(tirvol::standardMapFolders());
   window.show();
   if (parser.isSet(preview))

@@ -45,7 +45,7 @@ TEST(AnalysisOfTheSample, FindsMenusCommandsAndKeysAndItsMapReadsBack) {
   SampleRun found(dir, dir + "/none.mnu");
   auto &e = found.editor;
   e.analyse();
-  EXPECT_EQ(e.form.command2Caption(), "Сохранить mnu");
+  EXPECT_EQ(e.form.analysisCaption(), "Сохранить mnu");
   const Node *f = e.model.tMenu.find("f");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->text, w1251("Найденные ресурсы"));

@@ -144,8 +144,8 @@ TEST(OpenFirmware, AddedBlockIndicatorNeedsAZeroAfterMBLK) {
   auto without = base;
   const std::vector<std::uint8_t> other{'M', 'B', 'L', 'K', 1};
   without.insert(without.end(), other.begin(), other.end());
-  EXPECT_TRUE(openBytes(with)->editor->form.image2Visible);
-  EXPECT_FALSE(openBytes(without)->editor->form.image2Visible);
+  EXPECT_TRUE(openBytes(with)->editor->form.hasAddedBlocks);
+  EXPECT_FALSE(openBytes(without)->editor->form.hasAddedBlocks);
 }
 
 TEST(OpenFirmware, BadImagesOpenWithoutCrashing) {
@@ -204,7 +204,7 @@ TEST(ConfirmLanguage, ClickThenDoubleClickLoadsThatLanguage) {
     EXPECT_FALSE(e.form.languagesVisible);
     EXPECT_FALSE(e.form.languagesEnabled);
     EXPECT_TRUE(e.form.tMenuVisible);
-    EXPECT_FALSE(e.form.pbVisible);
+    EXPECT_FALSE(e.form.progress.visible);
     EXPECT_EQ(e.form.status[0], "Комментарий");
     EXPECT_EQ(e.form.label, "Ресурсы прошивки");
     const std::size_t n = recipe.texts[static_cast<std::size_t>(row.expected)].size();

@@ -154,7 +154,7 @@ TEST(PortMap, WhenItIsOfferedAndAnUnrelatedImageCarriesNothing) {
   host.askAnswers = {false};
   EXPECT_TRUE(e.portMapFromOtherVersion(v.first(), v.firstMap()));
   EXPECT_FALSE(fileExists(v.nextMap()));
-  EXPECT_EQ(e.form.command2Caption(), "Сохранить mnu");
+  EXPECT_EQ(e.form.analysisCaption(), "Сохранить mnu");
   EXPECT_FALSE(e.canPortMap());
   EXPECT_EQ(e.form.done,
             "Карта перенесена из " + sampleVersion() + ".mnu, ещё не записана: «Сохранить mnu»");

@@ -68,7 +68,7 @@ SampleWindow::SampleWindow() {
       writeFileAtomic(path(sampleVersion() + ".mnu"),
                       ByteView(reinterpret_cast<const std::uint8_t *>(map.data()), map.size()))
           .ok;
-  window = std::make_unique<frmMain>(dir(), &host);
+  window = std::make_unique<MainWindow>(dir(), &host);
   lmenuTester_ = std::make_unique<QAbstractItemModelTester>(
       lmenu()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
   tMenuTester_ = std::make_unique<QAbstractItemModelTester>(

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "MainWindow.h"
 #include "ScriptedHost.h"
-#include "frmMain.h"
 
 class QTimer;
 class QWidget;
@@ -58,7 +58,7 @@ public:
   [[nodiscard]] bool editorText(QString &text) const;
 
   ScriptedHost host;
-  std::unique_ptr<frmMain> window;
+  std::unique_ptr<MainWindow> window;
 
 private:
   QTemporaryDir dir_;

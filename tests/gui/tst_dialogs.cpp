@@ -257,7 +257,7 @@ void Dialogs::missingMapDialogNamesVersionThenHint() {
   // The program folder holds no map for the image's version; the window's own dialogs ask.
   QTemporaryDir program;
   QVERIFY(program.isValid());
-  frmMain window(program.path().toStdString());
+  MainWindow window(program.path().toStdString());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   const QString version = QString::fromStdString(sampleVersion());

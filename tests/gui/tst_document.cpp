@@ -92,7 +92,7 @@ void Document::firstStartShowsWholeTrees() {
   QVERIFY(w.ready());
   w.openAndConfirm();
   QTest::mouseClick(w.widget<QPushButton>("Command2"), Qt::LeftButton); // all resources
-  QCOMPARE(w.window->width(), w.window->twipsX(frmMain::kFirstStartWidth));
+  QCOMPARE(w.window->width(), w.window->twipsX(MainWindow::kFirstStartWidth));
   for (QTreeView *tree : {w.lmenu(), w.tMenu()}) {
     QVERIFY2(tree->verticalScrollBar()->maximum() == 0, qPrintable(tree->objectName()));
     QVERIFY2(tree->horizontalScrollBar()->maximum() == 0, qPrintable(tree->objectName()));

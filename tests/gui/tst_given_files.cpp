@@ -65,7 +65,7 @@ struct User {
   ~User() { delete watch.data(); }
 };
 
-void confirmLanguage(frmMain &window) {
+void confirmLanguage(MainWindow &window) {
   auto *list = window.findChild<QTreeWidget *>(QStringLiteral("lstLengv"));
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                      QPoint(10, list->viewport()->height() - 5));
@@ -92,7 +92,7 @@ void GivenFiles::mapAsksForTheImageAndOpensItWithTheMap() {
   const std::string map = joinPath(elsewhere.path().toStdString(), "phone.MNU");
   QVERIFY(QFile::copy(QString::fromStdString(sample.path(sampleVersion() + ".mnu")),
                       QString::fromStdString(map)));
-  frmMain window(program.path().toStdString());
+  MainWindow window(program.path().toStdString());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   User user;
@@ -134,7 +134,7 @@ void GivenFiles::patchSaysWhatItIsAndOffersAnImage() {
   QVERIFY(fileExists(sample.path("edit.dif")) && fileExists(sample.path("edit_cancel.dif")));
   const std::string given = sample.path(undo ? "edit_cancel.dif" : "edit.dif");
 
-  frmMain window(sample.dir());
+  MainWindow window(sample.dir());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   User user;

@@ -32,8 +32,8 @@ private slots:
 void Layout::designState() {
   SampleWindow w;
   QVERIFY(w.ready());
-  frmMain &f = *w.window;
-  QCOMPARE(f.objectName(), QString("frmMain"));
+  MainWindow &f = *w.window;
+  QCOMPARE(f.objectName(), QString("MainWindow"));
   QCOMPARE(w.caption(), QString("Моё меню"));
   QCOMPARE(f.palette().color(QPalette::Window), QColor(Qt::white));
 
@@ -94,7 +94,7 @@ void Layout::resizeRules() {
   QVERIFY(w.ready());
   if (confirmed)
     w.openAndConfirm();
-  frmMain &f = *w.window;
+  MainWindow &f = *w.window;
   f.resize(size);
   QTest::qWait(0);
 

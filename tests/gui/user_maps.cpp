@@ -23,7 +23,7 @@ using namespace tirvol::test;
 
 namespace {
 
-void confirmLanguage(frmMain &window) {
+void confirmLanguage(MainWindow &window) {
   auto *list = window.findChild<QTreeWidget *>(QStringLiteral("lstLengv"));
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                      QPoint(10, list->viewport()->height() - 5));
@@ -68,7 +68,7 @@ void UserMaps::mapWrittenToUserFolderAndFoundNextTime() {
   {
     // No map anywhere yet: the map dialog is cancelled, the opening says none was found.
     ScriptedHost host;
-    frmMain window(program.toStdString(), &host);
+    MainWindow window(program.toStdString(), &host);
     window.setMapFolders(standardMapFolders());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -96,7 +96,7 @@ void UserMaps::mapWrittenToUserFolderAndFoundNextTime() {
 
   // The next window on the image finds the map there: no dialog, no message, full trees.
   ScriptedHost host;
-  frmMain window(program.toStdString(), &host);
+  MainWindow window(program.toStdString(), &host);
   window.setMapFolders(standardMapFolders());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));

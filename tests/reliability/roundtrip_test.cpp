@@ -132,7 +132,7 @@ TEST(MapRoundTrip, MapWrittenByTheAnalysisReadsBackIntoTheAnalysedTrees) {
     auto s = withMap ? openSample(0, "rt-an")
                      : openSession(makeSampleImage(0), "", sampleVersion(), "rt-an");
     s->editor->analyse();
-    ASSERT_EQ(s->editor->form.command2Caption(), "Сохранить mnu");
+    ASSERT_EQ(s->editor->form.analysisCaption(), "Сохранить mnu");
     const std::string text = mapText(s->fw(), s->model());
     auto fresh = reload(0, text);
     EXPECT_TRUE(fresh->editor->mapSkipped().empty());

@@ -7,7 +7,7 @@
 //
 // Below the menu bar lies the form: the controls, placed in twips, the unit the window was
 // designed in (1440 per inch, at the screen's logical DPI), following the resize rules in
-// Form_Resize. A handle between the two trees lets the user widen the key tree.
+// layOutForm. A handle between the two trees lets the user widen the key tree.
 
 #include <QWidget>
 
@@ -43,17 +43,17 @@ class TreeSplitter;
 class SelectionSync;
 class TreeModel;
 
-class frmMain : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
 
 public:
   // programDir: where the maps named after firmware versions live. answers: a Host that
   // answers the file dialogs, messages and questions instead of real boxes (tests, the
   // unattended run); nullptr for the real ones.
-  explicit frmMain(std::string programDir, Host *answers = nullptr, QWidget *parent = nullptr);
-  ~frmMain() override;
-  frmMain(const frmMain &) = delete;
-  frmMain &operator=(const frmMain &) = delete;
+  explicit MainWindow(std::string programDir, Host *answers = nullptr, QWidget *parent = nullptr);
+  ~MainWindow() override;
+  MainWindow(const MainWindow &) = delete;
+  MainWindow &operator=(const MainWindow &) = delete;
 
   [[nodiscard]] Editor &editor() { return editor_; }
   [[nodiscard]] const Editor &editor() const { return editor_; }
@@ -121,35 +121,35 @@ private:
   void connectControls();
   void trackMouse(QWidget *widget);
 
-  void Form_Resize();
+  void layOutForm();
   void placeProgressBar();
   void refreshLanguages();
 
   // The node the key tree's view shows selected; nullptr when it shows none.
   [[nodiscard]] Node *lmenuTarget() const;
 
-  void lstLengv_ItemClick(QTreeWidgetItem *item);
-  void lstLengv_DblClick();
-  bool lmenu_KeyUp(const QKeyEvent &event);
-  void lmenu_MouseUp(const QPoint &pos, const QPoint &globalPos);
-  void lmenu_AfterLabelEdit(Node &node, const std::string &typed);
+  void onLanguageClicked(QTreeWidgetItem *item);
+  void onLanguageConfirmed();
+  bool onKeyTreeKeyReleased(const QKeyEvent &event);
+  void onKeyTreeMouseReleased(const QPoint &pos, const QPoint &globalPos);
+  void onKeyTreeLabelEdited(Node &node, const std::string &typed);
   void startLabelEdit(Node *node);
   // The popup from the keyboard (the Menu key, Shift+F10), below the current item.
   void popupAtCurrentItem();
-  void tMenu_DblClick(const QModelIndex &index);
-  void tMenu_MouseMove(const QPoint &pos);
-  void Command1_Click();
-  void Command2_Click();
-  void Check1_Click(bool checked);
-  void mnurename_Click();
-  void mnudel_Click();
-  void mnuUp_Click();
-  void mnuDown_Click();
-  void Edit_Undo();
-  void Edit_Redo();
+  void onResourceDoubleClicked(const QModelIndex &index);
+  void onResourceTreeMouseMoved(const QPoint &pos);
+  void onSaveClicked();
+  void onAnalysisClicked();
+  void onInsideToggled(bool checked);
+  void onRename();
+  void onDelete();
+  void onMoveUp();
+  void onMoveDown();
+  void onUndo();
+  void onRedo();
   // A node dropped on lmenu (TreeModel::DropFn): an item of lmenu moves within its key's
   // menu, a resource of tMenu is added to the key it lands on.
-  bool lmenu_Drop(const void *source, const std::string &key, Node *target, int row, bool apply);
+  bool onKeyTreeDrop(const void *source, const std::string &key, Node *target, int row, bool apply);
   bool dropItem(Node &item, const Node *target, int row, bool apply);
   bool dropResource(const Node &resource, Node *target, bool apply);
 
@@ -180,14 +180,14 @@ private:
   QAction *actPreview_ = nullptr;
   QAction *actAbout_ = nullptr;
 
-  QLabel *Label2 = nullptr;
+  QLabel *resourcesLabel_ = nullptr;
   QTreeWidget *lstLengv = nullptr;
   QTreeView *tMenu = nullptr;
   QTreeView *lmenu = nullptr;
-  QPushButton *Command2 = nullptr;
-  QCheckBox *Check1 = nullptr;
-  QPushButton *Command1 = nullptr;
-  QLabel *Image2 = nullptr;
+  QPushButton *analysisButton_ = nullptr;
+  QCheckBox *insideCheck_ = nullptr;
+  QPushButton *saveButton_ = nullptr;
+  QLabel *addedBlocksIndicator_ = nullptr;
   QStatusBar *st = nullptr;
   ElidedLabel *stPanel1 = nullptr;
   ElidedLabel *stPanel2 = nullptr;

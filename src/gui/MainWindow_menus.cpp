@@ -12,11 +12,11 @@
 
 #include <memory>
 
+#include "MainWindow.h"
 #include "PreviewWindow.h"
 #include "Settings.h"
 #include "app/givenfile.h"
 #include "core/files.h"
-#include "frmMain.h"
 
 #ifndef TIRVOL_VERSION
 #define TIRVOL_VERSION "0"
@@ -35,7 +35,7 @@ QAction *named(QAction *action, const char *name) {
 
 } // namespace
 
-void frmMain::createMenuBar() {
+void MainWindow::createMenuBar() {
   menuBar_ = new QMenuBar(this);
   menuBar_->setObjectName(QStringLiteral("menuBar"));
 
@@ -62,8 +62,8 @@ void frmMain::createMenuBar() {
   actQuit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(actOpen_, &QAction::triggered, this, [this] { openImage(); });
   // Both write what "Сохранить" writes: the save dialog always asks where.
-  connect(actSave_, &QAction::triggered, this, [this] { Command1_Click(); });
-  connect(actSaveAs_, &QAction::triggered, this, [this] { Command1_Click(); });
+  connect(actSave_, &QAction::triggered, this, [this] { onSaveClicked(); });
+  connect(actSaveAs_, &QAction::triggered, this, [this] { onSaveClicked(); });
   connect(actQuit_, &QAction::triggered, this, &QWidget::close);
   connect(recentMenu_, &QMenu::aboutToShow, this, [this] { refreshRecentFiles(); });
 
@@ -81,10 +81,10 @@ void frmMain::createMenuBar() {
   actDown_ = named(edit->addAction(ui("Переместить вниз\t-")), "actDown");
   // What applies is worked out when the menu opens: the selection changes without a refresh.
   connect(edit, &QMenu::aboutToShow, this, [this] { refreshActions(); });
-  connect(actRename_, &QAction::triggered, this, [this] { mnurename_Click(); });
-  connect(actDelete_, &QAction::triggered, this, [this] { mnudel_Click(); });
-  connect(actUp_, &QAction::triggered, this, [this] { mnuUp_Click(); });
-  connect(actDown_, &QAction::triggered, this, [this] { mnuDown_Click(); });
+  connect(actRename_, &QAction::triggered, this, [this] { onRename(); });
+  connect(actDelete_, &QAction::triggered, this, [this] { onDelete(); });
+  connect(actUp_, &QAction::triggered, this, [this] { onMoveUp(); });
+  connect(actDown_, &QAction::triggered, this, [this] { onMoveDown(); });
 
   QMenu *view = menuBar_->addMenu(ui("&Вид"));
   view->setObjectName(QStringLiteral("menuView"));
@@ -103,9 +103,9 @@ void frmMain::createMenuBar() {
   refreshRecentFiles();
 }
 
-void frmMain::refreshActions() {
+void MainWindow::refreshActions() {
   const bool busy = editor_.analysing();
-  const bool canSave = editor_.canSave() && editor_.form.command1Enabled && !busy;
+  const bool canSave = editor_.canSave() && editor_.form.saveEnabled && !busy;
   actOpen_->setEnabled(!busy);
   actPortMap_->setEnabled(editor_.canPortMap());
   actSave_->setEnabled(canSave);
@@ -126,7 +126,7 @@ void frmMain::refreshActions() {
     a->setEnabled(movable);
 }
 
-void frmMain::refreshRecentFiles() {
+void MainWindow::refreshRecentFiles() {
   recentMenu_->clear();
   const QStringList recent = settings::recentFiles();
   for (qsizetype i = 0; i < recent.size(); ++i) {
@@ -143,7 +143,7 @@ void frmMain::refreshRecentFiles() {
     recentMenu_->addAction(ui("Список пуст"))->setEnabled(false);
 }
 
-void frmMain::showAbout() {
+void MainWindow::showAbout() {
   const QString text =
       ui("<b>TirvolX100 ") + QStringLiteral(TIRVOL_VERSION) +
       ui("</b><p>Редактор меню клавиш в образах прошивки телефонов X100. Показывает ресурсы "
@@ -162,7 +162,7 @@ void frmMain::showAbout() {
   box.exec();
 }
 
-bool frmMain::confirmDiscard() {
+bool MainWindow::confirmDiscard() {
   if (!editor_.modified())
     return true;
   QMessageBox box(QMessageBox::Question, windowTitle().remove(QStringLiteral("[*]")),
@@ -183,12 +183,12 @@ bool frmMain::confirmDiscard() {
     return true;
   if (box.clickedButton() != save)
     return false;
-  Command1_Click();
+  onSaveClicked();
   // Only a save that wrote its files lets the work go.
   return !editor_.modified();
 }
 
-bool frmMain::openImage(const std::optional<std::string> &path) {
+bool MainWindow::openImage(const std::optional<std::string> &path) {
   if (editor_.analysing() || labelEditOpen_ || !confirmDiscard())
     return false;
   const std::string given = path ? *path : host_.chooseImage();
@@ -214,7 +214,7 @@ bool frmMain::openImage(const std::optional<std::string> &path) {
   return true;
 }
 
-std::string frmMain::imageForGivenFile(const std::string &path, std::string &map) {
+std::string MainWindow::imageForGivenFile(const std::string &path, std::string &map) {
   if (!fileExists(path))
     return path; // the opening says so
   switch (kindOfGivenFile(path)) {
@@ -231,7 +231,7 @@ std::string frmMain::imageForGivenFile(const std::string &path, std::string &map
   return path;
 }
 
-void frmMain::closeEvent(QCloseEvent *event) {
+void MainWindow::closeEvent(QCloseEvent *event) {
   // The analysis runs inside this event's loop turns; the window stays until it ends.
   if (editor_.analysing() || !confirmDiscard()) {
     event->ignore();
@@ -242,7 +242,7 @@ void frmMain::closeEvent(QCloseEvent *event) {
   event->accept();
 }
 
-void frmMain::watchImage() {
+void MainWindow::watchImage() {
   if (!watcher_) {
     watcher_ = new QFileSystemWatcher(this);
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString &path) {
@@ -259,7 +259,7 @@ void frmMain::watchImage() {
     watcher_->addPath(QString::fromStdString(editor_.fw.binPath));
 }
 
-void frmMain::restoreSettings() {
+void MainWindow::restoreSettings() {
   const QByteArray geometry = settings::windowGeometry();
   if (geometry.isEmpty() || !restoreGeometry(geometry))
     // A first start: room for the sample's trees, unfolded as they open, without scrolling.
@@ -271,7 +271,7 @@ void frmMain::restoreSettings() {
   }
 }
 
-void frmMain::saveSettings() {
+void MainWindow::saveSettings() {
   settings::setWindowGeometry(saveGeometry());
   if (previewPlaced_)
     settings::setPreviewPosition(preview_->pos());

@@ -1,4 +1,4 @@
-#include "frmMain.h"
+#include "MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,6 +43,8 @@ bool sameLanguages(const std::vector<LanguageEntry> &a, const std::vector<Langua
   return true;
 }
 
+// The object names are the controls' names as first designed: tests and the unattended run
+// find the controls by them.
 template <class W> W *named(W *widget, const char *name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
@@ -50,19 +52,19 @@ template <class W> W *named(W *widget, const char *name) {
 
 } // namespace
 
-frmMain::frmMain(std::string programDir, Host *answers, QWidget *parent)
+MainWindow::MainWindow(std::string programDir, Host *answers, QWidget *parent)
     : QWidget(parent), host_(*this, answers), programDir_(std::move(programDir)),
       editor_(host_, programDir_) {
-  setObjectName(QStringLiteral("frmMain"));
+  setObjectName(QStringLiteral("MainWindow"));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
   setAutoFillBackground(true);
 
   form_ = new FormSurface(this);
-  form_->onResize = [this] { Form_Resize(); };
+  form_->onResize = [this] { layOutForm(); };
   form_->onBareMouseMove = [this] {
-    editor_.hintBackground();
+    editor_.hint(Control::Background);
     refresh();
   };
   createControls();
@@ -74,9 +76,9 @@ frmMain::frmMain(std::string programDir, Host *answers, QWidget *parent)
   // "Анализ", the check box, "Сохранить".
   setTabOrder(lstLengv, tMenu);
   setTabOrder(tMenu, lmenu);
-  setTabOrder(lmenu, Command2);
-  setTabOrder(Command2, Check1);
-  setTabOrder(Check1, Command1);
+  setTabOrder(lmenu, analysisButton_);
+  setTabOrder(analysisButton_, insideCheck_);
+  setTabOrder(insideCheck_, saveButton_);
   attachEditor();
 
   resize(twipsX(6705), twipsY(4920));
@@ -84,9 +86,9 @@ frmMain::frmMain(std::string programDir, Host *answers, QWidget *parent)
   refresh();
 }
 
-QWidget *frmMain::form() const { return form_; }
+QWidget *MainWindow::form() const { return form_; }
 
-void frmMain::attachEditor() {
+void MainWindow::attachEditor() {
   lmenuModel_ = std::make_unique<TreeModel>(editor_.model.lmenu);
   tMenuModel_ = std::make_unique<TreeModel>(editor_.model.tMenu);
   tMenu->setModel(tMenuModel_.get());
@@ -97,7 +99,7 @@ void frmMain::attachEditor() {
   connect(lmenu->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { refreshActions(); });
   lmenuModel_->setEditable(
-      [this](Node &node, const std::string &text) { lmenu_AfterLabelEdit(node, text); });
+      [this](Node &node, const std::string &text) { onKeyTreeLabelEdited(node, text); });
   // Both trees tell what lies behind a node: its address, what is there and its first bytes.
   const auto tooltip = [this](const Node &node) {
     return nodeTooltip(editor_.fw, editor_.model, node);
@@ -117,7 +119,7 @@ void frmMain::attachEditor() {
   shownLanguages_.clear();
 }
 
-void frmMain::detachEditor() {
+void MainWindow::detachEditor() {
   // In the order they lean on each other: the views, the links, the preview, the models.
   lmenu->setModel(nullptr);
   tMenu->setModel(nullptr);
@@ -129,7 +131,7 @@ void frmMain::detachEditor() {
   tMenuModel_.reset();
 }
 
-frmMain::~frmMain() {
+MainWindow::~MainWindow() {
   // The child widgets outlive this object's members; nothing they emit while they are torn
   // down may reach the Editor or the models any more, and the preview stops observing the
   // key tree before the tree goes.
@@ -140,13 +142,13 @@ frmMain::~frmMain() {
     child->disconnect(this);
 }
 
-void frmMain::createControls() {
-  Label2 = named(new QLabel(ui("Ресурсы"), form_), "Label2");
+void MainWindow::createControls() {
+  resourcesLabel_ = named(new QLabel(ui("Ресурсы"), form_), "Label2");
   QFont labelFont(QStringLiteral("Arial"));
   labelFont.setPointSizeF(9.75);
   labelFont.setBold(true);
-  Label2->setFont(labelFont);
-  Label2->setGeometry(twipsX(30), twipsY(30), twipsX(4215), twipsY(225));
+  resourcesLabel_->setFont(labelFont);
+  resourcesLabel_->setGeometry(twipsX(30), twipsY(30), twipsX(4215), twipsY(225));
 
   lstLengv = named(new QTreeWidget(form_), "lstLengv");
   lstLengv->setColumnCount(1);
@@ -156,23 +158,23 @@ void frmMain::createControls() {
   lstLengv->header()->setStretchLastSection(false);
   lstLengv->setGeometry(twipsX(60), twipsY(300), twipsX(6645), twipsY(2355));
 
-  Command2 = named(new QPushButton(ui("Анализ"), form_), "Command2");
-  Command2->setGeometry(twipsX(90), twipsY(4230), twipsX(1815), twipsY(345));
+  analysisButton_ = named(new QPushButton(ui("Анализ"), form_), "Command2");
+  analysisButton_->setGeometry(twipsX(90), twipsY(4230), twipsX(1815), twipsY(345));
 
-  Check1 = named(new QCheckBox(ui("Размещать меню внутри"), form_), "Check1");
+  insideCheck_ = named(new QCheckBox(ui("Размещать меню внутри"), form_), "Check1");
   // The design width fits the caption in the design font; a wider font keeps it whole.
-  Check1->setGeometry(twipsX(2010), twipsY(4290),
-                      std::max(twipsX(2535), Check1->sizeHint().width()), twipsY(225));
-  Check1->setEnabled(false);
+  insideCheck_->setGeometry(twipsX(2010), twipsY(4290),
+                            std::max(twipsX(2535), insideCheck_->sizeHint().width()), twipsY(225));
+  insideCheck_->setEnabled(false);
 
-  Command1 = named(new QPushButton(ui("Сохранить"), form_), "Command1");
-  Command1->setGeometry(twipsX(5400), twipsY(4230), twipsX(1215), twipsY(345));
+  saveButton_ = named(new QPushButton(ui("Сохранить"), form_), "Command1");
+  saveButton_->setGeometry(twipsX(5400), twipsY(4230), twipsX(1215), twipsY(345));
 
-  Image2 = named(new QLabel(form_), "Image2");
-  Image2->setGeometry(twipsX(6420), 0, twipsX(300), twipsY(270));
-  Image2->setScaledContents(true);
-  Image2->setPixmap(addedBlockIndicator(Image2->size() * 2));
-  Image2->hide();
+  addedBlocksIndicator_ = named(new QLabel(form_), "Image2");
+  addedBlocksIndicator_->setGeometry(twipsX(6420), 0, twipsX(300), twipsY(270));
+  addedBlocksIndicator_->setScaledContents(true);
+  addedBlocksIndicator_->setPixmap(addedBlockIndicator(addedBlocksIndicator_->size() * 2));
+  addedBlocksIndicator_->hide();
 
   st = named(new QStatusBar(form_), "st");
   st->setSizeGripEnabled(false);
@@ -200,14 +202,14 @@ void frmMain::createControls() {
   pb->setGeometry(twipsX(1200), twipsY(4650), twipsX(5235), twipsY(285));
   pb->hide();
 
-  for (QWidget *w : {static_cast<QWidget *>(Check1), static_cast<QWidget *>(Command1),
-                     static_cast<QWidget *>(Image2)})
+  for (QWidget *w : {static_cast<QWidget *>(insideCheck_), static_cast<QWidget *>(saveButton_),
+                     static_cast<QWidget *>(addedBlocksIndicator_)})
     trackMouse(w);
   lstLengv->viewport()->installEventFilter(this);
   lstLengv->installEventFilter(this);
 }
 
-void frmMain::createTrees() {
+void MainWindow::createTrees() {
   tMenu = named(new QTreeView(form_), "tMenu");
   tMenu->setHeaderHidden(true);
   tMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -239,7 +241,7 @@ void frmMain::createTrees() {
   treeSplitter_->onDragStart = [this] { dragStartWidth_ = lmenu->width(); };
   treeSplitter_->onDrag = [this](int dx) {
     keyTreeWidth_ = dragStartWidth_ - dx;
-    Form_Resize();
+    layOutForm();
   };
   treeSplitter_->onDragEnd = [this] { settings::setKeyTreeWidth(lmenu->width()); };
 
@@ -247,7 +249,7 @@ void frmMain::createTrees() {
   preview_ = new PreviewWindow(this);
 }
 
-void frmMain::createPopup() {
+void MainWindow::createPopup() {
   mnuUpr = named(new QMenu(this), "mnuUpr");
   mnurename = named(mnuUpr->addAction(ui("Переименовать")), "mnurename");
   mnudel = named(mnuUpr->addAction(ui("Удалить")), "mnudel");
@@ -279,8 +281,8 @@ void frmMain::createPopup() {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
   }
-  connect(undo, &QAction::triggered, this, [this] { Edit_Undo(); });
-  connect(redo, &QAction::triggered, this, [this] { Edit_Redo(); });
+  connect(undo, &QAction::triggered, this, [this] { onUndo(); });
+  connect(redo, &QAction::triggered, this, [this] { onRedo(); });
   connect(previewShow, &QAction::triggered, this, [this] { showPreview(); });
 
   // The same two at the end of the popup; their shortcuts there only name the window's.
@@ -291,44 +293,45 @@ void frmMain::createPopup() {
   mnuRedo->setShortcut(redo->shortcut());
   for (QAction *a : {mnuUndo, mnuRedo})
     a->setShortcutContext(Qt::WidgetShortcut);
-  connect(mnuUndo, &QAction::triggered, this, [this] { Edit_Undo(); });
-  connect(mnuRedo, &QAction::triggered, this, [this] { Edit_Redo(); });
+  connect(mnuUndo, &QAction::triggered, this, [this] { onUndo(); });
+  connect(mnuRedo, &QAction::triggered, this, [this] { onRedo(); });
 }
 
-void frmMain::connectControls() {
+void MainWindow::connectControls() {
   connect(lstLengv, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem *item) { lstLengv_ItemClick(item); });
+          [this](QTreeWidgetItem *item) { onLanguageClicked(item); });
   // Arrow keys choose as a click does, so the highlighted entry is the one confirmed.
   connect(lstLengv, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
     if (!rendering_ && item)
-      lstLengv_ItemClick(item);
+      onLanguageClicked(item);
   });
   connect(tMenu, &QTreeView::doubleClicked, this,
-          [this](const QModelIndex &index) { tMenu_DblClick(index); });
+          [this](const QModelIndex &index) { onResourceDoubleClicked(index); });
   connect(lmenu->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
     labelEditOpen_ = false;
     lmenuModel_->clearEditText();
   });
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(Check1, &QCheckBox::clicked, this, [this](bool checked) { Check1_Click(checked); });
-  connect(mnurename, &QAction::triggered, this, [this] { mnurename_Click(); });
-  connect(mnudel, &QAction::triggered, this, [this] { mnudel_Click(); });
-  connect(mnuUp, &QAction::triggered, this, [this] { mnuUp_Click(); });
-  connect(mnuDown, &QAction::triggered, this, [this] { mnuDown_Click(); });
+  connect(saveButton_, &QPushButton::clicked, this, [this] { onSaveClicked(); });
+  connect(analysisButton_, &QPushButton::clicked, this, [this] { onAnalysisClicked(); });
+  connect(insideCheck_, &QCheckBox::clicked, this,
+          [this](bool checked) { onInsideToggled(checked); });
+  connect(mnurename, &QAction::triggered, this, [this] { onRename(); });
+  connect(mnudel, &QAction::triggered, this, [this] { onDelete(); });
+  connect(mnuUp, &QAction::triggered, this, [this] { onMoveUp(); });
+  connect(mnuDown, &QAction::triggered, this, [this] { onMoveDown(); });
 }
 
-void frmMain::trackMouse(QWidget *widget) {
+void MainWindow::trackMouse(QWidget *widget) {
   widget->setMouseTracking(true);
   widget->installEventFilter(this);
 }
 
-void frmMain::setMapFolders(MapFolders folders) {
+void MainWindow::setMapFolders(MapFolders folders) {
   mapFolders_ = std::move(folders);
   editor_.model.mapFolders = mapFolders_;
 }
 
-void frmMain::startUp(const std::optional<std::string> &path) {
+void MainWindow::startUp(const std::optional<std::string> &path) {
   if (!path) {
     openStartImage(std::nullopt);
     return;
@@ -340,7 +343,7 @@ void frmMain::startUp(const std::optional<std::string> &path) {
   openStartImage(image);         // "": none chosen, the window stays empty
 }
 
-void frmMain::openStartImage(const std::optional<std::string> &path) {
+void MainWindow::openStartImage(const std::optional<std::string> &path) {
   lstLengv->setColumnWidth(0, std::max(0, lstLengv->width() - twipsX(30)));
   // The messages of a failed opening come in one box, with a plain word on the file.
   host_.beginMessageBatch();
@@ -356,7 +359,7 @@ void frmMain::openStartImage(const std::optional<std::string> &path) {
   refresh();
 }
 
-void frmMain::refresh() {
+void MainWindow::refresh() {
   const FormState &form = editor_.form;
   const Model &model = editor_.model;
   rendering_ = true;
@@ -364,7 +367,7 @@ void frmMain::refresh() {
   // Qt's mark of unsaved work: "*" where "[*]" stands while the key tree is modified.
   setWindowTitle(ui(form.caption) + QStringLiteral("[*]"));
   setWindowModified(editor_.modified());
-  Label2->setText(ui(form.label));
+  resourcesLabel_->setText(ui(form.label));
   refreshLanguages();
   lstLengv->setEnabled(form.languagesEnabled);
   if (!form.languagesVisible && lstLengv->isVisible()) {
@@ -381,12 +384,12 @@ void frmMain::refresh() {
   tMenu->setEnabled(form.tMenuVisible);
   treeSplitter_->setVisible(form.tMenuVisible);
 
-  Command2->setText(ui(form.command2Caption()));
+  analysisButton_->setText(ui(form.analysisCaption()));
   // Saving while the analysis runs would grow the image under the scan.
-  Command1->setEnabled(form.command1Enabled && editor_.canSave() && !editor_.analysing());
-  Check1->setEnabled(model.insideEnabled);
-  Check1->setChecked(model.insideChecked);
-  Image2->setVisible(form.image2Visible);
+  saveButton_->setEnabled(form.saveEnabled && editor_.canSave() && !editor_.analysing());
+  insideCheck_->setEnabled(model.insideEnabled);
+  insideCheck_->setChecked(model.insideChecked);
+  addedBlocksIndicator_->setVisible(form.hasAddedBlocks);
 
   stPanel1->setText(ui(form.status[0]));
   stPanel1->setToolTip(ui(form.statusTooltip));
@@ -396,7 +399,7 @@ void frmMain::refresh() {
   // An empty panel gives its room to the other (the progress bar lies over the hint's). The
   // panels are left alone while a passing message covers them.
   if (st->currentMessage().isEmpty()) {
-    stPanel2->setVisible(!form.status[1].empty() || form.pbVisible);
+    stPanel2->setVisible(!form.status[1].empty() || form.progress.visible);
     stDone->setVisible(!form.done.empty());
   }
   if (form.noticeCount != shownNotices_) {
@@ -407,8 +410,8 @@ void frmMain::refresh() {
   mnuUndo->setEnabled(editor_.canUndo());
   mnuRedo->setEnabled(editor_.canRedo());
   refreshActions();
-  pb->setValue(form.pbValue);
-  if (form.pbVisible) {
+  pb->setValue(form.progress.percent);
+  if (form.progress.visible) {
     placeProgressBar();
     pb->show();
     pb->raise();
@@ -418,7 +421,7 @@ void frmMain::refresh() {
   rendering_ = false;
 }
 
-void frmMain::showPreview() {
+void MainWindow::showPreview() {
   if (!previewPlaced_) {
     // The first time beside the window's right edge, kept on the window's screen. With no
     // room there (a maximised window) over the resource tree, beside the key tree: never
@@ -441,7 +444,7 @@ void frmMain::showPreview() {
   preview_->raise();
 }
 
-void frmMain::refreshLanguages() {
+void MainWindow::refreshLanguages() {
   const FormState &form = editor_.form;
   if (!sameLanguages(shownLanguages_, form.languages)) {
     lstLengv->clear();

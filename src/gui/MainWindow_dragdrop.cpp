@@ -2,7 +2,7 @@
 // resource dragged from tMenu onto a key or one of its items is added to that key's menu.
 // Both go through the Editor as the keys and the double-click do, so each is one undoable
 // change and the views follow the tree; Qt moves no rows itself.
-#include "frmMain.h"
+#include "MainWindow.h"
 
 #include <QTreeView>
 
@@ -12,13 +12,13 @@
 
 namespace tirvol {
 
-void frmMain::createDragAndDrop() {
+void MainWindow::createDragAndDrop() {
   // What may be dragged is what may move, and what may be added: the Editor says.
   lmenuModel_->setDraggable([this](const Node &node) { return editor_.canMove(&node).allowed(); },
                             Qt::MoveAction);
   lmenuModel_->setDropHandler(
       [this](const void *source, const std::string &key, Node *target, int row, bool apply) {
-        return lmenu_Drop(source, key, target, row, apply);
+        return onKeyTreeDrop(source, key, target, row, apply);
       });
   tMenuModel_->setDraggable([this](const Node &node) { return editor_.canAdd(&node).allowed(); },
                             Qt::CopyAction);
@@ -32,8 +32,8 @@ void frmMain::createDragAndDrop() {
   tMenu->setDragDropMode(QAbstractItemView::DragOnly);
 }
 
-bool frmMain::lmenu_Drop(const void *source, const std::string &key, Node *target, int row,
-                         bool apply) {
+bool MainWindow::onKeyTreeDrop(const void *source, const std::string &key, Node *target, int row,
+                               bool apply) {
   // Not while the analysis fills the trees, nor while a label is being typed. Between two
   // keys nothing is taken: a menu belongs to one key.
   if (editor_.analysing() || labelEditOpen_ || target == nullptr)
@@ -49,7 +49,7 @@ bool frmMain::lmenu_Drop(const void *source, const std::string &key, Node *targe
   return false;
 }
 
-bool frmMain::dropItem(Node &item, const Node *target, int row, bool apply) {
+bool MainWindow::dropItem(Node &item, const Node *target, int row, bool apply) {
   const Tree &tree = editor_.model.lmenu;
   const Node *menuKey = item.parent;
   const int from = tree.rowOf(item);
@@ -74,7 +74,7 @@ bool frmMain::dropItem(Node &item, const Node *target, int row, bool apply) {
   return true;
 }
 
-bool frmMain::dropResource(const Node &resource, Node *target, bool apply) {
+bool MainWindow::dropResource(const Node &resource, Node *target, bool apply) {
   // What the Editor would refuse is refused before the drop: the pointer says so.
   if (!apply)
     return editor_.canAdd(&resource, target).allowed();

@@ -1,7 +1,7 @@
 // The window's events: each handler names the command it stands for and its target (the node
 // the view shows selected, or the one under the pointer), hands both to the Editor and
 // refreshes. The Editor decides what may be done.
-#include "frmMain.h"
+#include "MainWindow.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -21,7 +21,7 @@ namespace {
 bool isKeyNode(const Node *node) { return kindOf(node) == NodeKind::Key; }
 } // namespace
 
-Node *frmMain::lmenuTarget() const {
+Node *MainWindow::lmenuTarget() const {
   // What the view shows selected, and nothing when it shows nothing: a click on empty space
   // clears the selection while the current item stays.
   const QItemSelectionModel *selection = lmenu->selectionModel();
@@ -33,20 +33,20 @@ Node *frmMain::lmenuTarget() const {
                                : selection->selectedIndexes().value(0));
 }
 
-bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
   case QEvent::MouseMove: {
     const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
-    if (watched == Check1)
-      editor_.hintCheck1();
-    else if (watched == Command1)
-      editor_.hintCommand1();
-    else if (watched == Image2)
-      editor_.hintImage2();
+    if (watched == insideCheck_)
+      editor_.hint(Control::InsideCheck);
+    else if (watched == saveButton_)
+      editor_.hint(Control::SaveButton);
+    else if (watched == addedBlocksIndicator_)
+      editor_.hint(Control::AddedBlocks);
     else if (watched == lmenu->viewport())
-      editor_.hintLmenu();
+      editor_.hint(Control::KeyTree);
     else if (watched == tMenu->viewport())
-      tMenu_MouseMove(pos);
+      onResourceTreeMouseMoved(pos);
     else
       break;
     refresh();
@@ -55,25 +55,25 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
   case QEvent::MouseButtonRelease: {
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (watched == lmenu->viewport() && mouse->button() == Qt::RightButton)
-      lmenu_MouseUp(mouse->position().toPoint(), mouse->globalPosition().toPoint());
+      onKeyTreeMouseReleased(mouse->position().toPoint(), mouse->globalPosition().toPoint());
     break;
   }
   case QEvent::MouseButtonDblClick:
     // A double-click anywhere in the list confirms, on an entry or beside the entries.
     if (watched == lstLengv->viewport() &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-      lstLengv_DblClick();
+      onLanguageConfirmed();
     break;
   case QEvent::KeyPress: {
     const auto *keyEvent = static_cast<QKeyEvent *>(event);
     const int key = keyEvent->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == lstLengv && enter) {
-      lstLengv_DblClick();
+      onLanguageConfirmed();
       return true;
     }
     if (watched == tMenu && (enter || key == Qt::Key_Insert)) {
-      tMenu_DblClick(tMenu->currentIndex()); // as the double-click adds it
+      onResourceDoubleClicked(tMenu->currentIndex()); // as the double-click adds it
       return true;
     }
     if (watched == lmenu) {
@@ -84,7 +84,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
       }
       if (key == Qt::Key_F2 && keyEvent->modifiers() == Qt::NoModifier && !labelEditOpen_ &&
           mnurename->isEnabled()) {
-        mnurename_Click();
+        onRename();
         return true;
       }
       // A key acts on its release, and only when it was pressed here: a press that closed
@@ -100,7 +100,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
       const bool pressedHere = key == lmenuKeyDown_;
       if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
         lmenuKeyDown_ = 0;
-      if (pressedHere && lmenu_KeyUp(*static_cast<QKeyEvent *>(event)))
+      if (pressedHere && onKeyTreeKeyReleased(*static_cast<QKeyEvent *>(event)))
         return true;
     }
     break;
@@ -116,14 +116,14 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void frmMain::lstLengv_ItemClick(QTreeWidgetItem *item) {
+void MainWindow::onLanguageClicked(QTreeWidgetItem *item) {
   if (!item)
     return;
   editor_.chooseLanguage(item->data(0, Qt::UserRole).toString().toStdString());
   refresh();
 }
 
-void frmMain::lstLengv_DblClick() {
+void MainWindow::onLanguageConfirmed() {
   const bool before = editor_.languageConfirmed();
   editor_.confirmLanguage();
   refresh();
@@ -133,7 +133,7 @@ void frmMain::lstLengv_DblClick() {
     lmenu->setFocus(Qt::OtherFocusReason);
 }
 
-bool frmMain::lmenu_KeyUp(const QKeyEvent &event) {
+bool MainWindow::onKeyTreeKeyReleased(const QKeyEvent &event) {
   // Keys typed into the in-place editor reach the tree when the editor passes them on;
   // they belong to the text, not to the tree. A held key counts once.
   if (labelEditOpen_ || event.isAutoRepeat())
@@ -146,7 +146,7 @@ bool frmMain::lmenu_KeyUp(const QKeyEvent &event) {
   return true;
 }
 
-void frmMain::popupAtCurrentItem() {
+void MainWindow::popupAtCurrentItem() {
   const QModelIndex index = lmenu->currentIndex();
   Node *node = TreeModel::nodeAt(index);
   if (!node)
@@ -157,7 +157,7 @@ void frmMain::popupAtCurrentItem() {
   mnuUpr->popup(lmenu->viewport()->mapToGlobal(QPoint(row.left() + 16, row.bottom())));
 }
 
-void frmMain::lmenu_MouseUp(const QPoint &pos, const QPoint &globalPos) {
+void MainWindow::onKeyTreeMouseReleased(const QPoint &pos, const QPoint &globalPos) {
   Node *node = TreeModel::nodeAt(lmenu->indexAt(pos));
   if (!node)
     return;
@@ -171,7 +171,7 @@ void frmMain::lmenu_MouseUp(const QPoint &pos, const QPoint &globalPos) {
   mnuUpr->popup(globalPos);
 }
 
-void frmMain::startLabelEdit(Node *node) {
+void MainWindow::startLabelEdit(Node *node) {
   if (!node) {
     editor_.rename(nullptr, {}); // says that nothing is selected
     refresh();
@@ -194,13 +194,13 @@ void frmMain::startLabelEdit(Node *node) {
   labelEditOpen_ = focus != nullptr && focus != lmenu && lmenu->isAncestorOf(focus);
 }
 
-void frmMain::lmenu_AfterLabelEdit(Node &node, const std::string &typed) {
+void MainWindow::onKeyTreeLabelEdited(Node &node, const std::string &typed) {
   // The edit ends on the node it was started on, whatever the selection did meanwhile.
   editor_.renameTyped(&node, typed);
   refresh();
 }
 
-void frmMain::tMenu_DblClick(const QModelIndex &index) {
+void MainWindow::onResourceDoubleClicked(const QModelIndex &index) {
   // The resource double-clicked goes to the menu the key tree shows selected; beside the
   // rows nothing is double-clicked.
   const Node *resource = TreeModel::nodeAt(index);
@@ -210,48 +210,48 @@ void frmMain::tMenu_DblClick(const QModelIndex &index) {
   refresh();
 }
 
-void frmMain::tMenu_MouseMove(const QPoint &pos) {
+void MainWindow::onResourceTreeMouseMoved(const QPoint &pos) {
   editor_.hintTMenu(TreeModel::nodeAt(tMenu->indexAt(pos)), lmenuTarget());
 }
 
-void frmMain::Command1_Click() {
+void MainWindow::onSaveClicked() {
   if (editor_.analysing())
     return;
   editor_.save();
   refresh();
 }
 
-void frmMain::Command2_Click() {
-  if (editor_.form.command2 == AnalysisButton::Analyse)
+void MainWindow::onAnalysisClicked() {
+  if (editor_.form.analysisButton == AnalysisButton::Analyse)
     editor_.analyse();
   else
     editor_.writeFoundMap();
   refresh();
 }
 
-void frmMain::Check1_Click(bool checked) {
+void MainWindow::onInsideToggled(bool checked) {
   editor_.model.insideChecked = checked;
   refresh();
 }
 
-void frmMain::mnurename_Click() { startLabelEdit(lmenuTarget()); }
+void MainWindow::onRename() { startLabelEdit(lmenuTarget()); }
 
-void frmMain::mnudel_Click() {
+void MainWindow::onDelete() {
   editor_.deleteItem(lmenuTarget());
   refresh();
 }
 
-void frmMain::mnuUp_Click() {
+void MainWindow::onMoveUp() {
   editor_.pressKey(lmenuTarget(), KeyCommand::Up);
   refresh();
 }
 
-void frmMain::mnuDown_Click() {
+void MainWindow::onMoveDown() {
   editor_.pressKey(lmenuTarget(), KeyCommand::Down);
   refresh();
 }
 
-void frmMain::Edit_Undo() {
+void MainWindow::onUndo() {
   // Not while the analysis fills the trees, nor while a title is being typed.
   if (editor_.analysing() || labelEditOpen_)
     return;
@@ -259,7 +259,7 @@ void frmMain::Edit_Undo() {
   refresh();
 }
 
-void frmMain::Edit_Redo() {
+void MainWindow::onRedo() {
   if (editor_.analysing() || labelEditOpen_)
     return;
   editor_.redo();

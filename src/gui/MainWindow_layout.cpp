@@ -1,5 +1,5 @@
 // Placing the window's controls: design units and the resize rules.
-#include "frmMain.h"
+#include "MainWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -29,18 +29,18 @@ constexpr double kMinHeight = 4000;
 constexpr double kMinTreeWidth = 1200;
 } // namespace
 
-int frmMain::twipsX(double twips) const { return qRound(twips * logicalDpiX() / kTwipsPerInch); }
-int frmMain::twipsY(double twips) const { return qRound(twips * logicalDpiY() / kTwipsPerInch); }
+int MainWindow::twipsX(double twips) const { return qRound(twips * logicalDpiX() / kTwipsPerInch); }
+int MainWindow::twipsY(double twips) const { return qRound(twips * logicalDpiY() / kTwipsPerInch); }
 
-void frmMain::resizeEvent(QResizeEvent *event) {
+void MainWindow::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
-  // The menu bar across the top, the form below it; the form's resize runs Form_Resize.
+  // The menu bar across the top, the form below it; the form's resize runs layOutForm.
   const int barHeight = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), barHeight);
   form_->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
 }
 
-void frmMain::Form_Resize() {
+void MainWindow::layOutForm() {
   if (isMinimized())
     return;
 
@@ -60,7 +60,8 @@ void frmMain::Form_Resize() {
   const int stHeight = st->height();
   st->setGeometry(0, scaleHeight - stHeight, scaleWidth, stHeight);
 
-  Image2->move(scaleWidth - Image2->width(), Image2->y());
+  addedBlocksIndicator_->move(scaleWidth - addedBlocksIndicator_->width(),
+                              addedBlocksIndicator_->y());
 
   // A withdrawn languages list comes back to its place too, but stays hidden.
   lstLengv->setGeometry(twipsX(60), lstLengv->y(), std::max(0, scaleWidth - twipsX(60)),
@@ -79,15 +80,15 @@ void frmMain::Form_Resize() {
   treeSplitter_->setGeometry(tMenu->x() + tMenu->width(), lmenu->y(),
                              lmenu->x() - tMenu->x() - tMenu->width(), lmenu->height());
 
-  Command2->move(Command2->x(), lmenu->y() + lmenu->height() + twipsY(127.5));
-  Check1->move(Check1->x(), Command2->y() + twipsY(60));
-  Command1->move(scaleWidth - Command1->width() - Command2->x(), Command2->y());
+  analysisButton_->move(analysisButton_->x(), lmenu->y() + lmenu->height() + twipsY(127.5));
+  insideCheck_->move(insideCheck_->x(), analysisButton_->y() + twipsY(60));
+  saveButton_->move(scaleWidth - saveButton_->width() - analysisButton_->x(), analysisButton_->y());
 
   if (pb->isVisible())
     placeProgressBar();
 }
 
-void frmMain::placeProgressBar() {
+void MainWindow::placeProgressBar() {
   // Exactly over the status bar's second panel, wherever the first panel's text put it.
   if (st->layout())
     st->layout()->activate();
