@@ -16,9 +16,9 @@ Session::Session(const Options &opts) : options(opts) {
   host.errorsOnly = opts.quiet;
   editor = std::make_unique<Editor>(host, opts.mapDir.empty() ? programDirectory() : opts.mapDir);
   editor->mapImageFiles();
-  // --map-dir stands for every map folder; otherwise the user's and the system's come first.
-  if (opts.mapDir.empty())
-    editor->model.mapFolders = mapFoldersFromEnvironment();
+  // --map-dir is looked in before every other map folder and takes the maps written.
+  editor->model.mapFolders = mapFoldersFromEnvironment();
+  editor->model.mapFolders.given = opts.mapDir;
   if (!opts.map.empty())
     editor->model.mapPath = opts.map; // no lookup runs
 }

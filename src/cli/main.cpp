@@ -89,6 +89,7 @@ void buildParser(Parser &p) {
   // "/x" is a path, as on Linux, never a Windows-style option.
   app.allow_windows_style_options(false);
   app.option_defaults()->group("Параметры");
+  app.footer(kMapLookupHelp);
   app.set_help_flag("-h,--help", "Показать справку");
   app.set_version_flag("--version", "tirvol " + std::string(tirvol::kProgramVersion),
                        "Показать версию");

@@ -27,7 +27,8 @@ const OptionRow kQuiet{"-q,--quiet", "Только ошибки", &Options::quie
 
 const Specs kMapOptions{
     {"--map", "Карта ресурсов (*.mnu): без поиска по версии", &Options::map, "FILE"},
-    {"--map-dir", "Папка карт (вместо папки программы)", &Options::mapDir, "DIR"},
+    {"--map-dir", "Папка карт: ищется первой, сюда пишется новая карта", &Options::mapDir,
+     "DIR"},
     {"--insert", "Файл для записи [addbin], по порядку (повторяется)", &Options::inserts, "FILE"},
 };
 
@@ -54,6 +55,17 @@ const char *const kEditsHelp =
     "                     отмены, имя на bin — весь образ (с разбиением по вставкам)\n"
     "  analyse            «Анализ» (один раз: потом кнопка пишет карту, это analyse -o)\n"
     "Отказ правки не останавливает сценарий: причина — строкой «tirvol: …» в stderr.";
+
+} // namespace
+
+// Where an image's map is looked for, for the help of the program and of its commands.
+const char *const kMapLookupHelp =
+    "Карта образа (ВЕРСИЯ.mnu) ищется по порядку: в папке --map-dir, в папке образа,\n"
+    "в ~/.local/share/tirvolx100/maps ($XDG_DATA_HOME), в /usr/local/share/tirvolx100/maps\n"
+    "и /usr/share/tirvolx100/maps ($XDG_DATA_DIRS), в папке программы; --map FILE\n"
+    "называет файл сам.";
+
+namespace {
 
 OptionRow required(OptionRow row) {
   row.required = true;

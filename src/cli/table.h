@@ -31,6 +31,9 @@ struct CommandSpec {
   const char *footer = ""; // what the help adds below the options
 };
 
+// Where an image's map is looked for, as the help says it.
+extern const char *const kMapLookupHelp;
+
 // Every command, in the order the help lists them.
 [[nodiscard]] const std::vector<CommandSpec> &commandTable();
 [[nodiscard]] const CommandSpec *findCommand(const std::string &name);

@@ -1,5 +1,6 @@
 #include "core/mapfolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -57,17 +58,28 @@ MapFolders mapFoldersFromEnvironment() {
                         std::getenv("XDG_DATA_DIRS"));
 }
 
-std::vector<std::string> mapLookupOrder(const MapFolders &folders, const std::string &programDir) {
+std::vector<std::string> mapLookupOrder(const MapFolders &folders, const std::string &programDir,
+                                        const std::string &imageDir) {
   std::vector<std::string> order;
+  const auto add = [&order](const std::string &dir) {
+    if (std::find(order.begin(), order.end(), dir) == order.end())
+      order.push_back(dir);
+  };
+  if (!folders.given.empty())
+    add(folders.given);
+  add(imageDir);
   if (!folders.user.empty())
-    order.push_back(folders.user);
-  order.insert(order.end(), folders.system.begin(), folders.system.end());
-  order.push_back(programDir);
+    add(folders.user);
+  for (const auto &dir : folders.system)
+    add(dir);
+  add(programDir);
   return order;
 }
 
 std::string mapWriteFolder(const MapFolders &folders, const std::string &programDir,
                            const std::string &name) {
+  if (!folders.given.empty())
+    return folders.given;
   if (folders.user.empty())
     return programDir;
   bool hidden = fileExists(joinPath(folders.user, name));

@@ -1,7 +1,8 @@
 #pragma once
-// The folders that hold maps named after firmware versions. A map is looked for in the
-// user's folder, then in the system's folders (where a package puts the maps it ships), then
-// in the program's own folder; a new one is written where the next lookup finds it.
+// The folders that hold maps named after firmware versions. A map is looked for beside the
+// image first (where `tirvol sample` and a user's download put it), then in the user's
+// folder, in the system's folders (where a package puts the maps it ships) and in the
+// program's own folder; a new one is written where the next lookup finds it.
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace tirvol {
 struct MapFolders {
   std::string user;                // $XDG_DATA_HOME/tirvolx100/maps; empty: none
   std::vector<std::string> system; // $XDG_DATA_DIRS/tirvolx100/maps, in order
+  std::string given; // tirvol --map-dir: looked in before all others, new maps go there
 };
 
 // By the XDG base directory rules: XDG_DATA_HOME (default $HOME/.local/share) and
@@ -20,14 +22,17 @@ struct MapFolders {
                                         const char *dataDirs);
 [[nodiscard]] MapFolders mapFoldersFromEnvironment();
 
-// Where NAME is looked for, in order: the user's folder, the system's, the program's.
+// Where NAME is looked for, in order: the given folder, the image's own folder, the user's,
+// the system's, the program's; a folder named twice is looked in once. An empty imageDir is
+// the current folder (an image named without one).
 [[nodiscard]] std::vector<std::string> mapLookupOrder(const MapFolders &folders,
-                                                      const std::string &programDir);
+                                                      const std::string &programDir,
+                                                      const std::string &imageDir);
 
-// The folder a new map NAME goes into: the program's folder when files can be created there
-// and no folder looked at before it holds a NAME that would hide the new map; else the
-// user's folder, created when missing. The program's folder when there is no user folder
-// or it cannot be created.
+// The folder a new map NAME goes into: the given folder when there is one; else the program's
+// folder when files can be created there and no folder looked at before it holds a NAME that would
+// hide the new map; else the user's folder, created when missing. The program's folder when there
+// is no user folder or it cannot be created.
 [[nodiscard]] std::string mapWriteFolder(const MapFolders &folders, const std::string &programDir,
                                          const std::string &name);
 

@@ -28,6 +28,14 @@ std::string mapPathFromImage(const std::string &binPath) {
   return binPath.substr(0, dot + 1) + "mnu";
 }
 
+// The folder the image lies in, looked in first for its map; "" for a name without one.
+std::string folderOfImage(const std::string &binPath) {
+  const auto pos = binPath.find_last_of("/\\");
+  if (pos == std::string::npos)
+    return {};
+  return pos == 0 ? binPath.substr(0, 1) : binPath.substr(0, pos);
+}
+
 } // namespace
 
 std::string mapFileNameFor(const std::string &binVersion) {
@@ -46,7 +54,8 @@ std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host) {
   const std::string name =
       fw.binVersion.empty() ? fileNameOf(besideImage) : mapFileNameFor(fw.binVersion);
   if (!name.empty())
-    for (const std::string &dir : mapLookupOrder(model.mapFolders, model.programDir))
+    for (const std::string &dir :
+         mapLookupOrder(model.mapFolders, model.programDir, folderOfImage(fw.binPath)))
       if (const std::string candidate = joinPath(dir, name); fileExists(candidate))
         return candidate;
   const std::string chosen = host.fileDialog(kMapFilter, "", true);

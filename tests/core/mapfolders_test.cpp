@@ -41,10 +41,24 @@ TEST(MapFolders, FollowTheXdgRules) {
   }
 }
 
-TEST(MapFolders, LookupRunsUserSystemProgram) {
-  const MapFolders f{"/u", {"/s1", "/s2"}};
-  EXPECT_EQ(mapLookupOrder(f, "/p"), (std::vector<std::string>{"/u", "/s1", "/s2", "/p"}));
-  EXPECT_EQ(mapLookupOrder(MapFolders{}, "/p"), (std::vector<std::string>{"/p"}));
+TEST(MapFolders, LookupRunsGivenImageUserSystemProgram) {
+  using Dirs = std::vector<std::string>;
+  const struct {
+    MapFolders folders;
+    std::string imageDir;
+    Dirs order;
+  } rows[] = {
+      {{"/u", {"/s1", "/s2"}, ""}, "/img", {"/img", "/u", "/s1", "/s2", "/p"}},
+      {{"/u", {"/s1"}, "/given"}, "/img", {"/given", "/img", "/u", "/s1", "/p"}},
+      // An image named without a folder lies in the current one.
+      {{}, "", {"", "/p"}},
+      // A folder named twice is looked in once, at its first place.
+      {{"/u", {"/p"}, "/p"}, "/u", {"/p", "/u"}},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.imageDir + " " + row.folders.given);
+    EXPECT_EQ(mapLookupOrder(row.folders, "/p", row.imageDir), row.order);
+  }
 }
 
 TEST(MapFolders, NewMapGoesWhereTheNextLookupFindsIt) {
@@ -52,7 +66,7 @@ TEST(MapFolders, NewMapGoesWhereTheNextLookupFindsIt) {
   const std::string program = dir + "/program", user = dir + "/home/maps", sys = dir + "/sys";
   std::filesystem::create_directories(program);
   std::filesystem::create_directories(sys);
-  const MapFolders f{user, {sys}};
+  const MapFolders f{user, {sys}, ""};
 
   // A writable program folder takes it, and the user's folder is not made for nothing.
   EXPECT_EQ(mapWriteFolder(f, program, "V.mnu"), program);
@@ -63,6 +77,9 @@ TEST(MapFolders, NewMapGoesWhereTheNextLookupFindsIt) {
   EXPECT_TRUE(std::filesystem::is_directory(user));
   // No program folder to write in.
   EXPECT_EQ(mapWriteFolder(f, dir + "/missing", "W.mnu"), user);
-  // Without a user folder (tirvol --map-dir) the program folder, as before.
+  // Without a user folder the program folder, as before.
   EXPECT_EQ(mapWriteFolder(MapFolders{}, dir + "/missing", "W.mnu"), dir + "/missing");
+  // tirvol --map-dir: that folder, whatever the others hold.
+  EXPECT_EQ(mapWriteFolder(MapFolders{user, {sys}, dir + "/given"}, program, "V.mnu"),
+            dir + "/given");
 }

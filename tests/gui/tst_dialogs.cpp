@@ -254,13 +254,15 @@ void Dialogs::failedOpeningInOneBox() {
 void Dialogs::missingMapDialogNamesVersionThenHint() {
   SampleWindow sample;
   QVERIFY(sample.ready());
-  // The program folder holds no map for the image's version; the window's own dialogs ask.
+  // Neither the image's folder nor the program folder holds a map for the image's version;
+  // the window's own dialogs ask.
   QTemporaryDir program;
   QVERIFY(program.isValid());
+  const QString version = QString::fromStdString(sampleVersion());
+  QVERIFY(QFile::remove(QString::fromStdString(sample.path(sampleVersion() + ".mnu"))));
   MainWindow window(program.path().toStdString());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  const QString version = QString::fromStdString(sampleVersion());
   QString title, suggested;
   std::vector<QString> boxes;
   QPointer<QTimer> watch;

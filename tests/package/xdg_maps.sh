@@ -2,7 +2,8 @@
 # Maps in the standard places, with the programs in a folder nobody may write to (as /usr/bin
 # is): `tirvol analyse` without -o writes the version's map into $XDG_DATA_HOME/tirvolx100/maps
 # and says so; the next opening, by tirvol and by the window, finds it there; a map in an
-# $XDG_DATA_DIRS folder is found when the user has none. As root the programs run as nobody,
+# $XDG_DATA_DIRS folder is found when the user has none; the map beside the image and a
+# --map-dir folder come before both. As root the programs run as nobody,
 # for whom the folder is really read-only.
 #   xdg_maps.sh TIRVOL TIRVOLX100
 set -euo pipefail
@@ -57,8 +58,15 @@ rm "$user_map"
 run "$program/tirvol" tree "$work/image/demo.bin" --json > "$work/tree.json" 2> /dev/null
 grep -qF "$work/sys/tirvolx100/maps/$map" "$work/tree.json" || fail "the system map was not found"
 
-# --map-dir keeps its meaning: only that folder.
-run "$program/tirvol" tree "$work/image/demo.bin" --map-dir "$work/image" > /dev/null \
-  2> "$work/err" || true
-grep -q "Файл ресурсов не найден" "$work/err" || fail "--map-dir looked in other folders"
+# The map beside the image comes before the user's and the system's.
+cp "$work/sample.mnu" "$work/image/$map"
+run "$program/tirvol" tree "$work/image/demo.bin" --json > "$work/tree.json" 2> /dev/null
+grep -qF "$work/image/$map" "$work/tree.json" || fail "the map beside the image was not first"
+
+# --map-dir is looked in before every other folder.
+mkdir "$work/given"
+cp "$work/sample.mnu" "$work/given/$map"
+run "$program/tirvol" tree "$work/image/demo.bin" --map-dir "$work/given" --json \
+  > "$work/tree.json" 2> /dev/null
+grep -qF "$work/given/$map" "$work/tree.json" || fail "--map-dir was not looked in first"
 echo "xdg maps ok"
