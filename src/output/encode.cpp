@@ -166,16 +166,22 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
                         static_cast<std::int64_t>(n.children.size()) + (title ? 1 : 0));
 
   const Node &first = *n.children.front();
-  if (n.children.size() > 1 && textindex > e.model.freeTextEnd)
-    e.warn("Свободные номера текстов по карте кончились: кнопка " + quoted(n.text) +
-           " откроет сразу свой первый пункт, её меню не сохранится.");
-  if (n.children.size() == 1 || textindex > e.model.freeTextEnd) {
+  const auto pointStraightAtFirst = [&] {
     // The key opens its (first) item directly; only a text tag is a patch list.
     if (const std::string *list = tagText(first.tag); list && !list->empty())
       applyPatchList(e, *list, first);
     e.write(*slot, longToBytes(itemTarget(first.key)));
-    return {};
-  }
+    return Bytes{};
+  };
+  const auto outOfNumbers = [&] {
+    e.warn("Свободные номера текстов по карте кончились: кнопка " + quoted(n.text) +
+           " откроет сразу свой первый пункт, её меню не сохранится.");
+    return pointStraightAtFirst();
+  };
+  if (n.children.size() == 1)
+    return pointStraightAtFirst();
+  if (textindex > e.model.freeTextEnd)
+    return outOfNumbers();
 
   // The items written: up to the one whose number reaches freeTextEnd, which still counts.
   std::vector<ItemCopy> items;
@@ -185,11 +191,6 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
     if (firstNumber + static_cast<std::int64_t>(items.size()) - 1 >= e.model.freeTextEnd)
       break;
   }
-
-  if (items.size() < n.children.size())
-    e.warn("Свободные номера текстов по карте кончились: в меню кнопки " + quoted(n.text) +
-           " сохранятся только первые пункты (" + std::to_string(items.size()) + " из " +
-           std::to_string(n.children.size()) + ").");
 
   // Every text slot is checked before anything is written, so that a key is either encoded
   // whole or left as it is in the image.
@@ -210,7 +211,16 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
                "сохраните правки, открыв исходный образ.");
       return {};
     }
+    // The numbers in the map's range were passed over when in use; the one past it that a
+    // title pushes the first item onto is never taken from a firmware text either.
+    if (state == TextNumber::InUse)
+      return outOfNumbers();
   }
+
+  if (items.size() < n.children.size())
+    e.warn("Свободные номера текстов по карте кончились: в меню кнопки " + quoted(n.text) +
+           " сохранятся только первые пункты (" + std::to_string(items.size()) + " из " +
+           std::to_string(n.children.size()) + ").");
 
   std::optional<std::uint16_t> titleNumber;
   if (title) {

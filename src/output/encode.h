@@ -54,6 +54,8 @@ struct Encoding {
   std::vector<std::pair<std::int64_t, std::int64_t>> earlierBlocks;
   // Runs [first, last] of text numbers passed over because their pointer leads to a text.
   std::vector<std::pair<std::int64_t, std::int64_t>> usedTexts;
+  // Where the chosen language's text table ends, found at its first use in this save.
+  mutable std::optional<std::pair<std::int32_t, std::optional<std::int64_t>>> tableEnd;
 
   // Writes bytes lying wholly inside the image and journals what they replace.
   void write(std::int64_t at, ByteView bytes);

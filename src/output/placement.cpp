@@ -10,6 +10,7 @@
 #include "menus/records.h"
 #include "output/blocks.h"
 #include "output/freespace.h"
+#include "output/texttables.h"
 
 namespace tirvol {
 
@@ -141,16 +142,13 @@ std::optional<std::int64_t> textSlot(const Firmware &fw, std::int32_t lang, std:
   return slot;
 }
 
-std::optional<std::int64_t> languageTableEnd(const Firmware &fw, std::int32_t lang) {
-  if (lang < 0 || static_cast<std::size_t>(lang) >= fw.langPtr.size())
+std::optional<std::int64_t> languageTableEnd(const Encoding &e, std::int32_t lang) {
+  if (lang < 0)
     return std::nullopt;
-  // The tables lie one after another: this one ends where the nearest one above it starts.
-  const std::int32_t start = fw.langPtr[static_cast<std::size_t>(lang)];
-  std::optional<std::int64_t> end;
-  for (const std::int32_t p : fw.langPtr)
-    if (p > start && (!end || p < *end))
-      end = p;
-  return end;
+  auto &cache = e.tableEnd;
+  if (!cache || cache->first != lang)
+    cache.emplace(lang, textTableEndForSaving(e.fw, static_cast<std::size_t>(lang)));
+  return cache->second;
 }
 
 TextNumber textNumberState(const Encoding &e, std::int32_t lang, std::int64_t index) {
@@ -158,10 +156,12 @@ TextNumber textNumberState(const Encoding &e, std::int32_t lang, std::int64_t in
   const auto slot = textSlot(fw, lang, index);
   if (!slot)
     return TextNumber::OutsideImage;
-  if (const auto end = languageTableEnd(fw, lang); end && *slot + 4 > *end)
+  if (const auto end = languageTableEnd(e, lang); end && *slot + 4 > *end)
     return TextNumber::PastTable;
   const std::int32_t ptr = readBE32(fw.bin, *slot).value_or(0);
-  const auto first = byteAt(fw.bin, ptr);
+  // Offset 0 is the start of the image, never a text: a pointer of 0 names no text, whatever
+  // byte lies there.
+  const auto first = ptr > 0 ? byteAt(fw.bin, ptr) : std::nullopt;
   // A pointer that leads to a text (a byte other than its ending zero) names a text in use,
   // unless that text is one an earlier save wrote: this save writes every key menu anew.
   std::int64_t blockEnd = 0;

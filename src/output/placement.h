@@ -26,13 +26,13 @@ void findEarlierBlocks(Encoding &e);
 [[nodiscard]] std::optional<std::int64_t> firstUsedByte(const Encoding &e, std::int64_t at,
                                                         std::int64_t size);
 
-// Where the text pointer table of languages-list position `lang` ends: where the nearest
-// table above it starts; nothing when no table lies above it.
-[[nodiscard]] std::optional<std::int64_t> languageTableEnd(const Firmware &fw, std::int32_t lang);
+// Where the text pointer table of languages-list position `lang` ends for this save (see
+// output/texttables.h), found once per save.
+[[nodiscard]] std::optional<std::int64_t> languageTableEnd(const Encoding &e, std::int32_t lang);
 
-// What a text number of language `lang` is to a save: free (its pointer leads to an empty
-// text, out of the image, or into a block of an earlier save), in use (it leads to a text of
-// the firmware), past the language's own table, or with its slot outside the image.
+// What a text number of language `lang` is to a save: free (its pointer is 0, leads out of
+// the image, to an empty text or into a block of an earlier save), in use (it leads to a text
+// of the firmware), past the language's own table, or with its slot outside the image.
 enum class TextNumber { Free, InUse, PastTable, OutsideImage };
 [[nodiscard]] TextNumber textNumberState(const Encoding &e, std::int32_t lang, std::int64_t index);
 

@@ -109,8 +109,10 @@ void loadLanguage(Firmware &fw, std::int32_t start, std::int64_t n) {
   const std::uint8_t zero = 0;
   for (std::int64_t j = 0; j < n; ++j) {
     const std::int32_t ptr = fw.textPtr[static_cast<std::size_t>(j)];
-    if (ptr < 0 || static_cast<std::size_t>(ptr) >= fw.bin.size())
-      continue; // a text outside the image stays empty
+    // A text outside the image stays empty; so does one of pointer 0, the image's first byte,
+    // which is where no text lies (a moved table's spare entries hold 0).
+    if (ptr <= 0 || static_cast<std::size_t>(ptr) >= fw.bin.size())
+      continue;
     const auto from = static_cast<std::size_t>(ptr);
     const std::size_t window = std::min(fw.bin.size() - from, kMaxTextBytes + 1);
     const auto end = findBytes(ByteView(fw.bin.data() + from, window), ByteView(&zero, 1));

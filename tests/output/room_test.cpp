@@ -159,3 +159,99 @@ TEST(Room, MarkersWithLyingLengthsAreNoRoom) {
 }
 
 } // namespace
+
+namespace {
+
+const Bytes kDa = {0xD0, 0x94, 0xD0, 0xB0, 0x00}; // "Да", a firmware text
+
+// [freetext] 5000-5000 and a key with a title and two items: the title takes 5000 and the
+// first item would take 5001, past the range, whose pointer leads to a firmware text. That
+// number is not taken either: the key opens its first item, and text 5001 keeps its pointer.
+TEST(Room, TheNumberATitlePushesAnItemOntoIsNeverAFirmwareText) {
+  EncodeWorld w;
+  constexpr std::int32_t kText = 0x8100;
+  std::copy(kDa.begin(), kDa.end(), w.fw.bin.begin() + kText);
+  std::copy_n(be(kText).begin(), 4, w.fw.bin.begin() + kTable + 4 * 5001);
+  w.model.freeTextStart = w.model.freeTextEnd = 5000;
+  w.workedKey();
+  const Bytes table = w.at(kTable + 4 * 4999, 4 * 4);
+  w.save();
+  EXPECT_FALSE(w.report.refusal);
+  EXPECT_EQ(w.at(kTable + 4 * 4999, 4 * 4), table); // 5000 and 5001 untouched
+  EXPECT_EQ(w.at(kText, kDa.size()), kDa);
+  EXPECT_EQ(w.be32(kSlot), 4096); // straight at Календарь
+  EXPECT_EQ(w.report.blocksWritten, 0u);
+  ASSERT_EQ(w.report.warnings.size(), 1u);
+  EXPECT_NE(w.report.warnings[0].find("откроет сразу свой первый пункт"), std::string::npos)
+      << w.report.warnings[0];
+
+  // With 5001 free the item takes it, as the range's rule says.
+  EncodeWorld free;
+  free.model.freeTextStart = free.model.freeTextEnd = 5000;
+  free.workedKey();
+  free.save();
+  EXPECT_EQ(free.be32(kTable + 4 * 5001), B + 32 + 16);
+  EXPECT_NE(free.report.warnings.at(0).find("сохранятся только первые пункты (1 из 2)"),
+            std::string::npos);
+}
+
+// The last listed language has no table above it: its table ends at the nearest thing in use
+// above its start. A save whose numbers reach past it is refused, and that thing keeps its
+// bytes.
+TEST(Room, TheLastLanguagesTableEndsAtWhatLiesAboveIt) {
+  constexpr std::int32_t kOther = 0x9000; // another language, below
+  struct Case {
+    const char *what;
+    std::int32_t bound;
+  };
+  for (const Case c : {Case{"its own text", 0x10800}, Case{"another language's text", 0x10C00},
+                       Case{"the string header's count", 0x10A00}}) {
+    SCOPED_TRACE(c.what);
+    EncodeWorld w;
+    w.fw.langPtr = {kOther, kTable, 0};
+    const std::string what = c.what;
+    if (what == "its own text") {
+      std::copy(kDa.begin(), kDa.end(), w.fw.bin.begin() + c.bound);
+      std::copy_n(be(c.bound).begin(), 4, w.fw.bin.begin() + kTable + 4);
+    } else if (what == "another language's text") {
+      std::copy(kDa.begin(), kDa.end(), w.fw.bin.begin() + c.bound);
+      std::copy_n(be(c.bound).begin(), 4, w.fw.bin.begin() + kOther + 8);
+    } else {
+      std::copy_n(be(4000).begin(), 4, w.fw.bin.begin() + c.bound);
+      w.fw.textTablePos = c.bound + 4;
+    }
+    const std::int32_t lastInTable = (c.bound - kTable) / 4 - 1;
+    w.fw.langIndex = 1;
+    w.model.freeTextStart = lastInTable; // the title fits, its items would not
+    w.model.freeTextEnd = lastInTable + 10;
+    w.workedKey();
+    const Bytes before = w.fw.bin.copy();
+    w.save();
+    EXPECT_NE(w.report.refusal.value_or("").find("Свободные номера текстов исчерпаны"),
+              std::string::npos);
+    EXPECT_EQ(w.at(c.bound, 16), Bytes(before.begin() + c.bound, before.begin() + c.bound + 16));
+    EXPECT_EQ(w.fw.bin, before);
+
+    // Numbers inside the table are taken as before.
+    w.model.freeTextStart = lastInTable - 2;
+    w.save();
+    EXPECT_FALSE(w.report.refusal);
+    EXPECT_EQ(w.be32(kTable + 4 * lastInTable), B + 80 + 16);
+    EXPECT_EQ(w.at(c.bound, 16), Bytes(before.begin() + c.bound, before.begin() + c.bound + 16));
+  }
+}
+
+// A pointer of 0 leads to no text, whatever byte the image starts with: the number is free.
+TEST(Room, APointerOfZeroNamesNoText) {
+  EncodeWorld w; // bin[0] is 0x11, data
+  for (int t = 5000; t <= 5002; ++t)
+    std::copy_n(be(0).begin(), 4, w.fw.bin.begin() + kTable + 4 * t);
+  w.workedKey();
+  w.save();
+  EXPECT_FALSE(w.report.refusal);
+  EXPECT_EQ(w.be32(kTable + 4 * 5000), B + 16); // the title takes 5000
+  EXPECT_EQ(w.be32(kTable + 4 * 5002), B + 80 + 16);
+  EXPECT_TRUE(w.report.warnings.empty()) << w.report.warnings.at(0);
+}
+
+} // namespace

@@ -166,17 +166,19 @@ TEST(LoadLanguage, ReadsTextsUpToTheNextTable) {
 TEST(LoadLanguage, NegativeCountAndBrokenPointers) {
   Firmware fw;
   ImageBuilder b(0x40, 0);
-  b.be32(0x00, 0x20).be32(0x04, 0x7FFFFFFF).be32(0x08, 0x3F).text(0x20, "ok");
+  b.fill(0, 1, 0x41); // the image does not start with a zero
+  b.be32(0x10, 0x20).be32(0x14, 0x7FFFFFFF).be32(0x18, 0x3F).be32(0x1C, 0).text(0x20, "ok");
   b.fill(0x3F, 1, 0x41); // last byte, no zero after it
   load(fw, b.build());
-  loadLanguage(fw, 0, -1);
+  loadLanguage(fw, 0x10, -1);
   EXPECT_TRUE(fw.texts.empty());
   EXPECT_TRUE(fw.textPtr.empty());
-  loadLanguage(fw, 0, 3);
-  ASSERT_EQ(fw.texts.size(), 4u);
+  loadLanguage(fw, 0x10, 4);
+  ASSERT_EQ(fw.texts.size(), 5u);
   EXPECT_EQ(fw.texts[0], "ok");
   EXPECT_EQ(fw.texts[1], ""); // outside the image
   EXPECT_EQ(fw.texts[2], ""); // no zero byte follows
+  EXPECT_EQ(fw.texts[3], ""); // pointer 0: no text, whatever the image starts with
   // A count far beyond the image is cut at its end instead of allocating for it.
   loadLanguage(fw, 0, 500'000'000);
   EXPECT_LE(fw.texts.size(), 0x40u / 4);
