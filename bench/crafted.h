@@ -14,6 +14,8 @@
 //              refilled with one item
 //   longmap    a map of n lines, [menu] nested four deep, [add] and [keys]
 //   deepmap    a map of n [menu] lines, each one deeper than the last: one chain
+//   adds       a map of n commands and an edit script adding each of them to one key's menu:
+//              n adds, each asking whether the key's menu already lists the command
 
 #include <cstdint>
 #include <filesystem>
@@ -154,10 +156,28 @@ inline std::string deepMap(int n) {
   return mapWith(menu, {}, {});
 }
 
+// n [add] commands in the 0xFF area, and the script that adds every one of them to the
+// menu of the key "c".
+inline std::string addsMap(int n) {
+  std::string add;
+  for (int i = 0; i < n; ++i)
+    add += "Command " + std::to_string(i) + "=" +
+           hexNumber(0x800000 + 16 * static_cast<std::uint32_t>(i)) + "\r\n";
+  return mapWith({}, add, {});
+}
+
+inline std::string addsScript(int n) {
+  std::string script;
+  for (int i = 0; i < n; ++i)
+    script += "add kc p" + std::to_string(0x800000 + 16 * i) + "\n";
+  return script;
+}
+
 struct Files {
   std::string dir;   // the program folder: the map named after the version lies here
   std::string image; // the image
   std::string map;
+  std::string edits; // the edit script of the case ("" when it has none)
 };
 
 // Writes case `name` at size n into dir; false for an unknown case or a failed write.
@@ -177,6 +197,12 @@ inline bool writeCase(const std::string &dir, std::string_view name, int n, File
   else if (name == "keys") {
     bin = keysImage(n);
     map = keysMap(n);
+  } else if (name == "adds") {
+    bin = makeSampleImage(kImageSize);
+    map = addsMap(n);
+    files.edits = (std::filesystem::path(dir) / "adds.txt").string();
+    if (!writeFileAtomic(files.edits, asBytes(addsScript(n))).ok)
+      return false;
   } else if (name == "longmap" || name == "deepmap") {
     bin = makeSampleImage(kImageSize);
     map = name == "longmap" ? longMap(n) : deepMap(n);

@@ -141,8 +141,13 @@ private:
   std::unordered_map<std::string, std::vector<Titled>> byTitle_;
 };
 
-// Commands are found by the bytes at their address: every wanted window is looked for in one
-// pass over the new image with a rolling hash.
+// Commands are found by the bytes at their address: every wanted window of old bytes is
+// counted wherever it lies in the new image, in one pass. The pass reads 8 bytes every 16:
+// a window found at p holds the 8 bytes at the first multiple of 16 from p, at one of its
+// first 16 offsets, so each window's 8-byte pieces at those offsets are indexed, and every
+// place the pass meets one of them is compared whole. A window of one byte value (erased
+// flash) would meet its pieces all through the free space: it is counted from the runs of
+// that byte instead.
 constexpr std::size_t kWindow = 32;
 
 class WindowSearch {
@@ -159,36 +164,164 @@ public:
     found_.assign(windows_.size(), Found{});
     if (bin.size() < kWindow || windows_.empty())
       return;
-    std::unordered_map<std::uint64_t, std::vector<int>> byHash;
-    for (std::size_t i = 0; i < windows_.size(); ++i)
-      byHash[hashOf(windows_[i])].push_back(static_cast<int>(i));
-    std::uint64_t top = 1;
-    for (std::size_t i = 1; i < kWindow; ++i)
-      top *= kBase;
-    std::uint64_t h = hashOf(bin.first(kWindow));
-    for (std::size_t p = 0;; ++p) {
-      if (const auto it = byHash.find(h); it != byHash.end())
-        for (const int w : it->second)
-          if (std::memcmp(bin.data() + p, windows_[static_cast<std::size_t>(w)].data(), kWindow) ==
-              0)
-            found_[static_cast<std::size_t>(w)].add(static_cast<std::int64_t>(p));
-      if (p + kWindow >= bin.size())
-        break;
-      h = (h - bin[p] * top) * kBase + bin[p + kWindow];
+    // Equal windows are looked for once.
+    std::vector<int> order(windows_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      order[i] = static_cast<int>(i);
+    const auto bytesOf = [&](int w) { return windows_[static_cast<std::size_t>(w)].data(); };
+    std::sort(order.begin(), order.end(), [&](int x, int y) {
+      const int c = std::memcmp(bytesOf(x), bytesOf(y), kWindow);
+      return c < 0 || (c == 0 && x < y);
+    });
+    std::vector<int> owner(windows_.size()); // the first of the equal windows
+    std::vector<int> unique;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i == 0 || std::memcmp(bytesOf(order[i - 1]), bytesOf(order[i]), kWindow) != 0)
+        unique.push_back(order[i]);
+      owner[static_cast<std::size_t>(order[i])] = unique.back();
     }
+    std::vector<Found> counted(windows_.size());
+    std::vector<Piece> pieces;
+    for (const int w : unique) {
+      const std::uint8_t *bytes = bytesOf(w);
+      if (std::all_of(bytes, bytes + kWindow, [&](std::uint8_t b) { return b == bytes[0]; })) {
+        counted[static_cast<std::size_t>(w)] = countRuns(bin, bytes[0]);
+        continue;
+      }
+      for (std::uint32_t j = 0; j < kStride; ++j)
+        pieces.push_back({load(bytes + j), w, j});
+    }
+    scan(bin, pieces, counted);
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+      found_[i] = counted[static_cast<std::size_t>(owner[i])];
   }
   [[nodiscard]] Found found(int handle) const {
     return handle < 0 ? Found{} : found_[static_cast<std::size_t>(handle)];
   }
 
 private:
-  static constexpr std::uint64_t kBase = 1099511628211ull;
-  static std::uint64_t hashOf(ByteView w) {
-    std::uint64_t h = 0;
-    for (const std::uint8_t b : w)
-      h = h * kBase + b;
-    return h;
+  static constexpr std::size_t kStride = 16;
+  static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  struct Piece {
+    std::uint64_t bytes; // the 8 bytes at offset j of window w
+    int w;
+    std::uint32_t j;
+  };
+
+  static std::uint64_t load(const std::uint8_t *p) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return v;
   }
+  static void count(Found &f, std::int64_t p) { f.at = f.count++ == 0 ? p : std::min(f.at, p); }
+
+  // The places of a window of kWindow bytes of `value`: in every run of it at least that
+  // long, at each start that leaves the window inside the run. A run that long holds a whole
+  // aligned group of kStride bytes, which is where it is met.
+  static Found countRuns(ByteView bin, std::uint8_t value) {
+    Found f;
+    const std::uint64_t all = kOnes * value;
+    const std::size_t n = bin.size();
+    for (std::size_t t = 0; t + kStride <= n;) {
+      if (load(bin.data() + t) != all || load(bin.data() + t + 8) != all) {
+        t += kStride;
+        continue;
+      }
+      std::size_t from = t;
+      while (from > 0 && bin[from - 1] == value)
+        --from;
+      const std::size_t to = firstOtherThan(bin, value, t + kStride, n);
+      if (to - from >= kWindow) {
+        count(f, static_cast<std::int64_t>(from));
+        f.count += static_cast<int>(to - from - kWindow);
+      }
+      t = (to + kStride - 1) / kStride * kStride;
+    }
+    return f;
+  }
+
+  // The pass over the image: the 8 bytes at every multiple of kStride, looked up among the
+  // pieces (a bit table first: most of the image holds none of them), each hit compared.
+  void scan(ByteView bin, std::vector<Piece> &pieces, std::vector<Found> &counted) const {
+    if (pieces.empty())
+      return;
+    std::sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) {
+      return a.bytes < b.bytes || (a.bytes == b.bytes && (a.w < b.w || (a.w == b.w && a.j < b.j)));
+    });
+    // Open addressing over the distinct pieces, each slot the range of its entries.
+    struct Slot {
+      std::uint64_t bytes = 0;
+      std::uint32_t begin = 0, end = 0; // end 0: empty
+    };
+    int bits = 6;
+    while ((std::size_t{1} << bits) < 2 * pieces.size())
+      ++bits;
+    const std::size_t mask = (std::size_t{1} << bits) - 1;
+    const int shift = 64 - bits;
+    std::vector<Slot> slots(mask + 1);
+    std::vector<std::uint64_t> filter((std::size_t{1} << (bits + 3)) / 64, 0);
+    const int filterShift = 64 - (bits + 3);
+    const auto hash = [](std::uint64_t v) { return v * 0x9E3779B97F4A7C15ull; };
+    for (std::size_t i = 0; i < pieces.size();) {
+      std::size_t e = i;
+      while (e < pieces.size() && pieces[e].bytes == pieces[i].bytes)
+        ++e;
+      const std::uint64_t h = hash(pieces[i].bytes);
+      for (std::size_t at = h >> shift;; at = (at + 1) & mask)
+        if (slots[at].end == 0) {
+          slots[at] = {pieces[i].bytes, static_cast<std::uint32_t>(i),
+                       static_cast<std::uint32_t>(e)};
+          break;
+        }
+      filter[(h >> filterShift) / 64] |= std::uint64_t{1} << ((h >> filterShift) % 64);
+      i = e;
+    }
+
+    const std::size_t n = bin.size();
+    const std::uint8_t *data = bin.data();
+    // The run of one byte value last met, [runFrom, runTo): inside it no window of other
+    // bytes can lie.
+    std::size_t runFrom = 0, runTo = 0;
+    std::uint8_t runValue = 0;
+    for (std::size_t t = 0; t + 8 <= n; t += kStride) {
+      const std::uint64_t v = load(data + t);
+      const std::uint64_t h = hash(v);
+      if ((filter[(h >> filterShift) / 64] >> ((h >> filterShift) % 64) & 1) == 0)
+        continue;
+      const Slot *slot = nullptr;
+      for (std::size_t at = h >> shift; slots[at].end != 0; at = (at + 1) & mask)
+        if (slots[at].bytes == v) {
+          slot = &slots[at];
+          break;
+        }
+      if (slot == nullptr)
+        continue;
+      // Every window that may hold these bytes lies within [lo, hi).
+      const std::size_t lo = t >= kStride - 1 ? t - (kStride - 1) : 0;
+      const std::size_t hi = std::min(n, t + kWindow);
+      if (v == kOnes * (v & 0xFF)) {
+        const auto value = static_cast<std::uint8_t>(v);
+        if (value != runValue || t < runFrom || t >= runTo) {
+          runValue = value;
+          runFrom = t;
+          while (runFrom > lo && data[runFrom - 1] == value)
+            --runFrom;
+          runTo = firstOtherThan(bin, value, t + 8, n);
+        }
+        if (runFrom <= lo && hi <= runTo)
+          continue;
+      }
+      for (std::uint32_t k = slot->begin; k < slot->end; ++k) {
+        const Piece &piece = pieces[k];
+        if (t < piece.j || t - piece.j + kWindow > n)
+          continue;
+        const std::size_t p = t - piece.j;
+        if (std::memcmp(data + p, windows_[static_cast<std::size_t>(piece.w)].data(), kWindow) == 0)
+          count(counted[static_cast<std::size_t>(piece.w)], static_cast<std::int64_t>(p));
+      }
+    }
+  }
+
   std::vector<ByteView> windows_;
   std::vector<Found> found_;
 };

@@ -1,6 +1,7 @@
 #include "core/bytes.h"
 #include "core/platform.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -215,6 +216,39 @@ std::optional<std::size_t> findBytes(ByteView bin, ByteView pattern, std::size_t
 
 std::optional<std::size_t> findBytes(ByteView bin, std::string_view pattern, std::size_t from) {
   return findBytes(bin, asBytes(pattern), from);
+}
+
+std::size_t firstDifference(ByteView a, ByteView b, std::size_t from, std::size_t to) {
+  constexpr std::size_t kBlock = 4096;
+  while (to - from >= kBlock && std::memcmp(a.data() + from, b.data() + from, kBlock) == 0)
+    from += kBlock;
+  // The differing block is looked at in words, then bytes.
+  for (; to - from >= 8; from += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a.data() + from, 8);
+    std::memcpy(&y, b.data() + from, 8);
+    if (x != y)
+      break;
+  }
+  while (from < to && a[from] == b[from])
+    ++from;
+  return from;
+}
+
+std::size_t firstOtherThan(ByteView bin, std::uint8_t value, std::size_t from, std::size_t to) {
+  // Compared against a block of the value, as two images are.
+  constexpr std::size_t kBlock = 4096;
+  std::array<std::uint8_t, kBlock> same{};
+  same.fill(value);
+  while (from < to) {
+    const std::size_t n = std::min(kBlock, to - from);
+    const std::size_t at = firstDifference(bin.subspan(from, n), same, 0, n);
+    if (at < n)
+      return from + at;
+    from += n;
+  }
+  return to;
 }
 
 } // namespace tirvol

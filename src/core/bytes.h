@@ -50,6 +50,13 @@ bool putBytes(std::span<std::uint8_t> bin, std::int64_t offset, ByteView bytes);
 [[nodiscard]] std::optional<std::size_t> findBytes(ByteView bin, std::string_view pattern,
                                                    std::size_t from = 0);
 
+// The first offset in [from, to) at which a and b differ, or to when none does; both must
+// hold [from, to). Equal runs are passed at memcmp speed, a 4 KiB block at a time.
+[[nodiscard]] std::size_t firstDifference(ByteView a, ByteView b, std::size_t from, std::size_t to);
+// The first offset in [from, to) of bin whose byte is not `value`, or to when there is none.
+[[nodiscard]] std::size_t firstOtherThan(ByteView bin, std::uint8_t value, std::size_t from,
+                                         std::size_t to);
+
 [[nodiscard]] inline ByteView asBytes(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t *>(s.data()), s.size()};
 }

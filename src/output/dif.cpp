@@ -32,25 +32,6 @@ bool equalRange(ByteView a, ByteView b, std::size_t from, std::size_t to) {
   return to <= from || std::memcmp(a.data() + from, b.data() + from, to - from) == 0;
 }
 
-// The first offset in [from, to) at which a and b differ, or to when none does. Runs of equal
-// bytes are passed a 4 KiB block at a time; the differing block is then looked at in words.
-std::size_t firstDifference(ByteView a, ByteView b, std::size_t from, std::size_t to) {
-  constexpr std::size_t kBlock = 4096;
-  while (to - from >= kBlock && std::memcmp(a.data() + from, b.data() + from, kBlock) == 0)
-    from += kBlock;
-  for (; to - from >= 8; from += 8) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    std::memcpy(&x, a.data() + from, 8);
-    std::memcpy(&y, b.data() + from, 8);
-    if (x != y)
-      break;
-  }
-  while (from < to && a[from] == b[from])
-    ++from;
-  return from;
-}
-
 // The undo data of a run: the original's bytes, zeros where the run passes its end.
 Bytes originalBytes(ByteView original, std::size_t from, std::size_t to) {
   Bytes out(to - from, 0);

@@ -78,6 +78,23 @@ struct Reader {
     return static_cast<std::int32_t>(v);
   }
   [[nodiscard]] bool changed(std::size_t i) const { return patched[i] != before(i); }
+  // The first changed byte in [from, to), or to. Against the whole original the equal bytes
+  // are passed at memcmp speed (the bytes past its end were zeros); the ranges a patch wrote
+  // are short and read byte by byte.
+  [[nodiscard]] std::size_t nextChanged(std::size_t from, std::size_t to) const {
+    if (original.ranges) {
+      while (from < to && !changed(from))
+        ++from;
+      return from;
+    }
+    const std::size_t common = std::min(to, original.whole.size());
+    if (from < common) {
+      from = firstDifference(original.whole, patched, from, common);
+      if (from < common)
+        return from;
+    }
+    return from < to ? firstOtherThan(patched, 0, from, to) : to;
+  }
   void cover(std::int64_t from, std::int64_t to) {
     covered.add(from, std::min(to, static_cast<std::int64_t>(patched.size())));
   }
@@ -218,7 +235,7 @@ Explanation explainPatched(const Firmware &fw, const Model &model, ByteView patc
   // Whatever else changed, as plain ranges: looked for in the bytes the patch wrote, or in
   // the whole image when it was compared whole.
   auto uncovered = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to;) {
+    for (std::size_t i = r.nextChanged(from, to); i < to; i = r.nextChanged(i, to)) {
       const auto at = static_cast<std::int64_t>(i);
       if (r.covered.contains(at)) {
         i = static_cast<std::size_t>(
@@ -227,10 +244,6 @@ Explanation explainPatched(const Firmware &fw, const Model &model, ByteView patc
       }
       const auto stop = static_cast<std::size_t>(
           std::min<std::int64_t>(r.covered.boundaryAfter(at), static_cast<std::int64_t>(to)));
-      if (!r.changed(i)) {
-        ++i;
-        continue;
-      }
       std::size_t end = i;
       while (end < stop && r.changed(end))
         ++end;

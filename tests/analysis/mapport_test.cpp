@@ -4,6 +4,11 @@
 
 #include "AnalysisFixture.h"
 #include "analysis/mapport.h"
+#include "core/bytes.h"
+
+#include <algorithm>
+#include <map>
+#include <random>
 
 using namespace tirvol;
 using namespace tirvol::test;
@@ -59,6 +64,83 @@ TEST(MapPortMenus, AChangedMenuIsFoundByItsTitleAndMostOfItsItems) {
       EXPECT_EQ(r.text, "[menu]\r\n");
       ASSERT_EQ(r.dropped.size(), 1u);
       EXPECT_EQ(r.dropped[0].reason, c.reason);
+    }
+  }
+}
+
+// A command is carried when the 32 bytes at its address lie at one place of the new image,
+// and is otherwise dropped with the number of places: counted right wherever the bytes lie,
+// in repeating bytes, in runs of one byte (erased flash), across a run's edge, at the very
+// start or end of the image, for windows that overlap themselves.
+TEST(MapPortCommands, EveryWindowIsCountedAsOftenAsItLiesInTheNewImage) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    Firmware old, next;
+    old.bin.assign(0x2000 + rng() % 64, 0xFF);
+    loadTexts(old, 10);
+    loadTexts(next, 10);
+    // Two-letter noise, a run of zeros and the 0xFF filler around them.
+    for (std::size_t i = 0x40; i < 0xC00; ++i)
+      old.bin[i] = static_cast<std::uint8_t>(rng() % 3 == 0 ? 0x4D : 0x52);
+    for (std::size_t i = 0xC00; i < 0xC80; ++i)
+      old.bin[i] = 0;
+    for (std::size_t i = 0x1000; i < 0x1100; ++i)
+      old.bin[i] = static_cast<std::uint8_t>(rng());
+    // The new image: the old one with pieces of it copied elsewhere, and shifted.
+    next.bin.assign(old.bin.size() + rng() % 40, 0xFF);
+    const std::size_t shift = rng() % 40;
+    std::copy(old.bin.begin(), old.bin.end() - static_cast<std::ptrdiff_t>(shift) - 1,
+              next.bin.begin() + static_cast<std::ptrdiff_t>(shift));
+    for (int k = 0; k < 4; ++k) {
+      const std::size_t from = rng() % (old.bin.size() - 100), to = rng() % (next.bin.size() - 100);
+      std::copy_n(old.bin.begin() + static_cast<std::ptrdiff_t>(from), 40 + rng() % 60,
+                  next.bin.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    std::string map = "[add]\r\n";
+    std::vector<std::size_t> at;
+    // Inside the runs, across their edges, one byte of other than the run at either end.
+    for (const std::size_t a :
+         {std::size_t{1}, std::size_t{0x20}, std::size_t{0x21}, std::size_t{0xBF0},
+          std::size_t{0xBFF}, std::size_t{0xC40}, std::size_t{0xC61}, std::size_t{0xC70},
+          std::size_t{0xC7F}, std::size_t{0x1800}, old.bin.size() - 32})
+      at.push_back(a);
+    for (int k = 0; k < 12; ++k)
+      if (const std::size_t a = rng() % (old.bin.size() - 31);
+          std::find(at.begin(), at.end(), a) == at.end()) // the reader skips a repeated address
+        at.push_back(a);
+    for (std::size_t i = 0; i < at.size(); ++i)
+      map += "C" + std::to_string(i) + "=0x" + hexUpper(static_cast<std::uint32_t>(at[i])) + "\r\n";
+
+    const MapPortResult r = portMap(map, old, next);
+    std::map<std::size_t, int> firstLine; // place -> the line carried there
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      const ByteView window = ByteView(old.bin).subspan(at[i], 32);
+      std::vector<std::size_t> places;
+      for (std::size_t p = 0; p + 32 <= next.bin.size(); ++p)
+        if (std::equal(window.begin(), window.end(),
+                       next.bin.begin() + static_cast<std::ptrdiff_t>(p)))
+          places.push_back(p);
+      const std::string line =
+          "C" + std::to_string(i) + "=0x" + hexUpper(static_cast<std::uint32_t>(at[i]));
+      const auto dropped = std::find_if(r.dropped.begin(), r.dropped.end(),
+                                        [&](const SkippedLine &d) { return d.text == line; });
+      SCOPED_TRACE(line);
+      if (places.size() == 1 && !firstLine.contains(places[0])) {
+        firstLine[places[0]] = static_cast<int>(i);
+        EXPECT_EQ(dropped, r.dropped.end()) << dropped->reason;
+        EXPECT_NE(r.text.find("C" + std::to_string(i) + "=0x" +
+                              hexUpper(static_cast<std::uint32_t>(places[0])) + "\r\n"),
+                  std::string::npos)
+            << r.text;
+        continue;
+      }
+      ASSERT_NE(dropped, r.dropped.end()) << r.text;
+      if (places.empty()) {
+        EXPECT_EQ(dropped->reason, "в новом образе не найдено");
+      } else if (places.size() > 1) {
+        EXPECT_EQ(dropped->reason, "в новом образе найдено мест: " + std::to_string(places.size()));
+      }
     }
   }
 }

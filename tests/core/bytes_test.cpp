@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <algorithm>
+#include <random>
 
 #include "core/bytes.h"
 
@@ -122,4 +122,30 @@ TEST(FindBytes, AgreesWithMemmemOnRandomCases) {
     ASSERT_EQ(findBytes(bin, pattern, from), expected)
         << "round " << round << " size " << size << " m " << m << " from " << from;
   }
+}
+
+// The first differing byte (and the first byte other than a filler) wherever it lies: in the
+// first or the last byte, at the edges of the 4 KiB blocks and 8-byte words the scan takes at
+// once, in a short tail, or nowhere (the end of the range).
+TEST(FirstDifference, FindsTheFirstDifferingByteAtEveryEdgeOfTheScan) {
+  constexpr std::size_t kSize = 3 * 4096 + 21;
+  const std::vector<std::uint8_t> a(kSize, 0xFF);
+  for (const std::size_t from : {std::size_t{0}, std::size_t{5}, std::size_t{4096}}) {
+    for (const std::size_t at :
+         {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{4095}, std::size_t{4096},
+          std::size_t{4103}, std::size_t{8191}, std::size_t{12288}, kSize - 1, kSize}) {
+      std::vector<std::uint8_t> b = a;
+      if (at < kSize)
+        b[at] = 0x00;
+      const std::size_t expected = at >= from ? at : kSize;
+      if (at < from && at < kSize)
+        continue; // a difference before the range is not looked at
+      EXPECT_EQ(firstDifference(a, b, from, kSize), expected) << "from " << from << " at " << at;
+      EXPECT_EQ(firstOtherThan(b, 0xFF, from, kSize), expected) << "from " << from << " at " << at;
+      // A range that ends before the difference has none.
+      EXPECT_EQ(firstDifference(a, b, from, std::min(at, kSize)), std::min(at, kSize));
+    }
+  }
+  EXPECT_EQ(firstDifference(a, a, 9, 9), 9u);
+  EXPECT_EQ(firstOtherThan(a, 0x00, kSize - 3, kSize), kSize - 3);
 }

@@ -329,3 +329,39 @@ TEST(ExplainBlocks, InPlaceTellsWhatTheCopyTellsAndPutsTheImageBack) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(fw.bin, opened);
 }
+
+// Against a whole original, the bytes left over are every maximal run of differing bytes
+// (past the original's end it held zeros), wherever the runs lie against the blocks and
+// words the comparison passes over at once.
+TEST(ExplainPatch, ListsEveryRunOfDifferingBytesOfTheWholeImage) {
+  std::mt19937 rng(11);
+  const Model model;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    Firmware fw;
+    fw.bin = pattern(3 * 4096 + rng() % 100, 3);
+    Bytes patched = fw.bin.copy();
+    patched.resize(patched.size() + rng() % 40, 0); // grown with zeros: no difference
+    for (int k = 0, runs = static_cast<int>(rng() % 6); k < runs; ++k) {
+      const std::size_t at = rng() % patched.size();
+      for (std::size_t i = at, n = 1 + rng() % 9; i < at + n && i < patched.size(); ++i)
+        patched[i] = static_cast<std::uint8_t>(patched[i] + 1);
+    }
+    const auto before = [&](std::size_t i) -> std::uint8_t {
+      return i < fw.bin.size() ? fw.bin[i] : 0;
+    };
+    std::vector<std::pair<std::size_t, Bytes>> expected;
+    for (std::size_t i = 0; i < patched.size(); ++i)
+      if (patched[i] != before(i)) {
+        if (expected.empty() || expected.back().first + expected.back().second.size() != i)
+          expected.push_back({i, {}});
+        expected.back().second.push_back(patched[i]);
+      }
+    const Explanation e = explainPatch(fw, model, patched);
+    ASSERT_EQ(e.other.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(e.other[i].offset, expected[i].first);
+      EXPECT_EQ(e.other[i].after, expected[i].second);
+    }
+  }
+}
