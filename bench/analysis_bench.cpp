@@ -20,7 +20,7 @@ constexpr std::size_t kDataSize = 8 * 1024 * 1024; // 0xFF above, as in a real i
 
 class NullHost : public Host {
 public:
-  std::string fileDialog(const std::string &, const std::string &, bool) override { return {}; }
+  std::string fileDialog(FilePurpose, const std::string &) override { return {}; }
   void message(const std::string &, const std::string &, Icon) override {}
   bool ask(const std::string &, const std::string &) override { return false; }
 };

@@ -19,7 +19,7 @@ namespace tirvol::crafted {
 
 class QuietHost : public Host {
 public:
-  std::string fileDialog(const std::string &, const std::string &, bool) override { return {}; }
+  std::string fileDialog(FilePurpose, const std::string &) override { return {}; }
   void message(const std::string &, const std::string &, Icon) override {}
   bool ask(const std::string &, const std::string &) override { return true; }
 };

@@ -29,7 +29,7 @@ constexpr std::size_t kMiB = 1024 * 1024;
 class BenchHost : public Host {
 public:
   std::string answer;
-  std::string fileDialog(const std::string &, const std::string &, bool) override { return answer; }
+  std::string fileDialog(FilePurpose, const std::string &) override { return answer; }
   void message(const std::string &, const std::string &, Icon) override {}
   bool ask(const std::string &, const std::string &) override { return true; }
 };

@@ -14,7 +14,7 @@ public:
   int messages = 0;
   int dialogs = 0;
 
-  std::string fileDialog(const std::string &, const std::string &, bool) override {
+  std::string fileDialog(FilePurpose, const std::string &) override {
     ++dialogs;
     return {};
   }

@@ -24,7 +24,7 @@ std::string hex(std::int64_t v) { return "0x" + hexUpper(static_cast<std::uint32
 
 class NoHost : public Host {
 public:
-  std::string fileDialog(const std::string &, const std::string &, bool) override { return {}; }
+  std::string fileDialog(FilePurpose, const std::string &) override { return {}; }
   void message(const std::string &, const std::string &, Icon) override {}
   bool ask(const std::string &, const std::string &) override { return false; }
 };

@@ -165,7 +165,9 @@ std::string chooseTarget(Firmware &fw, Model &model, Host &host,
   if (!targetOverride.empty())
     return targetOverride;
   if (fw.binVersion.empty()) {
-    std::string chosen = host.fileDialog("Ресурсы|*.mnu|Все файлы|*.*", "", true);
+    const std::string stem = fileStemOf(fw.binPath);
+    std::string chosen =
+        host.fileDialog(FilePurpose::WriteMap, stem.empty() ? std::string() : stem + ".mnu");
     if (chosen.empty())
       return {};
     // The chosen file becomes the map in use: later presses write it again instead of

@@ -34,8 +34,7 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   if (imageOpen())
     return false; // one image per run
   host_.redraw();
-  const std::string chosen =
-      path ? *path : host_.fileDialog("Прошивки|*.bin|Все файлы|*.*", "", true);
+  const std::string chosen = path ? *path : host_.fileDialog(FilePurpose::OpenImage, "");
   if (chosen.empty() || !fileExists(chosen))
     return false;
   if (const auto tooLarge = sizeOverLimit(chosen, kMaxImageSize)) {

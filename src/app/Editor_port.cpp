@@ -17,9 +17,6 @@ namespace tirvol {
 
 namespace {
 
-// The dialogs' filters name what they ask for (the window titles them by it).
-constexpr const char *kOtherImageFilter = "Образ другой версии|*.bin|Все файлы|*.*";
-constexpr const char *kOtherMapFilter = "Карта другой версии|*.mnu|Все файлы|*.*";
 constexpr const char *kCaption = "Перенос карты";
 constexpr std::size_t kListed = 40; // a tooltip, not a report: map-port lists them all
 
@@ -72,13 +69,13 @@ bool Editor::portMapFromOtherVersion(const std::optional<std::string> &image,
     refuse(Verdict{"Перенос карты — только пока у открытой версии нет карты и меню не менялись"});
     return false;
   }
-  const std::string imagePath = image ? *image : host_.fileDialog(kOtherImageFilter, "", true);
+  const std::string imagePath = image ? *image : host_.fileDialog(FilePurpose::PortImage, "");
   if (imagePath.empty())
     return false;
   Firmware other;
   if (!openOtherVersion(imagePath, other))
     return false;
-  const std::string mapPath = map ? *map : host_.fileDialog(kOtherMapFilter, "", true);
+  const std::string mapPath = map ? *map : host_.fileDialog(FilePurpose::PortMap, "");
   if (mapPath.empty())
     return false;
   const auto content = fileExists(mapPath) ? readFileBytes(mapPath, kMaxMapSize) : std::nullopt;

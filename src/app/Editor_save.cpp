@@ -21,9 +21,8 @@ namespace {
 class AnsweredSave : public Host {
 public:
   AnsweredSave(Host &host, std::string path) : host_(host), path_(std::move(path)) {}
-  std::string fileDialog(const std::string &filter, const std::string &defaultExt,
-                         bool openMode) override {
-    return openMode ? host_.fileDialog(filter, defaultExt, openMode) : path_;
+  std::string fileDialog(FilePurpose purpose, const std::string &suggestedName) override {
+    return savesFile(purpose) ? path_ : host_.fileDialog(purpose, suggestedName);
   }
   void message(const std::string &text, const std::string &caption, Icon icon) override {
     host_.message(text, caption, icon);

@@ -6,22 +6,27 @@
 
 namespace tirvol::cli {
 
-std::string CliHost::fileDialog(const std::string &filter, const std::string & /*defaultExt*/,
-                                bool openMode) {
-  if (!openMode)
-    return output; // the save dialog
-  if (filter.rfind("Прошивки|", 0) == 0) {
-    // Opening the image never asks here (the image is an argument): this is an [addbin]
-    // entry asking for its file. No file left counts as cancelled.
+std::string CliHost::fileDialog(FilePurpose purpose, const std::string & /*suggestedName*/) {
+  switch (purpose) {
+  case FilePurpose::SavePatch:
+  case FilePurpose::SaveImage:
+  case FilePurpose::WriteMap: // the map writer asking for a name (image without a version)
+    return output;
+  case FilePurpose::InsertFile: {
+    // An [addbin] entry asking for its file. No file left counts as cancelled.
     if (inserts.empty())
       return {};
     std::string next = inserts.front();
     inserts.pop_front();
     return next;
   }
-  if (filter.rfind("Ресурсы|", 0) == 0)
-    return output; // the map writer asking for a name (image without a version)
-  return {};       // the map lookup's dialog: --map answers it before it is asked
+  case FilePurpose::OpenImage: // the image is an argument: never asked here
+  case FilePurpose::FindMap:   // --map answers the map lookup before it asks
+  case FilePurpose::PortImage:
+  case FilePurpose::PortMap:
+    return {};
+  }
+  return {};
 }
 
 namespace {

@@ -26,8 +26,7 @@ public:
   // -q: the notes held back from standard error; shown by the end of a command that failed.
   static void showHeld();
 
-  std::string fileDialog(const std::string &filter, const std::string &defaultExt,
-                         bool openMode) override;
+  std::string fileDialog(FilePurpose purpose, const std::string &suggestedName) override;
   void message(const std::string &text, const std::string &caption, Icon icon) override;
   bool ask(const std::string &text, const std::string &caption) override;
   // A note line "tirvol: TEXT" on standard error; not one of the window's messages.

@@ -50,6 +50,11 @@ std::string fileNameOf(const std::string &path) {
   return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
+std::string fileStemOf(const std::string &path) {
+  std::string name = fileNameOf(path);
+  return name.substr(0, name.find('.'));
+}
+
 std::string joinPath(const std::string &dir, const std::string &name) {
   if (dir.empty())
     return name;

@@ -122,6 +122,9 @@ bool removeFolder(const std::string &path);
 [[nodiscard]] std::string programDirectory();
 // Folder part / file part of a path; both "/" and "\" separate.
 [[nodiscard]] std::string fileNameOf(const std::string &path);
+// The file name up to its first "." ("fw.v2.bin" gives "fw"): what the names a save or a map
+// writer suggests are made of.
+[[nodiscard]] std::string fileStemOf(const std::string &path);
 [[nodiscard]] std::string joinPath(const std::string &dir, const std::string &name);
 
 } // namespace tirvol

@@ -61,9 +61,6 @@ QStringList filterList(const std::string &filter) {
   return out;
 }
 
-// What the editor's own open dialog offers.
-constexpr const char *kImageFilter = "Прошивки|*.bin|Все файлы|*.*";
-
 void placeCentred(QWidget &dialog, const QWidget &window) {
   const QRect frame = window.isVisible() ? window.frameGeometry() : window.geometry();
   QPoint at = frame.center() - dialog.rect().center();
@@ -118,23 +115,15 @@ std::string withDefaultExtension(const std::string &path, const std::string &ext
   return path + "." + ext;
 }
 
-std::string QtHost::fileDialog(const std::string &filter, const std::string &defaultExt,
-                               bool openMode) {
+std::string QtHost::fileDialog(FilePurpose purpose, const std::string &suggestedName) {
   flushMessages();
   const Editor &editor = window_.editor();
-  FileDialogRequest request{filter,
-                            defaultExt,
-                            openMode,
-                            editor.imageOpen() && !choosingImage_,
-                            editor.fw.binPath,
-                            cp1251ToUtf8(editor.fw.binVersion),
-                            editor.model.programDir};
-  lastPlan_ = planFileDialog(request);
+  lastPlan_ = planFileDialog({purpose, suggestedName, editor.fw.binPath, editor.model.programDir});
   std::string chosen;
   if (answers_) {
-    chosen = answers_->fileDialog(filter, defaultExt, openMode);
+    chosen = answers_->fileDialog(purpose, suggestedName);
   } else {
-    chosen = runFileDialog(lastPlan_, filter, defaultExt);
+    chosen = runFileDialog(lastPlan_, fileFilter(purpose), defaultExtension(purpose));
   }
   // The next dialog for this kind of file starts where this one ended.
   if (!chosen.empty())
@@ -143,12 +132,7 @@ std::string QtHost::fileDialog(const std::string &filter, const std::string &def
   return chosen;
 }
 
-std::string QtHost::chooseImage() {
-  choosingImage_ = true;
-  std::string chosen = fileDialog(kImageFilter, "", true);
-  choosingImage_ = false;
-  return chosen;
-}
+std::string QtHost::chooseImage() { return fileDialog(FilePurpose::OpenImage, ""); }
 
 std::string QtHost::runFileDialog(const FileDialogPlan &plan, const std::string &filter,
                                   const std::string &defaultExt) {

@@ -36,8 +36,7 @@ public:
   // answers: when given, takes the file dialogs, messages and questions.
   QtHost(MainWindow &window, Host *answers = nullptr) : window_(window), answers_(answers) {}
 
-  std::string fileDialog(const std::string &filter, const std::string &defaultExt,
-                         bool openMode) override;
+  std::string fileDialog(FilePurpose purpose, const std::string &suggestedName) override;
   void message(const std::string &text, const std::string &caption, Icon icon) override;
   bool ask(const std::string &text, const std::string &caption) override;
   bool offer(const std::string &text, const std::string &caption,
@@ -71,7 +70,6 @@ private:
 
   MainWindow &window_;
   FileDialogPlan lastPlan_;
-  bool choosingImage_ = false;
   bool batching_ = false;
   std::vector<Pending> pending_;
   Host *answers_;

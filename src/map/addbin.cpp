@@ -19,7 +19,7 @@ std::string offsetText(std::int64_t offset) {
 } // namespace
 
 bool addBinFile(Firmware &fw, Host &host, std::int64_t offset) {
-  const std::string path = host.fileDialog("Прошивки|*.bin|Все файлы|*.*", "", true);
+  const std::string path = host.fileDialog(FilePurpose::InsertFile, "");
   if (path.empty() || !fileExists(path))
     return false;
   const auto size = fileSize(path);

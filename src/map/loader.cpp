@@ -10,8 +10,6 @@ namespace tirvol {
 
 namespace {
 
-constexpr const char *kMapFilter = "Файл ресурсов (*.mnu)|*.mnu|Все файлы|*.*";
-
 void addTMenuRoots(Model &model) {
   model.tMenu.addRoot("m", w1251("Меню и их пункты"));
   model.tMenu.addRoot("p", w1251("Прочие комманды"));
@@ -58,7 +56,7 @@ std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host) {
          mapLookupOrder(model.mapFolders, model.programDir, folderOfImage(fw.binPath)))
       if (const std::string candidate = joinPath(dir, name); fileExists(candidate))
         return candidate;
-  const std::string chosen = host.fileDialog(kMapFilter, "", true);
+  const std::string chosen = host.fileDialog(FilePurpose::FindMap, name);
   if (!chosen.empty())
     return chosen;
   return name.empty() ? besideImage : joinPath(model.programDir, name);

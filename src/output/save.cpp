@@ -111,9 +111,11 @@ SaveOutcome saveDif(Firmware &fw, Host &host, const std::string &mapPath,
     return outcome;
   }
   const bool inserted = fw.addBinPos.size() > 1;
-  const std::string p = host.fileDialog(inserted ? "Прошивки|*.bin|Все файлы|*.*"
-                                                 : "Патчи|*.dif|Прошивки|*.bin|Все файлы|*.*",
-                                        "dif", false);
+  // Never the opened image's own name: the save does not write over its input.
+  const std::string stem = fileStemOf(fw.binPath);
+  const std::string p =
+      inserted ? host.fileDialog(FilePurpose::SaveImage, stem.empty() ? "" : stem + "_new.bin")
+               : host.fileDialog(FilePurpose::SavePatch, stem.empty() ? "" : stem + ".dif");
   if (p.empty()) {
     outcome.cancelled = true;
     return outcome;

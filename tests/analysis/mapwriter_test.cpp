@@ -253,8 +253,8 @@ TEST_F(WriteMapTest, WithoutVersionCancelWritesNothing) {
   EXPECT_EQ(writeMap(fw, model, host).path, "");
   ASSERT_EQ(host.dialogs.size(), 1u);
   EXPECT_EQ(host.dialogs[0].filter, "Ресурсы|*.mnu|Все файлы|*.*");
-  EXPECT_EQ(host.dialogs[0].defaultExt, "");
-  EXPECT_TRUE(host.dialogs[0].openMode);
+  EXPECT_EQ(host.dialogs[0].purpose, FilePurpose::WriteMap);
+  EXPECT_FALSE(host.dialogs[0].openMode); // a file to write
   EXPECT_TRUE(fw.binVersion.empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir));
 }

@@ -24,6 +24,8 @@
 #include "core/files.h"
 #include "sample/sample.h"
 
+Q_DECLARE_METATYPE(tirvol::FilePurpose)
+
 using namespace tirvol;
 using namespace tirvol::test;
 
@@ -180,36 +182,40 @@ void Dialogs::fileTypeDecidesSuffix() {
 }
 
 void Dialogs::mapDialogTitles_data() {
-  QTest::addColumn<QString>("filter");
-  QTest::addColumn<bool>("openMode");
-  QTest::addColumn<QString>("version");
-  QTest::addColumn<QString>("title");
+  QTest::addColumn<FilePurpose>("purpose");
   QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("suffix");
   QTest::addColumn<bool>("save");
-  QTest::newRow("map written") << "Ресурсы|*.mnu|Все файлы|*.*" << true << ""
+  QTest::newRow("map written") << FilePurpose::WriteMap << "phone.mnu"
                                << "Сохранить карту ресурсов"
-                               << "phone.mnu" << true;
-  QTest::newRow("map looked for") << "Файл ресурсов (*.mnu)|*.mnu|Все файлы|*.*" << true
-                                  << "X100_v7/1"
+                               << "mnu" << true;
+  QTest::newRow("map looked for") << FilePurpose::FindMap << "X100_v7_1.mnu"
                                   << "Карта ресурсов для X100_v7_1 не найдена — укажите файл *.mnu"
-                                  << "X100_v7_1.mnu" << false;
-  QTest::newRow("whole image") << "Прошивки|*.bin|Все файлы|*.*" << false << "X100_v7"
+                                  << "" << false;
+  QTest::newRow("whole image") << FilePurpose::SaveImage << "phone_new.bin"
                                << "Сохранить образ прошивки"
-                               << "phone_new.bin" << true;
+                               << "bin" << true;
+  QTest::newRow("patch") << FilePurpose::SavePatch << "phone.dif"
+                         << "Сохранить патч"
+                         << "dif" << true;
+  QTest::newRow("file to insert") << FilePurpose::InsertFile << ""
+                                  << "Файл для вставки в образ"
+                                  << "" << false;
 }
 
+// The dialog's look follows from what it is for, whatever its filter's words.
 void Dialogs::mapDialogTitles() {
-  QFETCH(QString, filter);
-  QFETCH(bool, openMode);
-  QFETCH(QString, version);
-  QFETCH(QString, title);
+  QFETCH(FilePurpose, purpose);
   QFETCH(QString, name);
+  QFETCH(QString, title);
+  QFETCH(QString, suffix);
   QFETCH(bool, save);
   const FileDialogPlan plan =
-      planFileDialog({filter.toStdString(), "", openMode, true, "/nowhere/phone.fw.bin",
-                      version.toStdString(), "/nowhere/prog"});
+      planFileDialog({purpose, name.toStdString(), "/nowhere/phone.fw.bin", "/nowhere/prog"});
   QCOMPARE(plan.title, title);
   QCOMPARE(plan.suggestedName, name);
+  QCOMPARE(plan.defaultSuffix, suffix);
   QCOMPARE(plan.save, save);
 }
 

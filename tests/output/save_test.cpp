@@ -52,6 +52,8 @@ TEST(SaveDif, WritesThePatchAndItsUndoPatch) {
   EXPECT_EQ(w.host.dialogs[0].filter, kPatchFilter);
   EXPECT_EQ(w.host.dialogs[0].defaultExt, "dif");
   EXPECT_FALSE(w.host.dialogs[0].openMode);
+  EXPECT_EQ(w.host.dialogs[0].purpose, FilePurpose::SavePatch);
+  EXPECT_EQ(w.host.dialogs[0].suggestedName, "fw.dif");
   EXPECT_TRUE(w.host.questions.empty());
   EXPECT_TRUE(w.host.messages.empty());
 
@@ -149,6 +151,8 @@ TEST(SaveDif, WholeImageIsSplitAtInsertedFiles) {
   w.host.askAnswers = {true};
   const SaveOutcome out = w.save(w.path("out.bin"));
   EXPECT_EQ(w.host.dialogs[0].filter, kImageFilter);
+  // Never the opened image's own name.
+  EXPECT_EQ(w.host.dialogs[0].suggestedName, "fw_new.bin");
   // An existing part is asked about by name before anything is written.
   EXPECT_EQ(w.host.questions,
             std::vector<std::string>{w.path("out_2.bin") +

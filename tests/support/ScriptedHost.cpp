@@ -2,9 +2,9 @@
 
 namespace tirvol::test {
 
-std::string ScriptedHost::fileDialog(const std::string &filter, const std::string &defaultExt,
-                                     bool openMode) {
-  dialogs.push_back({filter, defaultExt, openMode});
+std::string ScriptedHost::fileDialog(FilePurpose purpose, const std::string &suggestedName) {
+  dialogs.push_back({purpose, suggestedName, fileFilter(purpose), defaultExtension(purpose),
+                     !savesFile(purpose)});
   if (dialogAnswers.empty())
     return {};
   std::string answer = dialogAnswers.front();

@@ -9,7 +9,11 @@
 
 namespace tirvol::test {
 
+// A file dialog asked for: what for, the name it offered, and the filter, default extension
+// and open or save that purpose gives it.
 struct DialogCall {
+  FilePurpose purpose = FilePurpose::OpenImage;
+  std::string suggestedName;
   std::string filter;
   std::string defaultExt;
   bool openMode = true;
@@ -34,8 +38,7 @@ public:
   int redraws = 0;
   int yields = 0;
 
-  std::string fileDialog(const std::string &filter, const std::string &defaultExt,
-                         bool openMode) override;
+  std::string fileDialog(FilePurpose purpose, const std::string &suggestedName) override;
   void message(const std::string &text, const std::string &caption, Icon icon) override;
   bool ask(const std::string &text, const std::string &caption) override;
   void notice(const std::string &text) override { notices.push_back(text); }
