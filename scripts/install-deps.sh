@@ -2,6 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # As root it runs apt-get directly, otherwise through sudo; it says clearly when neither works.
 set -euo pipefail
+build_qt=0
 
 packages=(
   cmake ninja-build g++ make pkg-config
@@ -21,9 +22,16 @@ for extra in "$@"; do
     --fuzz) packages+=(clang libclang-rt-dev) ;;
     --lint) packages+=(clang-tidy) ;;
     --icons) packages+=(librsvg2-bin) ;; # packaging/icons/render.sh
-    # tirvol.exe: the MinGW-w64 cross compiler (posix threads), GoogleTest's sources to build
-    # with it, wine to run the tests, zip for the archive.
-    --windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 zip) ;;
+    # The Windows build: the MinGW-w64 cross compiler (posix threads), GoogleTest's sources to
+    # build with it, wine to run the tests, zip for the archive, makensis for the installer.
+    # Qt for MinGW is built from Debian's qt6-base source (scripts/build-qt-windows.sh) with
+    # the host's Qt tools (moc, rcc, uic), perl and Ninja; qt6-translations-l10n gives it the
+    # Russian texts of Qt's own dialogs.
+    --windows)
+      packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 zip nsis perl
+        qt6-base-dev-tools)
+      build_qt=1
+      ;;
   esac
 done
 
@@ -33,7 +41,16 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Qt for Windows once into its cache outside the clone (a few minutes the first time).
+qt_for_windows() {
+  if [ "$build_qt" = 1 ]; then
+    bash "$(dirname "$0")/build-qt-windows.sh" >&2
+  fi
+}
+if [ ${#missing[@]} -eq 0 ]; then
+  qt_for_windows
+  exit 0
+fi
 
 echo "Устанавливаю пакеты: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -48,3 +65,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${run[@]}" apt-get update -q
 "${run[@]}" apt-get install -y -q "${missing[@]}"
+qt_for_windows
