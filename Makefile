@@ -1,11 +1,18 @@
 # make run  — installs what is missing, builds Release, writes the sample image, opens it.
 # make test — installs what is missing, builds Debug with ASan+UBSan, runs every test.
-# make windows — tirvol.exe for Windows; make test-windows — its tests under wine.
+# make windows — tirvol.exe and tirvolx100.exe for Windows, the zip and the installer;
+# make test-windows — their tests under wine.
 
 RELEASE := build/release
 DEBUG := build/debug
 WINDOWS := build/windows
-WINDOWS_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# The Windows programs are built with the toolchain of Qt for MinGW (built once into a cache
+# outside the clone by scripts/build-qt-windows.sh), which loads the project's own toolchain.
+QT_WINDOWS = $(shell bash scripts/build-qt-windows.sh --print)
+WINDOWS_TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=$(QT_WINDOWS)/lib/cmake/Qt6/qt.toolchain.cmake \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
+# A build folder configured before with another toolchain is configured anew.
+fresh_windows = grep -qs 'qt.toolchain.cmake' $(1)/CMakeCache.txt || rm -rf $(1)
 SAMPLE := $(RELEASE)/sample/x100demo.bin
 JOBS ?= $(shell nproc)
 
@@ -44,23 +51,25 @@ lint: build-debug
 	run-clang-tidy -p $(DEBUG) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
 	  '^$(CURDIR)/src/'
 
-# tirvol.exe for 64-bit Windows, cross-built with MinGW-w64 and linked statically:
-# build/windows/tirvol.exe. The window is not built for Windows (no Qt for MinGW here).
+# For 64-bit Windows, cross-built with MinGW-w64 against Qt for MinGW: tirvol.exe (linked
+# statically) and tirvolx100.exe (the window, with Qt's DLLs), then in build/windows
+#   tirvolx100-VERSION-windows-x86_64.zip  the programs, the DLLs they load, the sample map;
+#   tirvolx100-setup.exe                   the installer.
 windows:
 	@bash scripts/install-deps.sh --windows
+	@$(call fresh_windows,$(WINDOWS))
 	cmake -S . -B $(WINDOWS) -G Ninja $(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
 	  -DTIRVOL_TESTS=OFF
-	cmake --build $(WINDOWS) -j $(JOBS) --target tirvol
+	cmake --build $(WINDOWS) -j $(JOBS) --target windows-zip windows-installer
 
-# build/windows/tirvol-VERSION-windows-x86_64.zip: tirvol.exe, the sample map, a README.
 windows-zip: windows
-	cmake --build $(WINDOWS) --target windows-zip
 
-# The core's and the command line's tests (GoogleTest and the golden cases) built with the
-# cross compiler and run under wine, and every command of tests/windows/compare.sh run by both
-# builds with their outputs and files compared.
+# The core's, the command line's and the window's tests (GoogleTest, the golden cases, Qt
+# Test offscreen) built with the cross compiler and run under wine; every command of
+# tests/windows/compare.sh run by both builds with their outputs and files compared.
 test-windows: build-debug
 	@bash scripts/install-deps.sh --windows
+	@$(call fresh_windows,$(WINDOWS)-tests)
 	cmake -S . -B $(WINDOWS)-tests -G Ninja $(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
 	  -DTIRVOL_TESTS=ON -DTIRVOL_LINUX_TIRVOL=$(CURDIR)/$(DEBUG)/tirvol
 	cmake --build $(WINDOWS)-tests -j $(JOBS)

@@ -1,5 +1,9 @@
-# Cross-building tirvol.exe for 64-bit Windows with Debian's MinGW-w64 (posix threads):
+# Cross-building for 64-bit Windows with Debian's MinGW-w64 (posix threads):
 #   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# builds tirvol.exe; with the window as well, through the toolchain of a Qt built for MinGW
+# (scripts/build-qt-windows.sh), which loads this file after its own:
+#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=QT/lib/cmake/Qt6/qt.toolchain.cmake
+#         -DQT_CHAINLOAD_TOOLCHAIN_FILE=$PWD/cmake/mingw-w64-x86_64.cmake
 # The tests run under wine, which CMake uses as the emulator for every test program.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -14,9 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# One self-contained executable: no MinGW runtime DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 find_program(TIRVOL_WINE NAMES wine wine64)
 if(TIRVOL_WINE)

@@ -1,6 +1,7 @@
 #include "core/mapfolders.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -53,9 +54,20 @@ MapFolders mapFoldersFrom(const char *dataHome, const char *home, const char *da
   return folders;
 }
 
-MapFolders mapFoldersFromEnvironment() {
-  return mapFoldersFrom(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
-                        std::getenv("XDG_DATA_DIRS"));
+MapFolders mapFoldersFromAppData(const char *appData) {
+  MapFolders folders;
+  const std::string_view dir = appData ? appData : "";
+  const auto slash = [](char c) { return c == '\\' || c == '/'; };
+  const bool drive = dir.size() >= 3 && std::isalpha(static_cast<unsigned char>(dir[0])) &&
+                     dir[1] == ':' && slash(dir[2]);
+  const bool share = dir.size() >= 3 && slash(dir[0]) && slash(dir[1]) && !slash(dir[2]);
+  if (!drive && !share)
+    return folders;
+  std::string base(dir);
+  while (slash(base.back()))
+    base.pop_back();
+  folders.user = base + "\\TirvolX100\\maps";
+  return folders;
 }
 
 std::vector<std::string> mapLookupOrder(const MapFolders &folders, const std::string &programDir,

@@ -12,6 +12,7 @@ namespace tirvol {
 struct MapFolders {
   std::string user;                // $XDG_DATA_HOME/tirvolx100/maps; empty: none
   std::vector<std::string> system; // $XDG_DATA_DIRS/tirvolx100/maps, in order
+  // (On Windows: %APPDATA%\TirvolX100\maps and no system folders.)
   std::string given; // tirvol --map-dir: looked in before all others, new maps go there
 };
 
@@ -20,6 +21,13 @@ struct MapFolders {
 // relative entries are not folders of these rules and are left out.
 [[nodiscard]] MapFolders mapFoldersFrom(const char *dataHome, const char *home,
                                         const char *dataDirs);
+// On Windows: the user's folder is %APPDATA%\TirvolX100\maps (appData: the value of
+// APPDATA, where Windows keeps the settings of a user that roam with them); no system folders.
+// No user folder when appData is not an absolute path ("C:\...", "\\server\...").
+[[nodiscard]] MapFolders mapFoldersFromAppData(const char *appData);
+// The rule of this platform with its environment: mapFoldersFrom with XDG_DATA_HOME, HOME
+// and XDG_DATA_DIRS on POSIX systems (mapfolders_posix.cpp), mapFoldersFromAppData with
+// APPDATA on Windows (mapfolders_windows.cpp).
 [[nodiscard]] MapFolders mapFoldersFromEnvironment();
 
 // Where NAME is looked for, in order: the given folder, the image's own folder, the user's,

@@ -1,3 +1,6 @@
+// The window's map folders on Linux and other POSIX systems (Windows: MapFolders_windows.cpp).
+#ifndef _WIN32
+
 #include "MapFolders.h"
 
 #include <QStandardPaths>
@@ -18,3 +21,5 @@ MapFolders standardMapFolders() {
 }
 
 } // namespace tirvol
+
+#endif

@@ -41,6 +41,32 @@ TEST(MapFolders, FollowTheXdgRules) {
   }
 }
 
+// Windows keeps the user's maps with the settings that roam with them; an APPDATA that is not
+// an absolute path (unset, empty, relative, a drive without a folder separator) gives none, so
+// that no map is looked for or written relative to the current folder.
+TEST(MapFolders, WindowsUserFolderIsUnderAppData) {
+  const struct {
+    const char *appData;
+    std::string user;
+  } rows[] = {
+      {"C:\\Users\\Иван\\AppData\\Roaming", "C:\\Users\\Иван\\AppData\\Roaming\\TirvolX100\\maps"},
+      {"D:/profiles/u/", "D:/profiles/u\\TirvolX100\\maps"},
+      {"C:\\", "C:\\TirvolX100\\maps"},
+      {"\\\\server\\home\\u", "\\\\server\\home\\u\\TirvolX100\\maps"},
+      {nullptr, ""},
+      {"", ""},
+      {"Roaming", ""},
+      {"C:Roaming", ""},
+      {"\\Users\\u", ""},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.appData ? row.appData : "(unset)");
+    const MapFolders f = mapFoldersFromAppData(row.appData);
+    EXPECT_EQ(f.user, row.user);
+    EXPECT_TRUE(f.system.empty());
+  }
+}
+
 TEST(MapFolders, LookupRunsGivenImageUserSystemProgram) {
   using Dirs = std::vector<std::string>;
   const struct {
