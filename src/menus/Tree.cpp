@@ -104,6 +104,8 @@ Node *Tree::insertAt(Node *parent, std::size_t row, std::string key, std::string
   }
   if (ancestry_.active())
     ancestry_.add(*node);
+  if (parent && addresses_.active())
+    addresses_.add(*node);
   if (journal_)
     journal_->push_back(OpInsert{parent ? parent->key : std::string(), static_cast<int>(row),
                                  NodeData{node->key, node->text, node->tag, {}}});
@@ -186,6 +188,20 @@ bool Tree::isInSubtree(const Node &node, const Node &top) const {
   return ancestry_.holds(top, node);
 }
 
+Node *Tree::firstChildAt(const Node &parent, std::int64_t address,
+                         bool (*accept)(const Node &)) const {
+  if (!addresses_.active())
+    addresses_.build(roots_);
+  const std::vector<Node *> *children = addresses_.find(parent, address);
+  if (!children)
+    return nullptr;
+  Node *first = nullptr;
+  for (Node *child : *children)
+    if (accept(*child) && (!first || rowOf(*child) < rowOf(*first)))
+      first = child;
+  return first;
+}
+
 void Tree::unindex(Node &top) {
   // Without recursion: a chain of menus may be as deep as the tree is large. The index owns
   // every node; each goes back to the pool.
@@ -199,6 +215,8 @@ void Tree::unindex(Node &top) {
       selected_ = nullptr;
     if (ancestry_.active())
       ancestry_.release(*node);
+    if (node->parent && addresses_.active())
+      addresses_.erase(*node);
     index_.erase(node);
     releaseNode(node);
   }
@@ -275,7 +293,11 @@ bool Tree::moveNode(Node &node, Node *newParent, int row) {
   if (ancestry_.active())
     ancestry_.detach(node);
   from.erase(&node);
+  if (node.parent && addresses_.active())
+    addresses_.erase(node);
   node.parent = newParent;
+  if (newParent && addresses_.active())
+    addresses_.add(node);
   if (static_cast<std::size_t>(row) == to.size()) {
     node.slot = to.slots_.size();
     to.slots_.push_back(&node);
@@ -360,6 +382,7 @@ void Tree::clear() {
   blocks_.clear();
   blockUsed_ = 0;
   ancestry_.clear();
+  addresses_.clear();
   selected_ = nullptr;
   if (tell)
     for (auto *o : observers_)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "menus/Ancestry.h"
+#include "menus/ChildAddresses.h"
 #include "menus/KeyIndex.h"
 
 namespace tirvol {
@@ -179,6 +180,11 @@ public:
   [[nodiscard]] bool empty() const { return index_.empty(); }
   // True when node is top or lies in top's subtree.
   [[nodiscard]] bool isInSubtree(const Node &node, const Node &top) const;
+  // The first of parent's children whose key stands for address (keyAddress) and that
+  // `accept` takes, or nullptr; answered through an index over the whole tree (built here
+  // the first time it is needed), not by walking the children.
+  [[nodiscard]] Node *firstChildAt(const Node &parent, std::int64_t address,
+                                   bool (*accept)(const Node &)) const;
   // Room for count nodes in the key index, before a long load.
   void reserve(std::size_t count) { index_.reserve(count); }
 
@@ -230,6 +236,7 @@ private:
   KeyIndex index_;
   ChildList roots_;
   mutable AncestryIndex ancestry_;
+  mutable ChildAddressIndex addresses_;
   Node *selected_ = nullptr;
   std::vector<TreeObserver *> observers_;
   std::vector<TreeOp> *journal_ = nullptr;

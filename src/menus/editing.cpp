@@ -23,11 +23,9 @@ bool inKeyTree(const Model &model, const Node *node) {
 const Node *alreadyListed(const Model &model, const Node &resource, const Node &key) {
   if (const Node *item = model.lmenu.find(itemKeyFor(resource)))
     return item;
-  const std::int64_t target = targetOf(resource);
-  for (const Node *item : key.children)
-    if (targetOf(*item) == target)
-      return item;
-  return nullptr;
+  // Only a menu or a command has a target; any other node's key stands for no address.
+  return model.lmenu.firstChildAt(key, targetOf(resource),
+                                  [](const Node &item) { return isResource(kindOf(&item)); });
 }
 
 } // namespace

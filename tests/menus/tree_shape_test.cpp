@@ -225,3 +225,69 @@ TEST(TreeShape, KeyIndexFindsWhatIsInAndNothingElseAfterRandomInsertsAndErases) 
   }
   EXPECT_EQ(index.size(), static_cast<std::size_t>(std::count(in.begin(), in.end(), true)));
 }
+
+// The first child that stands for an address, asked through the index, is the one a walk of
+// the children finds: many children of one node stand for the same address (keys "m5",
+// "p5", "m05", "x5"), the index is first asked midway, and nodes come, go and move under it.
+TEST(TreeShape, FirstChildAtAnAddressIsWhatAWalkOfTheChildrenFinds) {
+  const auto accept = [](const Node &n) { return n.key[0] == 'm' || n.key[0] == 'p'; };
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    Tree tree;
+    std::vector<std::string> keys;
+    const auto pick = [&]() -> Node * {
+      return keys.empty()
+                 ? nullptr
+                 : tree.find(
+                       keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(rng)]);
+    };
+    const auto expectAsWalked = [&]() {
+      for (const std::string &k : keys) {
+        const Node *parent = tree.find(k);
+        for (std::int64_t address = 0; address < 6; ++address) {
+          const Node *walked = nullptr;
+          for (const Node *c : parent->children)
+            if (keyAddress(c->key) == address && accept(*c)) {
+              walked = c;
+              break;
+            }
+          ASSERT_EQ(tree.firstChildAt(*parent, address, +accept), walked) << k << " at " << address;
+        }
+      }
+    };
+    const char *const forms[] = {"m", "p", "m0", "x"};
+    for (int step = 0; step < 2000; ++step) {
+      const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+      if (keys.size() < 3 || op < 5) {
+        const std::string key = forms[rng() % 4] + std::to_string(rng() % 6) +
+                                (rng() % 2 ? "" : "." + std::to_string(step));
+        Node *parent = pick();
+        Node *made = parent && op != 0 ? tree.addChild(*parent, key, key) : tree.addRoot(key, key);
+        if (made && parent && op == 1 && !parent->children.empty())
+          (void)tree.moveTo(key, parent->key, static_cast<int>(rng() % 4));
+        if (made)
+          keys.push_back(key);
+      } else if (op < 7) {
+        ASSERT_TRUE(tree.remove(pick()->key));
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [&](const std::string &k) { return !tree.contains(k); }),
+                   keys.end());
+      } else {
+        Node *node = pick();
+        Node *to = pick();
+        (void)tree.moveTo(node->key, op == 7 ? std::string() : to->key,
+                          static_cast<int>(rng() % 5));
+      }
+      if (step >= 300 && step % 25 == 0)
+        expectAsWalked();
+      if (testing::Test::HasFatalFailure())
+        return;
+      if (step == 1500) { // a cleared tree starts again without an index
+        tree.clear();
+        keys.clear();
+      }
+    }
+    expectAsWalked();
+  }
+}

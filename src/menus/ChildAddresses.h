@@ -1,0 +1,42 @@
+#pragma once
+// The children of every node by the address their keys stand for (keyAddress): whether a
+// menu already lists an item that leads to an address is answered without walking the
+// menu, however long it is. Like the ancestry index, it is built the first time the question
+// is asked and is then kept current by every change of the tree.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace tirvol {
+
+struct Node;
+
+class ChildAddressIndex {
+public:
+  [[nodiscard]] bool active() const { return active_; }
+  // Indexes every node below roots that has a parent.
+  void build(const std::vector<Node *> &roots);
+  void clear();
+
+  // A node that now lies below its parent / one about to leave it.
+  void add(Node &node);
+  void erase(const Node &node);
+
+  // The children of parent whose keys stand for address, in no particular order.
+  [[nodiscard]] const std::vector<Node *> *find(const Node &parent, std::int64_t address) const;
+
+private:
+  struct Place {
+    const Node *parent;
+    std::int64_t address;
+    bool operator==(const Place &) const = default;
+  };
+  struct PlaceHash {
+    std::size_t operator()(const Place &p) const noexcept;
+  };
+  std::unordered_map<Place, std::vector<Node *>, PlaceHash> children_;
+  bool active_ = false;
+};
+
+} // namespace tirvol
