@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   model.tMenu.addRoot("f", w1251("Найденные ресурсы"));
   fuzz::FuzzHost host;
   findMenus(fw, model, [](float) {});
-  if (findKeyTables(fw, model, host))
+  if (findKeyTables(fw, model))
     loadMapBin(fw, model, host, MapPass::Refill);
   const std::string text = mapText(fw, model);
   (void)checkMap(text, static_cast<std::int32_t>(fw.texts.size()));

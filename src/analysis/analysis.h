@@ -7,6 +7,7 @@
 
 #include "core/Firmware.h"
 #include "core/Host.h"
+#include "core/Outcome.h"
 #include "menus/Model.h"
 
 namespace tirvol {
@@ -18,8 +19,9 @@ using SetLineFn = std::function<void(float)>;
 void findMenus(const Firmware &fw, Model &model, const SetLineFn &setLine);
 // Walks the menu whose first record after the open record lies at offset into node n.
 void scan(const Firmware &fw, Model &model, Node &n, std::int64_t offset);
-// The four key tables; false (after the message) when the first pattern is missing.
-bool findKeyTables(const Firmware &fw, Model &model, Host &host);
+// The four key tables; Refused, with the message for the user, when the first pattern is
+// missing (nothing is recorded then).
+[[nodiscard]] Outcome findKeyTables(const Firmware &fw, Model &model);
 
 // The [Command] section: its header and the ten opcode lines, each ending CR LF.
 [[nodiscard]] std::string commandSectionText(const Marks &marks);

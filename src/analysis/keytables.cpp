@@ -174,22 +174,20 @@ void recordTable(const Firmware &fw, Model &model, const KeyTable &table, std::i
 
 } // namespace
 
-bool findKeyTables(const Firmware &fw, Model &model, Host &host) {
+Outcome findKeyTables(const Firmware &fw, Model &model) {
   const ByteView bin(fw.bin);
   const auto &tables = keyTables();
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const auto base = tableBase(bin, tables[i]);
     if (!base) {
       // Without the calendar table the image is not one whose keys this tool knows.
-      if (i == 0) {
-        host.message("Ресурсы кнопок не найдены.", "", Icon::None);
-        return false;
-      }
+      if (i == 0)
+        return Outcome::ended(Status::Refused, "Ресурсы кнопок не найдены.");
       continue;
     }
     recordTable(fw, model, tables[i], *base);
   }
-  return true;
+  return Outcome::done();
 }
 
 } // namespace tirvol

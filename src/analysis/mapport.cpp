@@ -22,13 +22,6 @@ namespace {
 
 std::string hex(std::int64_t v) { return "0x" + hexUpper(static_cast<std::uint32_t>(v)); }
 
-class NoHost : public Host {
-public:
-  std::string fileDialog(FilePurpose, const std::string &) override { return {}; }
-  void message(const std::string &, const std::string &, Icon) override {}
-  bool ask(const std::string &, const std::string &) override { return false; }
-};
-
 // What a menu's records say, in words: its title and its items' texts. Text numbers differ
 // between versions; the texts they name do not.
 struct MenuWords {
@@ -330,8 +323,7 @@ private:
 std::unordered_map<std::string, std::int32_t> keySlots(const Firmware &fw) {
   Model model;
   model.tMenu.addRoot("p", "p");
-  NoHost host;
-  (void)findKeyTables(fw, model, host);
+  (void)findKeyTables(fw, model);
   std::unordered_map<std::string, std::int32_t> out;
   for (const Node *k : model.lmenu.roots())
     if (const auto *slot = tagNumber(k->tag))

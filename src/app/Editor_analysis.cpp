@@ -30,8 +30,10 @@ void Editor::runAnalysis() {
   SetLine(0);
   // The key nodes and items the analysis adds to the key tree are one undoable change.
   recordEdit([&] {
-    if (findKeyTables(fw, model, host_))
+    if (const Outcome keys = findKeyTables(fw, model); keys)
       loadMapBin(fw, model, host_, MapPass::Refill);
+    else
+      host_.message(keys.text, "", Icon::None);
   });
   form.analysisButton = AnalysisButton::WriteMap;
   form.progress.visible = false;

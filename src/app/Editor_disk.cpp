@@ -60,7 +60,7 @@ std::optional<std::uint64_t> digestOfFile(const std::string &path) {
   const auto file = FilePieces::open(path);
   if (!file)
     return std::nullopt;
-  constexpr std::size_t kPiece = 256 * 1024;
+  constexpr std::size_t kPiece = std::size_t{256} * 1024;
   Bytes piece(kPiece);
   Digest d;
   for (std::uint64_t at = 0; at < file->size(); at += kPiece) {

@@ -24,13 +24,15 @@ void listWritten(FormState &form, const char *lead, const std::vector<std::strin
 void Editor::noteSave() {
   const SaveOutcome &s = lastSave_;
   form.doneTooltip.clear();
-  if (!s.error.empty()) {
-    form.done = "Не записано: " + s.error;
+  if (s.status == Status::Failed) {
+    std::string why = s.text;
+    std::replace(why.begin(), why.end(), '\n', ' ');
+    form.done = "Не записано: " + why;
     form.doneTooltip = form.done;
   } else if (!s.written.empty()) {
     listWritten(form, "Записано:", s.written);
     undoStack_.setClean();
-  } else if (s.nothingChanged) {
+  } else if (s.status == Status::Unchanged) {
     form.done = "Не записано: изменений бина нет";
   } else if (!imageOpen()) {
     form.done = "Не записано: образ не открыт";

@@ -10,36 +10,11 @@
 // from the file, the patch is made by comparing those ranges alone.
 #include "app/Editor.h"
 
+#include "app/asking.h"
 #include "output/encode.h"
 #include "output/patch.h"
 
 namespace tirvol {
-
-namespace {
-
-// The save dialog answered by path; everything else goes to the window's Host.
-class AnsweredSave : public Host {
-public:
-  AnsweredSave(Host &host, std::string path) : host_(host), path_(std::move(path)) {}
-  std::string fileDialog(FilePurpose purpose, const std::string &suggestedName) override {
-    return savesFile(purpose) ? path_ : host_.fileDialog(purpose, suggestedName);
-  }
-  void message(const std::string &text, const std::string &caption, Icon icon) override {
-    host_.message(text, caption, icon);
-  }
-  bool ask(const std::string &text, const std::string &caption) override {
-    return host_.ask(text, caption);
-  }
-  void notice(const std::string &text) override { host_.notice(text); }
-  void redraw() override { host_.redraw(); }
-  void yieldEvents() override { host_.yieldEvents(); }
-
-private:
-  Host &host_;
-  std::string path_;
-};
-
-} // namespace
 
 void Editor::save(const std::optional<std::string> &path) {
   // A save during the analysis would grow the image under the running search.
@@ -53,7 +28,9 @@ void Editor::save(const std::optional<std::string> &path) {
   lastDropped_.clear();
   if (const auto changed = imageChangedOnDisk()) {
     // The patch would pair the new bytes with bytes this session never saw.
-    lastSave_.error = *changed;
+    lastSave_.status = Status::Failed;
+    lastSave_.text = *changed;
+    lastSave_.where = fw.binPath;
     host_.message("Сохранение отменено: " + *changed +
                       ". Патч к байтам, которые не открывались, не записывается; правки "
                       "остаются в окне.",
@@ -74,11 +51,8 @@ void Editor::save(const std::optional<std::string> &path) {
     const std::vector<ByteRange> *mayDiffer = written ? &*written : nullptr;
     if (lastEncode_.refusal) {
       host_.message(*lastEncode_.refusal, "", Icon::Critical);
-    } else if (path) {
-      AnsweredSave answered(host_, *path);
-      lastSave_ = saveDif(fw, answered, model.mapPath, mayDiffer);
     } else {
-      lastSave_ = saveDif(fw, host_, model.mapPath, mayDiffer);
+      lastSave_ = saveAsking(fw, host_, path, model.mapPath, mayDiffer);
     }
     restoreImage(fw, lastEncode_);
     lastEncode_.journal = {};
@@ -95,7 +69,7 @@ void Editor::noteDropped() {
   if (lastDropped_.empty())
     return;
   const std::string count = std::to_string(lastDropped_.size());
-  if (lastSave_.nothingChanged)
+  if (lastSave_.status == Status::Unchanged)
     form.done = "Не записано: все правки такие, что сохранение их не переносит (" + count + ")";
   else
     form.done += "; не сохранится правок: " + count;

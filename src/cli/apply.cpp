@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "app/asking.h"
 #include "cli/CliHost.h"
 #include "cli/commands.h"
 #include "cli/inputs.h"

@@ -123,9 +123,9 @@ int save(const Options &o, Report &report) {
   report.doc["blocks"] = outcome.blocks;
   if (s.editor->lastEncode().refusal)
     return kRefused;
-  if (!outcome.error.empty())
+  if (outcome.status == Status::Failed)
     return kFileError;
-  if (outcome.nothingChanged || s.host.declined || outcome.written.empty())
+  if (!outcome.ok() || s.host.declined || outcome.written.empty())
     return kRefused;
   if (!report.json) {
     for (const auto &path : outcome.written)

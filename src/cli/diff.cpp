@@ -78,7 +78,8 @@ int diff(const Options &o, Report &report) {
   Editor &ea = *a.editor;
   // Without a map naming the keys, the key tables the analysis knows say where they are.
   if (ea.model.lmenu.roots().empty())
-    (void)findKeyTables(ea.fw, ea.model, a.host);
+    if (const Outcome keys = findKeyTables(ea.fw, ea.model); !keys)
+      a.host.message(keys.text, "", Icon::None);
   const ImageDiff d = diffImages(ea.fw, ea.model, b.editor->fw);
   if (report.json)
     diffJson(d, report.doc);

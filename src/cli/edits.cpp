@@ -68,9 +68,9 @@ bool parseCode(const std::string &text, int &code) {
 // nothing to save, 3 when a file could not be read or written.
 int saveStatus(const Editor &editor) {
   const SaveOutcome &outcome = editor.lastSave();
-  if (!outcome.error.empty())
+  if (outcome.status == Status::Failed)
     return kFileError;
-  if (outcome.nothingChanged || outcome.written.empty())
+  if (!outcome.ok() || outcome.written.empty())
     return kRefused;
   return kDone;
 }

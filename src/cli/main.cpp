@@ -114,7 +114,7 @@ std::string optionNamed(const std::string &message) {
   std::size_t at = 0;
   while (at < message.size()) {
     const auto end = message.find_first_of(" :,", at);
-    const std::string word = message.substr(at, end - at);
+    std::string word = message.substr(at, end - at);
     if (word.size() > 1 && word[0] == '-')
       return word;
     if (end == std::string::npos)

@@ -58,7 +58,7 @@ public:
   }
 
 private:
-  static constexpr std::size_t kChunk = 64 * 1024;
+  static constexpr std::size_t kChunk = std::size_t{64} * 1024;
   std::ostream &out_;
   std::string buffer_;
   std::string spaces_;

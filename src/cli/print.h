@@ -14,8 +14,8 @@ namespace tirvol::cli {
 [[nodiscard]] std::string infoText(const Editor &editor, const CliHost &host);
 [[nodiscard]] nlohmann::json textsJson(const Editor &editor);
 [[nodiscard]] std::string textsText(const Editor &editor);
-// Both trees, streamed to out as they are walked: the JSON document (json::dump(2)'s layout,
+// Both trees, streamed to stream as they are walked: the JSON document (json::dump(2)'s layout,
 // then a line end) and the text form.
-void printTreeJson(std::ostream &out, const Editor &editor, const CliHost &host);
-void printTreeText(std::ostream &out, const Editor &editor);
+void printTreeJson(std::ostream &stream, const Editor &e, const CliHost &host);
+void printTreeText(std::ostream &stream, const Editor &e);
 } // namespace tirvol::cli

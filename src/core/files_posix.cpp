@@ -101,7 +101,8 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
   const auto end = (reinterpret_cast<std::uintptr_t>(data.data()) + size) & ~(kHuge - 1);
   if (end > begin)
     ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-  constexpr std::size_t kChunk = 256 * 1024; // stays in the cache between read and copy
+  constexpr std::size_t kChunk =
+      std::size_t{256} * 1024; // stays in the cache between read and copy
   const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(std::min(kChunk, size));
   while (data.size() < size) {
     const ssize_t n = ::read(fd, chunk.get(), std::min(kChunk, size - data.size()));
@@ -584,7 +585,7 @@ std::optional<std::vector<std::uint8_t>> readStandardInput(std::uint64_t maxSize
 }
 
 void *allocateTable(std::size_t bytes) {
-  constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+  constexpr std::size_t kHugePage = std::size_t{2} * 1024 * 1024;
   if (bytes < kHugePage)
     return std::calloc(bytes == 0 ? 1 : bytes, 1);
   const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;

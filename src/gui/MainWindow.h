@@ -102,7 +102,7 @@ private:
   // The image to open for a file handed to the window ("" for none); map gets the map to
   // open it with when the file was a map.
   std::string imageForGivenFile(const std::string &path, std::string &map);
-  void openStartImage(const std::optional<std::string> &image);
+  void openStartImage(const std::optional<std::string> &path);
   void createMenuBar();
   void refreshActions();
   void refreshRecentFiles();

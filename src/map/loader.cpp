@@ -46,7 +46,7 @@ std::string mapFileNameFor(const std::string &binVersion) {
 
 std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host) {
   // An image without a version: the map named after it, beside it, first.
-  const std::string besideImage = fw.binVersion.empty() ? mapPathFromImage(fw.binPath) : "";
+  std::string besideImage = fw.binVersion.empty() ? mapPathFromImage(fw.binPath) : "";
   if (!besideImage.empty() && fileExists(besideImage))
     return besideImage;
   const std::string name =
@@ -54,9 +54,9 @@ std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host) {
   if (!name.empty())
     for (const std::string &dir :
          mapLookupOrder(model.mapFolders, model.programDir, folderOfImage(fw.binPath)))
-      if (const std::string candidate = joinPath(dir, name); fileExists(candidate))
+      if (std::string candidate = joinPath(dir, name); fileExists(candidate))
         return candidate;
-  const std::string chosen = host.fileDialog(FilePurpose::FindMap, name);
+  std::string chosen = host.fileDialog(FilePurpose::FindMap, name);
   if (!chosen.empty())
     return chosen;
   return name.empty() ? besideImage : joinPath(model.programDir, name);

@@ -224,7 +224,7 @@ private:
   Node *insertAt(Node *parent, std::size_t row, std::string key, std::string text, Tag tag);
   bool moveNode(Node &node, Node *newParent, int row);
   ChildList &childList(Node *parent) { return parent ? parent->children : roots_; }
-  void unindex(Node &node);
+  void unindex(Node &top);
   [[nodiscard]] bool notifying() const { return batch_ == 0 && !observers_.empty(); }
   Node *newNode();
   void releaseNode(Node *node);

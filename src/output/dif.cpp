@@ -108,7 +108,7 @@ std::optional<DiffResult> diffImagesInPieces(std::uint64_t originalSize, const P
   // Pieces start on group boundaries, so each is cut into the same groups as the whole. All
   // but the last lie inside both images; the last holds what is left of them, where the
   // short group at the original's end and the growth block are found as in diffImages.
-  constexpr std::size_t kPiece = 256 * 1024; // stays in the cache while it is compared
+  constexpr std::size_t kPiece = std::size_t{256} * 1024; // stays in the cache while it is compared
   static_assert(kPiece % kGroup == 0 && kPiece % kChunk == 0);
   // Where the original is the longer one, it is read (and compared) only as far as the edited
   // image goes: diffImages finds the same blocks then, none of which reaches further.

@@ -13,16 +13,4 @@ std::optional<std::string> outputIsInput(const std::vector<std::string> &outputs
   return std::nullopt;
 }
 
-bool overwriteAllowed(Host &host, const std::vector<std::string> &outputs) {
-  constexpr char kOverwrite[] = "Файл существует. Переписать?";
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (!fileExists(outputs[i]))
-      continue;
-    const std::string text = i == 0 ? kOverwrite : outputs[i] + "\n" + kOverwrite;
-    if (!host.ask(text, "Запись файла"))
-      return false;
-  }
-  return true;
-}
-
 } // namespace tirvol

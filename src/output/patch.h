@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Firmware.h"
-#include "core/Host.h"
+#include "core/Outcome.h"
 #include "core/bytes.h"
 
 namespace tirvol {
@@ -59,20 +59,33 @@ struct DifParse {
 // The name of part i (0-based) of a whole image split at inserted files.
 [[nodiscard]] std::string partPathFor(const std::string &path, std::size_t i);
 
-struct SaveOutcome {
+// What a save did. Done: the files in written (and the patch's block count); Unchanged: the
+// image is the file on disk, nothing written; Cancelled: no target or no image; Refused: a
+// target is one of the save's inputs; Failed: a file not read or not written, where names it.
+// warnings: the files written through a symbolic link. text: the message for the user.
+struct SaveOutcome : Outcome {
   std::vector<std::string> written; // paths written
   std::size_t blocks = 0;           // patch blocks written
-  bool nothingChanged = false;
-  bool cancelled = false; // dialog cancelled, overwrite declined, no image
-  std::string error;      // a write that failed (already shown through host)
 };
 
-// Asks for the target and writes a patch and its undo patch, or the whole image. A target
-// that is one of the save's inputs (the image, an inserted file, the map at mapPath) is
-// refused; every existing target is asked about before anything is written. mayDiffer, when
-// given, holds every range in which fw.bin may differ from the file on disk (the ranges the
-// encoder wrote): the patch compares only those; without it, the whole image.
-SaveOutcome saveDif(Firmware &fw, Host &host, const std::string &mapPath = {},
-                    const std::vector<ByteRange> *mayDiffer = nullptr);
+// There is an image to save: read from a file that is still there.
+[[nodiscard]] bool hasImageToSave(const Firmware &fw);
+
+// The files a save to target writes, the target first: a patch and its undo patch, or the
+// whole image (in parts, when files were inserted into it); a lower-case "bin" ending alone
+// selects the whole image. Refused when one of them is one of the save's inputs (the image, an
+// inserted file, the map at mapPath); Cancelled without an image or a target.
+struct SaveTargets : Outcome {
+  std::vector<std::string> outputs;
+};
+[[nodiscard]] SaveTargets saveTargets(const Firmware &fw, const std::string &target,
+                                      const std::string &mapPath = {});
+
+// Writes the patch pair or the whole image to the targets, replacing the files that exist
+// (the caller asked about them); targets that are not Done are returned as they are.
+// mayDiffer, when given, holds every range in which fw.bin may differ from the file on disk
+// (the ranges the encoder wrote): the patch compares only those; without it, the whole image.
+[[nodiscard]] SaveOutcome saveDif(const Firmware &fw, const SaveTargets &targets,
+                                  const std::vector<ByteRange> *mayDiffer = nullptr);
 
 } // namespace tirvol

@@ -8,8 +8,6 @@ namespace tirvol {
 
 namespace {
 
-constexpr char kWriteCaption[] = "Запись файла";
-
 bool endsWithBin(const std::string &path) {
   return path.size() >= 3 && path.compare(path.size() - 3, 3, "bin") == 0;
 }
@@ -39,37 +37,39 @@ std::vector<FileToWrite> wholeImageParts(const Firmware &fw, const std::string &
 }
 
 // A save never writes over what it reads: the image, the inserted files, the map.
-bool refusesInputs(const Firmware &fw, Host &host, const std::vector<std::string> &outputs,
-                   const std::string &mapPath) {
+std::optional<std::string> inputAmong(const Firmware &fw, const std::vector<std::string> &outputs,
+                                      const std::string &mapPath) {
   std::vector<InputFile> inputs{{fw.binPath, "открытый образ"}};
   for (std::size_t i = 1; i < fw.addBinPath.size(); ++i)
     inputs.push_back({fw.addBinPath[i], "вставленный в образ файл"});
   inputs.push_back({mapPath, "файл карты ресурсов"});
-  const auto refusal = outputIsInput(outputs, inputs);
-  if (refusal)
-    host.message(*refusal, kWriteCaption, Icon::Critical);
-  return refusal.has_value();
+  return outputIsInput(outputs, inputs);
 }
 
-// Writes the files as one: all of them or, on a failure, none. A failure is shown and
-// recorded.
-void writeAll(Host &host, SaveOutcome &outcome, const std::vector<FileToWrite> &files) {
+SaveOutcome ended(Status status, std::string text, std::string where = {}) {
+  SaveOutcome outcome;
+  outcome.status = status;
+  outcome.text = std::move(text);
+  outcome.where = std::move(where);
+  return outcome;
+}
+
+// Writes the files as one: all of them or, on a failure, none.
+SaveOutcome writeAll(const std::vector<FileToWrite> &files) {
   const WriteResult w = writeFilesAtomic(files);
-  if (!w.ok) {
-    outcome.error = w.error;
-    host.message("Не удалось записать файл " + files.front().path + ".\n" + w.error, kWriteCaption,
-                 Icon::Critical);
-    return;
-  }
+  if (!w.ok)
+    return ended(Status::Failed, "Не удалось записать файл " + files.front().path + ".\n" + w.error,
+                 files.front().path);
+  SaveOutcome outcome;
   for (const auto &f : files)
     outcome.written.push_back(f.path);
   for (const auto &link : w.throughLinks)
-    host.message("Записан файл, на который указывает ссылка: " + link, kWriteCaption,
-                 Icon::Information);
+    outcome.warnings.push_back("Записан файл, на который указывает ссылка: " + link);
+  return outcome;
 }
 
-void writePatch(const Firmware &fw, Host &host, SaveOutcome &outcome, const std::string &p,
-                const std::vector<ByteRange> *mayDiffer) {
+SaveOutcome writePatch(const Firmware &fw, const std::string &p,
+                       const std::vector<ByteRange> *mayDiffer) {
   // The file on disk is read a piece at a time while it is compared, never held whole beside
   // the image; an empty file is compared as no bytes.
   const auto file = FilePieces::open(fw.binPath);
@@ -80,67 +80,62 @@ void writePatch(const Firmware &fw, Host &host, SaveOutcome &outcome, const std:
                                    },
                                    fw.bin, mayDiffer)
                              : std::nullopt;
-  if (!compared) {
-    outcome.error = "не удалось прочитать " + fw.binPath;
-    host.message("Не удалось прочитать файл прошивки " + fw.binPath + ".", kWriteCaption,
-                 Icon::Critical);
-    return;
-  }
+  if (!compared)
+    return ended(Status::Failed, "Не удалось прочитать файл прошивки " + fw.binPath + ".",
+                 fw.binPath);
   const DiffResult &diff = *compared;
-  if (diff.patch.empty()) {
-    // Nothing is written, and patches written earlier under these names stay as they are.
-    outcome.nothingChanged = true;
-    host.message("Изменений бина нет. Сохранение отменено", "Сохранение Dif", Icon::Information);
-    return;
-  }
+  // Nothing is written, and patches written earlier under these names stay as they are.
+  if (diff.patch.empty())
+    return ended(Status::Unchanged, "Изменений бина нет. Сохранение отменено");
   // The patch and its undo patch replace their old versions together or not at all.
   const Bytes patch = buildDif(diff.patch);
   const Bytes undo = buildDif(diff.undo);
-  writeAll(host, outcome, {{p, patch}, {undoPathFor(p), undo}});
-  if (outcome.error.empty())
+  SaveOutcome outcome = writeAll({{p, patch}, {undoPathFor(p), undo}});
+  if (outcome.ok())
     outcome.blocks = diff.patch.size();
+  return outcome;
 }
 
 } // namespace
 
-SaveOutcome saveDif(Firmware &fw, Host &host, const std::string &mapPath,
-                    const std::vector<ByteRange> *mayDiffer) {
-  SaveOutcome outcome;
-  if (fw.bin.empty() || fw.binPath.empty() || !fileExists(fw.binPath)) {
-    outcome.cancelled = true;
-    return outcome;
+bool hasImageToSave(const Firmware &fw) {
+  return !fw.bin.empty() && !fw.binPath.empty() && fileExists(fw.binPath);
+}
+
+SaveTargets saveTargets(const Firmware &fw, const std::string &target, const std::string &mapPath) {
+  SaveTargets targets;
+  if (!hasImageToSave(fw) || target.empty()) {
+    targets.status = Status::Cancelled;
+    return targets;
   }
-  const bool inserted = fw.addBinPos.size() > 1;
-  // Never the opened image's own name: the save does not write over its input.
-  const std::string stem = fileStemOf(fw.binPath);
-  const std::string p =
-      inserted ? host.fileDialog(FilePurpose::SaveImage, stem.empty() ? "" : stem + "_new.bin")
-               : host.fileDialog(FilePurpose::SavePatch, stem.empty() ? "" : stem + ".dif");
-  if (p.empty()) {
-    outcome.cancelled = true;
-    return outcome;
-  }
-  // Only a lower-case "bin" ending selects the whole image; any other name is a patch.
-  // Every file the save will write is known, and checked, before the first is written.
-  const bool whole = endsWithBin(p);
-  std::vector<FileToWrite> parts;
-  std::vector<std::string> outputs;
-  if (whole) {
-    parts = wholeImageParts(fw, p);
-    for (const auto &part : parts)
-      outputs.push_back(part.path);
+  if (endsWithBin(target)) {
+    for (const auto &part : wholeImageParts(fw, target))
+      targets.outputs.push_back(part.path);
   } else {
-    outputs = {p, undoPathFor(p)};
+    targets.outputs = {target, undoPathFor(target)};
   }
-  if (refusesInputs(fw, host, outputs, mapPath) || !overwriteAllowed(host, outputs)) {
-    outcome.cancelled = true;
+  // Every file the save will write is known, and checked, before the first is written.
+  if (auto refusal = inputAmong(fw, targets.outputs, mapPath)) {
+    targets.status = Status::Refused;
+    targets.text = std::move(*refusal);
+    targets.where = target;
+  }
+  return targets;
+}
+
+SaveOutcome saveDif(const Firmware &fw, const SaveTargets &targets,
+                    const std::vector<ByteRange> *mayDiffer) {
+  if (!targets.ok() || targets.outputs.empty()) {
+    SaveOutcome outcome;
+    static_cast<Outcome &>(outcome) = targets;
+    if (outcome.ok())
+      outcome.status = Status::Cancelled;
     return outcome;
   }
-  if (whole)
-    writeAll(host, outcome, parts);
-  else
-    writePatch(fw, host, outcome, p, mayDiffer);
-  return outcome;
+  const std::string &target = targets.outputs.front();
+  if (endsWithBin(target))
+    return writeAll(wholeImageParts(fw, target));
+  return writePatch(fw, target, mayDiffer);
 }
 
 } // namespace tirvol

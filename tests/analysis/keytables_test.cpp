@@ -77,18 +77,18 @@ KeyLine key(const char *name, std::size_t slot) {
 class KeyTablesTest : public ::testing::Test {
 protected:
   KeyTablesTest() { makeRoots(model); }
-  bool run(Tables t = {}) {
+  Outcome run(Tables t = {}) {
     fw.bin = keyImage(t);
-    return findKeyTables(fw, model, host);
+    return findKeyTables(fw, model);
   }
   Firmware fw;
   Model model;
-  ScriptedHost host;
 };
 
 TEST_F(KeyTablesTest, AllFourTables) {
-  EXPECT_TRUE(run());
-  EXPECT_TRUE(host.messages.empty());
+  const Outcome found = run();
+  EXPECT_TRUE(found);
+  EXPECT_EQ(found.text, "");
   EXPECT_EQ(children(model.tMenu, "p"),
             (Strings{entry(kCalendar, "Календарь"), entry(kReminder, "Новое напоминание"),
                      entry(kJava, "Мир JAVA"), entry(kWap, "Wap браузер"),
@@ -102,11 +102,9 @@ TEST_F(KeyTablesTest, AllFourTables) {
 }
 
 TEST_F(KeyTablesTest, WithoutTheCalendarTableNothingIsRecorded) {
-  EXPECT_FALSE(run({.calendar = false}));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "Ресурсы кнопок не найдены.");
-  EXPECT_EQ(host.messages[0].caption, "");
-  EXPECT_EQ(host.messages[0].icon, Icon::None);
+  const Outcome found = run({.calendar = false});
+  EXPECT_EQ(found.status, Status::Refused);
+  EXPECT_EQ(found.text, "Ресурсы кнопок не найдены.");
   EXPECT_TRUE(children(model.tMenu, "p").empty());
   EXPECT_TRUE(model.lmenu.empty());
 }
@@ -143,7 +141,7 @@ TEST_F(KeyTablesTest, TargetThatIsAFoundMenuGetsNoCommand) {
 TEST_F(KeyTablesTest, CommandWhoseAddressIsNowhereGivesOnlyItsEntry) {
   fw.bin = keyImage();
   std::fill_n(fw.bin.begin() + kSlots3, 4, 0xFF);
-  EXPECT_TRUE(findKeyTables(fw, model, host));
+  EXPECT_TRUE(findKeyTables(fw, model));
   EXPECT_TRUE(model.tMenu.contains("p" + std::to_string(kPhones)));
   EXPECT_FALSE(model.lmenu.contains("k" + w1251("п.софт")));
 }
@@ -154,7 +152,7 @@ TEST_F(KeyTablesTest, FirstCopyOfTheAddressIsTheSlotAtAnyAlignment) {
   const std::size_t early = 0x1F001;
   const auto addr = longToBytes(static_cast<std::int32_t>(kMain));
   std::copy(addr.begin(), addr.end(), fw.bin.begin() + early);
-  EXPECT_TRUE(findKeyTables(fw, model, host));
+  EXPECT_TRUE(findKeyTables(fw, model));
   EXPECT_EQ(keys(model).back(), key("л.софт", early));
 }
 
@@ -169,7 +167,7 @@ TEST_F(KeyTablesTest, SlotsAreTakenOnlyInsideAKeyTable) {
     fw.bin[stray + i] = 0x77;
   const auto phones = longToBytes(static_cast<std::int32_t>(kWap));
   std::copy(phones.begin(), phones.end(), fw.bin.begin() + stray);
-  EXPECT_TRUE(findKeyTables(fw, model, host));
+  EXPECT_TRUE(findKeyTables(fw, model));
   EXPECT_EQ(keys(model)[0], key("вверх", kSlots1));
   EXPECT_EQ(keys(model)[3], key("i", kSlots2));
 }
@@ -191,7 +189,7 @@ TEST_F(KeyTablesTest, EmptyOrOutsideSlotsMakeNoKeyAndNoCommand) {
     for (int i = 0; i < 4; ++i)
       fw.bin[kSlots1 + 12 + static_cast<std::size_t>(i)] =
           static_cast<std::uint8_t>(c.down >> (24 - 8 * i));
-    EXPECT_TRUE(findKeyTables(fw, m, host));
+    EXPECT_TRUE(findKeyTables(fw, m));
     EXPECT_FALSE(m.lmenu.contains("k" + w1251("вниз")));
     EXPECT_EQ(m.lmenu.contains("k" + w1251("вверх")), c.tableFound);
     for (const Node *n : m.tMenu.find("p")->children) {
@@ -206,7 +204,7 @@ TEST_F(KeyTablesTest, WithoutLanguageOnlyKeyNodesResult) {
   Model bare;
   bare.tMenu.addRoot("f", "F");
   fw.bin = keyImage();
-  EXPECT_TRUE(findKeyTables(fw, bare, host));
+  EXPECT_TRUE(findKeyTables(fw, bare));
   EXPECT_EQ(bare.tMenu.size(), 1u);
   EXPECT_EQ(bare.lmenu.size(), 8u);
 }
@@ -233,9 +231,9 @@ TEST(KeyTables, PatternTooCloseToTheStartCountsAsMissing) {
     std::copy_n(fw.bin.begin() + 0x400, 10, fw.bin.begin() + 15);
     Model model;
     makeRoots(model);
-    ScriptedHost host;
-    EXPECT_EQ(findKeyTables(fw, model, host), c.found);
-    EXPECT_EQ(host.messages.size(), c.found ? 0u : 1u);
+    const Outcome found = findKeyTables(fw, model);
+    EXPECT_EQ(found.ok(), c.found);
+    EXPECT_EQ(found.text.empty(), c.found);
     EXPECT_EQ(model.tMenu.contains("p4"), c.found);
     EXPECT_FALSE(model.tMenu.contains("p0"));
     EXPECT_FALSE(model.tMenu.contains("p-1"));
@@ -257,7 +255,7 @@ TEST(Analysis, MapAfterTheAnalysisListsMenusCommandsAndKeys) {
   makeRoots(model);
   findMenus(fw, model, {});
   ScriptedHost host;
-  ASSERT_TRUE(findKeyTables(fw, model, host));
+  ASSERT_TRUE(findKeyTables(fw, model));
   const std::string text = mapText(fw, model);
   auto section = [&text](const std::string &header, const std::string &next) {
     const auto from = text.find(header + "\r\n") + header.size() + 2;

@@ -25,7 +25,7 @@ Outcome analyse(const Firmware &fw, Model &model) {
   Outcome run;
   ScriptedHost host;
   findMenus(fw, model, [&](float f) { run.progress.push_back(f); });
-  run.keys = findKeyTables(fw, model, host);
+  run.keys = findKeyTables(fw, model).ok();
   run.map = mapText(fw, model);
   return run;
 }

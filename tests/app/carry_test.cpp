@@ -171,7 +171,7 @@ TEST(UncarriedEdit, ASaveOfSuchEditsAloneSaysSo) {
   editor.setTitleTyped(editor.model.lmenu.find("ki"), "Браузер");
   host.dialogAnswers.push_back(dir + "/p.dif");
   editor.save();
-  EXPECT_TRUE(editor.lastSave().nothingChanged);
+  EXPECT_EQ(editor.lastSave().status, Status::Unchanged);
   EXPECT_FALSE(fileExists(dir + "/p.dif"));
   EXPECT_EQ(editor.form.done, "Не записано: все правки такие, что сохранение их не переносит (1)");
   ASSERT_EQ(editor.lastDropped().size(), 1u);

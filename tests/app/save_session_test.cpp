@@ -98,7 +98,7 @@ TEST(SaveSession, CancelledAndRepeatedSavesWriteWhatOneSaveWrites) {
   Window session(f.dir, f.dir + "/own.mnu");
   session.renameAnItem("Игры и приложения");
   const SaveOutcome cancelled = session.save("");
-  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_EQ(cancelled.status, Status::Cancelled);
   EXPECT_EQ(session.editor.fw.bin, f.image); // no trace of the cancelled save
   for (const char *name : {"/first.dif", "/second.dif"}) {
     SCOPED_TRACE(name);

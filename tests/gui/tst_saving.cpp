@@ -123,7 +123,7 @@ void Saving::cancelledSaveLeavesNoTrace() {
   auto *save = w.widget<QPushButton>("Command1");
   w.host.dialogAnswers.push_back(""); // Cancel
   QTest::mouseClick(save, Qt::LeftButton);
-  QVERIFY(w.window->editor().lastSave().cancelled);
+  QVERIFY(w.window->editor().lastSave().status == Status::Cancelled);
   QVERIFY(w.window->editor().fw.bin == *onDisk);
   QVERIFY(save->isEnabled());
 

@@ -68,7 +68,7 @@ TEST(HostileImage, TinyImagesOpenAnalyseAndSave) {
     s->editor->analyse(); // the analysis finds nothing and ends
     EXPECT_FALSE(s->editor->analysing());
     const SaveOutcome out = s->save("tiny.dif");
-    EXPECT_TRUE(out.error.empty()) << out.error;
+    EXPECT_NE(out.status, Status::Failed) << out.text;
     EXPECT_EQ(s->fw().bin.size(), row.bytes.size());
   }
 }
@@ -92,8 +92,8 @@ TEST(HostileImage, KeySlotsPointingAtTheEndAndBeyond) {
     EXPECT_LE(key->children.size(), 1u);
     randomEdits(*s->editor, static_cast<std::uint32_t>(target), 6);
     const SaveOutcome out = s->save("slots.dif");
-    ASSERT_TRUE(out.error.empty()) << out.error;
-    if (!out.nothingChanged) {
+    ASSERT_NE(out.status, Status::Failed) << out.text;
+    if (out.status != Status::Unchanged) {
       ASSERT_EQ(s->save("slots.bin").written.size(), 1u);
       EXPECT_TRUE(applied(image, s->dir + "/slots.dif") == readFile(s->dir + "/slots.bin"));
     }
@@ -238,7 +238,7 @@ TEST(HostileMap, PatchListsWithBadFields) {
       s->editor->deleteItem(item);
     ASSERT_EQ(key->children.size(), 1u);
     const SaveOutcome out = s->save("plist.bin");
-    ASSERT_TRUE(out.error.empty()) << out.error;
+    ASSERT_NE(out.status, Status::Failed) << out.text;
     const Bytes bin = readFile(s->dir + "/plist.bin");
     for (std::size_t i = 0; i < row.written.size(); ++i)
       EXPECT_EQ(bin[at + i], row.written[i]) << i;
@@ -449,7 +449,7 @@ TEST(SafeWrite, ReadOnlyTargetIsRefused) {
   writeFile(target, old);
   ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
   const SaveOutcome out = s->save("locked.dif");
-  EXPECT_FALSE(out.error.empty());
+  EXPECT_EQ(out.status, Status::Failed);
   EXPECT_TRUE(out.written.empty());
   EXPECT_EQ(readFile(target), old);
   EXPECT_TRUE(anyMessageHas(s->host, "Не удалось записать файл"));

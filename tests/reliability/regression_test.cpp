@@ -84,7 +84,7 @@ void replayAnalysis(const Bytes &input) {
   makeRoots(model);
   ScriptedHost host;
   findMenus(fw, model, [](float) {});
-  if (findKeyTables(fw, model, host))
+  if (findKeyTables(fw, model))
     loadMapBin(fw, model, host, MapPass::Refill);
   EXPECT_EQ(fw.bin.size(), input.size());
   expectWellFormed(model);

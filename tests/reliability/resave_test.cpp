@@ -91,7 +91,7 @@ TEST(Resave, ThirtyRoundsReadBackTheSameAndTouchOnlyTheirOwnBytes) {
       continue;
     }
     ASSERT_EQ(refused, 0) << "a refused round is followed by refused rounds only";
-    ASSERT_EQ(out.written.size(), 1u) << out.error;
+    ASSERT_EQ(out.written.size(), 1u) << out.text;
     ++saved;
     const Bytes next = readFile(s->dir + "/next.bin");
     ASSERT_GE(next.size(), original.size());

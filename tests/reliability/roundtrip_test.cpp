@@ -39,10 +39,10 @@ TEST(SaveRoundTrip, PatchEqualsWholeImageAndUndoRestoresTheOriginal) {
       auto a = openSample(size, "rt-patch");
       randomEdits(*a->editor, static_cast<std::uint32_t>(seed), 1 + seed % 12);
       const SaveOutcome pa = a->save("edit.dif");
-      ASSERT_TRUE(pa.error.empty()) << pa.error;
+      ASSERT_NE(pa.status, Status::Failed) << pa.text;
       // The image in memory is the image as opened, whatever the save wrote.
       EXPECT_TRUE(a->fw().bin == original);
-      if (pa.nothingChanged)
+      if (pa.status == Status::Unchanged)
         continue;
       ++changed;
       ASSERT_EQ(pa.written.size(), 2u);
@@ -84,11 +84,11 @@ TEST(SaveRoundTrip, EverySaveOfASessionIsOneSaveOverTheOpenedImage) {
           randomEdits(*s->editor, static_cast<std::uint32_t>(200 + seed), 4);
       const SaveOutcome second = a->save("two.dif");
       EXPECT_TRUE(a->fw().bin == original);
-      ASSERT_EQ(b->save("fresh.bin").nothingChanged, second.nothingChanged);
-      if (second.nothingChanged)
+      ASSERT_EQ(b->save("fresh.bin").status, second.status);
+      if (second.status == Status::Unchanged)
         continue;
       EXPECT_TRUE(applied(original, a->dir + "/two.dif") == readFile(b->dir + "/fresh.bin"));
-      if (!editBetween && !first.nothingChanged) {
+      if (!editBetween && first.status != Status::Unchanged) {
         EXPECT_EQ(readFile(a->dir + "/two.dif"), readFile(a->dir + "/one.dif"));
         EXPECT_EQ(readFile(a->dir + "/two_cancel.dif"), readFile(a->dir + "/one_cancel.dif"));
       }
