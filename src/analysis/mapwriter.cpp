@@ -187,7 +187,7 @@ std::string chooseTarget(Firmware &fw, Model &model, Host &host,
 
 } // namespace
 
-std::string mapBackupPath(const std::string &path) { return path + ".bak"; }
+std::string mapBackupPath(const std::string &path) { return backupPathOf(path); }
 
 MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride) {
   return writeMapText(fw, model, host, mapText(fw, model), targetOverride);
@@ -201,29 +201,17 @@ MapWritten writeMapText(Firmware &fw, Model &model, Host &host, const std::strin
   const bool replacing = fileExists(path);
   if (replacing && !host.ask("Файл существует. Переписать?", "Запись файла"))
     return {};
-  MapWritten written;
-  // The map being replaced is often edited by hand: it is kept beside the new one before
-  // the new one is written, so that at every moment one of the two holds it.
-  if (replacing) {
-    const std::string backup = mapBackupPath(path);
-    const auto old = readFileBytes(path, kMaxMapSize);
-    const WriteResult kept =
-        old ? writeFileAtomic(backup, *old) : WriteResult{false, "файл не читается", {}};
-    if (!kept.ok) {
-      host.message("Файл ресурсов не записан: прежнюю карту " + path +
-                       " не удалось сохранить как " + backup + "\n" + kept.error,
-                   "Запись файла", Icon::Warning);
-      return {};
-    }
-    written.backup = backup;
-  }
-  // The new map replaces the old one only once it is wholly written.
-  const WriteResult result = writeFileAtomic(path, asBytes(text));
+  // The map being replaced is often edited by hand: it is kept as its backup, by a rename
+  // once the new map is wholly written, so that at every moment one of the two holds it.
+  const WriteResult result = writeFilesAtomic({{path, asBytes(text), replacing}});
   if (!result.ok) {
     host.message("Файл ресурсов не записан: " + path + "\n" + result.error, "Запись файла",
                  Icon::Warning);
     return {};
   }
+  MapWritten written;
+  if (!result.kept.empty())
+    written.backup = result.kept.front();
   written.path = path;
   return written;
 }

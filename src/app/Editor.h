@@ -133,6 +133,8 @@ public:
   [[nodiscard]] bool analysing() const { return analysing_; }
   // The path the last "Сохранить mnu" wrote ("" when nothing was written).
   [[nodiscard]] const std::string &lastMapWritten() const { return lastMapWritten_; }
+  // Where the map the last write replaced is kept; empty when it replaced none.
+  [[nodiscard]] const std::string &lastMapKept() const { return lastMapKept_; }
   // "Перенести карту другой версии…": while the opened version has no map (and nothing was
   // analysed or edited yet), the map of another version carried to this image.
   [[nodiscard]] bool canPortMap() const;
@@ -267,6 +269,7 @@ private:
   std::optional<MapPortResult> lastPort_;
   std::optional<std::string> portedMap_; // what "Сохранить mnu" writes after a port
   std::string lastMapWritten_;
+  std::string lastMapKept_;
   SaveOutcome lastSave_;
   struct OpenedImage {
     std::uint64_t size = 0;

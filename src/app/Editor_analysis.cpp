@@ -56,6 +56,7 @@ void Editor::writeFoundMap(const std::string &target) {
   const MapWritten written = portedMap_ ? writeMapText(fw, model, host_, *portedMap_, target)
                                         : writeMap(fw, model, host_, target);
   lastMapWritten_ = written.path;
+  lastMapKept_ = written.backup;
   noteMapWritten(written.backup);
 }
 

@@ -96,6 +96,8 @@ int analyse(const Options &o, Report &report) {
   if (written.empty())
     return s.host.declined ? kRefused : kFileError;
   report.written.push_back(written);
+  if (const std::string &kept = s.editor->lastMapKept(); !kept.empty() && !o.quiet)
+    std::cerr << "Прежняя карта сохранена как " << kept << '\n';
   if (!report.json)
     std::cout << written << '\n';
   return s.finish(kDone);

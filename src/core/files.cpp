@@ -63,7 +63,22 @@ std::string joinPath(const std::string &dir, const std::string &name) {
   return dir + "/" + name;
 }
 
-std::string tempPrefix(const std::string &fileName) { return "." + fileName + "."; }
+std::string tempPrefix(const std::string &fileName, std::size_t room) {
+  // The two dots and the six random characters; what is left of the room holds as much of
+  // the target's name as fits, cut between characters, never inside one.
+  constexpr std::size_t kMarks = 2 + 6;
+  if (room <= kMarks || fileName.empty())
+    return {};
+  std::size_t keep = std::min(fileName.size(), room - kMarks);
+  while (keep > 0 && keep < fileName.size() &&
+         (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80)
+    --keep;
+  if (keep == 0)
+    return {};
+  return "." + fileName.substr(0, keep) + ".";
+}
+
+std::string backupPathOf(const std::string &path) { return path + ".bak"; }
 
 std::string randomTempName(const std::string &prefix) {
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

@@ -81,12 +81,22 @@ struct WriteResult {
   std::string error; // what failed, for the user (UTF-8)
   // "LINK → FILE" for each target that is a symbolic link: the file it names was written.
   std::vector<std::string> throughLinks;
+  // The backups made (FileToWrite::keepOld): where each replaced file is kept now.
+  std::vector<std::string> kept;
 };
 
 struct FileToWrite {
   std::string path;
   ByteView data;
+  // The file replaced is kept as backupPathOf(the file written) — one level: a previous
+  // backup goes. The backup is made by renaming (a second name of the old file moved onto
+  // the backup's name), so whatever has that name, a symbolic link included, is replaced
+  // itself and never written through. Made only once every file is written and flushed.
+  bool keepOld = false;
 };
+
+// The name a replaced file is kept under: PATH.bak.
+[[nodiscard]] std::string backupPathOf(const std::string &path);
 
 // Writes data to path through a temporary file and a rename. On failure the target is left
 // as it was and error says why. A replaced file keeps its permission bits; a symbolic link

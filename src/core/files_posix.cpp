@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -268,10 +269,24 @@ std::optional<std::string> followLinks(const std::string &path) {
 
 // Temporary files of a target are ".NAME.XXXXXX" in its folder; their writer holds a lock
 // on them while it lives, so one that can be locked was left by a save that was killed.
-std::string tempPrefixFor(const fs::path &target) { return tempPrefix(target.filename().string()); }
+// NAME is cut where the whole would be longer than the folder's names or paths may be.
+// Empty when not even a cut one fits.
+std::string tempPrefixFor(const fs::path &target) {
+  const std::string dir = folderOf(target).string();
+  long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0)
+    nameMax = 255;
+  // The temporary's path is "DIR/NAME" and must stay under PATH_MAX with its final zero.
+  const std::size_t used = dir.size() + 2;
+  const std::size_t pathRoom = used < PATH_MAX ? PATH_MAX - used : 0;
+  return tempPrefix(target.filename().string(),
+                    std::min(static_cast<std::size_t>(nameMax), pathRoom));
+}
 
 void removeStaleTemporaries(const fs::path &target) {
   const std::string prefix = tempPrefixFor(target);
+  if (prefix.empty())
+    return;
   std::error_code ec;
   for (fs::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
@@ -288,14 +303,25 @@ void removeStaleTemporaries(const fs::path &target) {
   }
 }
 
-// A fresh hidden name ".NAME.XXXXXX" beside target that no file has yet.
-std::string freshTempName(const fs::path &target) {
-  for (;;) {
-    const fs::path candidate = folderOf(target) / randomTempName(tempPrefixFor(target));
-    struct stat st {};
-    if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT)
-      return candidate.string();
+// A fresh hidden name ".NAME.XXXXXX" beside target that no file has yet. Nothing, with errno
+// saying why, when no such name can be made: only a name that is taken is tried again.
+std::optional<std::string> freshTempName(const fs::path &target) {
+  const std::string prefix = tempPrefixFor(target);
+  if (prefix.empty()) {
+    errno = ENAMETOOLONG;
+    return std::nullopt;
   }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = folderOf(target) / randomTempName(prefix);
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) == 0)
+      continue;
+    if (errno != ENOENT)
+      return std::nullopt;
+    return candidate.string();
+  }
+  errno = EEXIST;
+  return std::nullopt;
 }
 
 struct Pending {
@@ -308,6 +334,8 @@ struct Pending {
   std::string backup;       // a second name of the replaced file, while it may have to come back
   bool backupMoved = false; // the backup was made by moving the file away
   bool renamed = false;
+  bool keepOld = false; // the replaced file is to be kept as its backup
+  std::string kept;     // where it is kept once it is
 };
 
 bool writeAll(int fd, ByteView data) {
@@ -326,21 +354,54 @@ bool writeAll(int fd, ByteView data) {
   return true;
 }
 
-// Checks one target before anything is written.
+// Whether this process may replace or remove the file st in the folder dir: in a folder with
+// the sticky bit (a shared one like /tmp) only the file's owner, the folder's owner or the
+// superuser may, whatever the folder's write permission says.
+bool mayReplaceIn(const struct stat &dir, const struct stat &st) {
+  const uid_t me = ::geteuid();
+  return (dir.st_mode & S_ISVTX) == 0 || me == 0 || st.st_uid == me || dir.st_uid == me;
+}
+
+// Checks one target before anything is written: every refusal that can be known before the
+// first byte is said here, so that nothing is made (no temporary, no second name of an old
+// file) for a write that cannot succeed.
 std::string checkTarget(Pending &p) {
   const auto target = followLinks(p.shown);
   if (!target)
     return "не удалось записать " + p.shown + ": символические ссылки образуют петлю";
   p.target = *target;
+  const std::string cannot = "не удалось записать " + p.shown + ": ";
   if (::stat(p.target.c_str(), &p.old) == 0) {
     if (!S_ISREG(p.old.st_mode))
-      return "не удалось записать " + p.shown + ": это не обычный файл";
+      return cannot + "это не обычный файл";
     p.existed = true;
     // A read-only target is the user's protection of that file: it is not replaced. The
     // permission bits are read, since the access test lets the superuser through.
     if ((p.old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
         ::access(p.target.c_str(), W_OK) != 0)
       return "файл только для чтения: " + p.shown;
+  } else if (const int err = errno; err != ENOENT) {
+    return cannot + reasonOf(err);
+  }
+  if (tempPrefixFor(fs::path(p.target)).empty())
+    return cannot + reasonOf(ENAMETOOLONG);
+  struct stat dir {};
+  const bool dirKnown = ::stat(folderOf(fs::path(p.target)).c_str(), &dir) == 0;
+  if (p.existed && dirKnown && !mayReplaceIn(dir, p.old))
+    return cannot + "файл другого пользователя в общей папке заменить нельзя";
+  if (p.existed && p.keepOld) {
+    const std::string bak = backupPathOf(p.target);
+    const std::string notKept =
+        "не удалось записать " + p.shown + ": прежний файл не сохранить как " + bak + ": ";
+    struct stat st {};
+    if (::lstat(bak.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode))
+        return notKept + reasonOf(EISDIR);
+      if (dirKnown && !mayReplaceIn(dir, st))
+        return notKept + "файл другого пользователя в общей папке заменить нельзя";
+    } else if (const int err = errno; err != ENOENT) {
+      return notKept + reasonOf(err);
+    }
   }
   return {};
 }
@@ -348,16 +409,19 @@ std::string checkTarget(Pending &p) {
 // Gives an unnamed temporary file its hidden name, once its data are complete.
 bool nameTemporary(Pending &p) {
   const std::string self = "/proc/self/fd/" + std::to_string(p.fd);
-  for (;;) {
-    const std::string name = freshTempName(fs::path(p.target));
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-        ::linkat(p.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
-      p.temp = name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto name = freshTempName(fs::path(p.target));
+    if (!name)
+      return false;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name->c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        ::linkat(p.fd, "", AT_FDCWD, name->c_str(), AT_EMPTY_PATH) == 0) {
+      p.temp = *name;
       return true;
     }
     if (errno != EEXIST)
       return false;
   }
+  return false;
 }
 
 // Writes the data to an unnamed temporary file where the file system has them (it vanishes
@@ -390,7 +454,7 @@ std::string writeTemporary(Pending &p, ByteView data) {
     ::flock(p.fd, LOCK_EX);
     if (!writeAll(p.fd, data)) {
       const int err = errno;
-      return "ошибка записи " + (p.temp.empty() ? dir.string() : p.temp) + ": " + reasonOf(err);
+      return "ошибка записи " + p.shown + ": " + reasonOf(err);
     }
 #ifdef __linux__
     // The disk starts on these bytes now, while the next file is written; flushTemporary
@@ -418,26 +482,55 @@ std::string flushTemporary(const Pending &p) {
   if (::fsync(p.fd) == 0)
     return {};
   const int err = errno;
-  return "ошибка записи " + p.temp + ": " + reasonOf(err);
+  return "ошибка записи " + p.shown + ": " + reasonOf(err);
 }
 
 // A second name for the file about to be replaced, so that it can be put back.
 void keepBackup(Pending &p) {
-  for (;;) {
-    const std::string name = freshTempName(p.target);
-    if (::link(p.target.c_str(), name.c_str()) == 0) {
-      p.backup = name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto name = freshTempName(p.target);
+    if (!name)
+      return;
+    if (::link(p.target.c_str(), name->c_str()) == 0) {
+      p.backup = *name;
       return;
     }
     if (errno == EEXIST)
       continue;
     // No hard links here: the old file is moved aside just before the new one comes.
-    if (::rename(p.target.c_str(), name.c_str()) == 0) {
-      p.backup = name;
+    if (::rename(p.target.c_str(), name->c_str()) == 0) {
+      p.backup = *name;
       p.backupMoved = true;
     }
     return;
   }
+}
+
+// The file about to be replaced, kept as its backup: a second name of it is made and renamed
+// onto the backup's name, so the target holds the old file until the new one replaces it.
+// Where the file system has no second names, the file itself moves there, and back when the
+// new one cannot follow.
+std::string keepOldFile(Pending &p) {
+  const std::string bak = backupPathOf(p.target);
+  if (const auto name = freshTempName(p.target);
+      name && ::link(p.target.c_str(), name->c_str()) == 0) {
+    if (::rename(name->c_str(), bak.c_str()) == 0) {
+      p.kept = bak;
+      return {};
+    }
+    const int err = errno;
+    ::unlink(name->c_str());
+    return "не удалось записать " + p.shown + ": прежний файл не сохранить как " + bak + ": " +
+           reasonOf(err);
+  }
+  if (::rename(p.target.c_str(), bak.c_str()) != 0) {
+    const int err = errno;
+    return "не удалось записать " + p.shown + ": прежний файл не сохранить как " + bak + ": " +
+           reasonOf(err);
+  }
+  p.kept = p.backup = bak;
+  p.backupMoved = true;
+  return {};
 }
 
 void putBack(Pending &p) {
@@ -463,6 +556,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
   std::vector<Pending> pending(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     pending[i].shown = files[i].path;
+    pending[i].keepOld = files[i].keepOld;
     if (std::string error = checkTarget(pending[i]); !error.empty()) {
       result.error = error;
       return result;
@@ -499,12 +593,20 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
   const FolderLock lock(pending.front().target);
   for (std::size_t i = 0; i < pending.size(); ++i) {
     Pending &p = pending[i];
-    if (p.existed && i + 1 < pending.size())
+    std::string error;
+    if (p.existed && p.keepOld)
+      error = keepOldFile(p);
+    if (error.empty() && p.existed && i + 1 < pending.size() && !p.backupMoved)
       keepBackup(p);
-    runBeforeRenameHook(i);
-    if (::rename(p.temp.c_str(), p.target.c_str()) != 0) {
-      const int err = errno;
-      result.error = "не удалось записать " + p.shown + ": " + reasonOf(err);
+    if (error.empty()) {
+      runBeforeRenameHook(i);
+      if (::rename(p.temp.c_str(), p.target.c_str()) != 0) {
+        const int err = errno;
+        error = "не удалось записать " + p.shown + ": " + reasonOf(err);
+      }
+    }
+    if (!error.empty()) {
+      result.error = error;
       if (p.backupMoved)
         putBack(p);
       else if (!p.backup.empty())
@@ -518,8 +620,10 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
   }
   std::vector<std::string> synced;
   for (auto &p : pending) {
-    if (!p.backup.empty())
+    if (!p.backup.empty() && p.backup != p.kept)
       ::unlink(p.backup.c_str());
+    if (!p.kept.empty())
+      result.kept.push_back(p.kept);
     ::close(p.fd);
     p.fd = -1;
     // Each folder once: its renames are all done by now.

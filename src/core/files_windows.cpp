@@ -123,10 +123,14 @@ Handle openForReading(const std::string &path) {
 // Temporary files of a target are ".NAME.XXXXXX" in its folder. A writer keeps its own open
 // without delete sharing until the moment it renames it, so one that can be deleted was left
 // by a save that was killed.
-std::string tempPrefixFor(const std::string &target) { return tempPrefix(fileNameOf(target)); }
+// A name holds at most 255 UTF-16 units; UTF-8 takes at least as many bytes, so a name cut
+// to 255 bytes fits. Empty when not even a cut name fits.
+std::string tempPrefixFor(const std::string &target) { return tempPrefix(fileNameOf(target), 255); }
 
 void removeStaleTemporaries(const std::string &target) {
   const std::string prefix = tempPrefixFor(target);
+  if (prefix.empty())
+    return;
   WIN32_FIND_DATAW found{};
   const std::string pattern = joinPath(folderOf(target), prefix + "??????");
   HANDLE search = ::FindFirstFileW(wide(pattern).c_str(), &found);
@@ -140,12 +144,19 @@ void removeStaleTemporaries(const std::string &target) {
   ::FindClose(search);
 }
 
+// A name no file has yet; empty when none can be made. A name whose attributes cannot be
+// read for another reason than its absence is returned all the same: creating the file
+// then fails and says why.
 std::string freshTempName(const std::string &target) {
-  for (;;) {
-    const std::string candidate = joinPath(folderOf(target), randomTempName(tempPrefixFor(target)));
+  const std::string prefix = tempPrefixFor(target);
+  if (prefix.empty())
+    return {};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = joinPath(folderOf(target), randomTempName(prefix));
     if (!attributesOf(candidate))
       return candidate;
   }
+  return {};
 }
 
 struct Pending {
@@ -155,6 +166,8 @@ struct Pending {
   Handle file;
   std::string backup; // the replaced file under a second name, while it may have to come back
   bool renamed = false;
+  bool keepOld = false; // the replaced file is to be kept as its backup
+  std::string kept;     // where it is kept once it is
 };
 
 std::string checkTarget(Pending &p) {
@@ -165,13 +178,25 @@ std::string checkTarget(Pending &p) {
       return "файл только для чтения: " + p.target;
     p.existed = true;
   }
+  if (tempPrefixFor(p.target).empty())
+    return "не удалось записать " + p.target + ": " + reasonOf(ERROR_FILENAME_EXCED_RANGE);
+  if (p.existed && p.keepOld) {
+    const std::string bak = backupPathOf(p.target);
+    if (const auto a = attributesOf(bak); a && (a->flags & FILE_ATTRIBUTE_DIRECTORY))
+      return "не удалось записать " + p.target + ": прежний файл не сохранить как " + bak +
+             ": это папка";
+  }
   return {};
 }
 
 std::string writeTemporary(Pending &p, ByteView data) {
   removeStaleTemporaries(p.target);
-  for (;;) {
+  for (int attempt = 0;; ++attempt) {
     p.temp = freshTempName(p.target);
+    if (p.temp.empty() || attempt == 100) {
+      p.temp.clear();
+      return "не удалось создать временный файл в " + folderOf(p.target);
+    }
     p.file = Handle(::CreateFileW(wide(p.temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (p.file.valid())
@@ -187,11 +212,11 @@ std::string writeTemporary(Pending &p, ByteView data) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
     DWORD written = 0;
     if (!::WriteFile(p.file.get(), data.data() + done, chunk, &written, nullptr) || written == 0)
-      return "ошибка записи " + p.temp + ": " + reasonOf(::GetLastError());
+      return "ошибка записи " + p.target + ": " + reasonOf(::GetLastError());
     done += written;
   }
   if (!::FlushFileBuffers(p.file.get()))
-    return "ошибка записи " + p.temp + ": " + reasonOf(::GetLastError());
+    return "ошибка записи " + p.target + ": " + reasonOf(::GetLastError());
   return {};
 }
 
@@ -202,9 +227,33 @@ bool replace(const std::string &from, const std::string &to) {
 
 void keepBackup(Pending &p) {
   const std::string name = freshTempName(p.target);
-  if (::CreateHardLinkW(wide(name).c_str(), wide(p.target).c_str(), nullptr) ||
-      ::CopyFileW(wide(p.target).c_str(), wide(name).c_str(), TRUE))
+  if (!name.empty() && (::CreateHardLinkW(wide(name).c_str(), wide(p.target).c_str(), nullptr) ||
+                        ::CopyFileW(wide(p.target).c_str(), wide(name).c_str(), TRUE)))
     p.backup = name;
+}
+
+// The file about to be replaced, kept as its backup: a second name of it (or a copy, where
+// the file system has no second names) is moved onto the backup's name, which replaces
+// whatever had that name, a link included, instead of writing through it.
+std::string keepOldFile(Pending &p) {
+  const std::string bak = backupPathOf(p.target);
+  const std::string name = freshTempName(p.target);
+  DWORD err = ERROR_FILENAME_EXCED_RANGE;
+  if (!name.empty()) {
+    if (::CreateHardLinkW(wide(name).c_str(), wide(p.target).c_str(), nullptr) ||
+        ::CopyFileW(wide(p.target).c_str(), wide(name).c_str(), TRUE)) {
+      if (replace(name, bak)) {
+        p.kept = bak;
+        return {};
+      }
+      err = ::GetLastError();
+      ::DeleteFileW(wide(name).c_str());
+    } else {
+      err = ::GetLastError();
+    }
+  }
+  return "не удалось записать " + p.target + ": прежний файл не сохранить как " + bak + ": " +
+         reasonOf(err);
 }
 
 void putBack(Pending &p) {
@@ -344,6 +393,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
   std::vector<Pending> pending(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     pending[i].target = files[i].path;
+    pending[i].keepOld = files[i].keepOld;
     if (std::string error = checkTarget(pending[i]); !error.empty()) {
       result.error = error;
       return result;
@@ -372,11 +422,18 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
     p.file.close(); // a file open for writing cannot be renamed
   for (std::size_t i = 0; i < pending.size(); ++i) {
     Pending &p = pending[i];
-    if (p.existed && i + 1 < pending.size())
+    std::string error;
+    if (p.existed && p.keepOld)
+      error = keepOldFile(p);
+    if (error.empty() && p.existed && i + 1 < pending.size())
       keepBackup(p);
-    runBeforeRenameHook(i);
-    if (!replace(p.temp, p.target)) {
-      result.error = "не удалось записать " + p.target + ": " + reasonOf(::GetLastError());
+    if (error.empty()) {
+      runBeforeRenameHook(i);
+      if (!replace(p.temp, p.target))
+        error = "не удалось записать " + p.target + ": " + reasonOf(::GetLastError());
+    }
+    if (!error.empty()) {
+      result.error = error;
       if (!p.backup.empty())
         ::DeleteFileW(wide(p.backup).c_str());
       for (std::size_t j = i; j-- > 0;)
@@ -386,9 +443,12 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
     }
     p.renamed = true;
   }
-  for (auto &p : pending)
+  for (auto &p : pending) {
     if (!p.backup.empty())
       ::DeleteFileW(wide(p.backup).c_str());
+    if (!p.kept.empty())
+      result.kept.push_back(p.kept);
+  }
   result.ok = true;
   return result;
 }

@@ -22,8 +22,10 @@ namespace tirvol {
 void freeTable(void *table) noexcept;
 
 // Temporary files of a safe write are hidden beside their target: ".NAME." followed by six
-// letters or digits. Both file layers make and recognise them by these two rules.
-[[nodiscard]] std::string tempPrefix(const std::string &fileName);
+// letters or digits. Both file layers make and recognise them by these two rules. room is
+// the longest name the folder takes (in bytes): a NAME too long for it is cut to fit. Empty
+// when not even one character of NAME fits.
+[[nodiscard]] std::string tempPrefix(const std::string &fileName, std::size_t room);
 // prefix (tempPrefix of a target) followed by six random letters or digits.
 [[nodiscard]] std::string randomTempName(const std::string &prefix);
 // Whether entry, a name in the target's folder, is a temporary of the target with prefix.

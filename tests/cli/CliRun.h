@@ -23,6 +23,12 @@ inline CliRun runTirvol(const std::string &args, const std::string &input = {}) 
   return runProcess(TIRVOL_CLI_PATH, split, input);
 }
 
+// tirvol with args as given, ended after limitSeconds: for the runs that once hung.
+inline CliRun runTirvolWithin(double limitSeconds, const std::vector<std::string> &args,
+                              const std::string &input = {}) {
+  return runProcess(TIRVOL_CLI_PATH, args, input, limitSeconds);
+}
+
 // The sample image and its map in a fresh folder, which serves as the map directory.
 struct SampleDir {
   SampleDir() : dir(tempDir("cli")) {

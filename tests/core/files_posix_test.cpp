@@ -5,6 +5,7 @@
 #ifndef _WIN32
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -180,6 +181,110 @@ TEST(WriteFilesAtomic, ConcurrentWritersOfOnePairNeverMixIt) {
     EXPECT_EQ(readFile(f.path("p.dif")), readFile(f.path("p_cancel.dif")));
     EXPECT_TRUE(f.hidden().empty());
   }
+}
+
+// A name as long as the folder takes (255 bytes) leaves no room for the hidden temporary's
+// dots and random part: the temporary gets a cut name. A name longer than the folder takes,
+// or a path past PATH_MAX, cannot be made at all: refused at once, nothing left behind.
+TEST(WriteFileAtomic, LongNamesGetShorterTemporariesOrAreRefusedAtOnce) {
+  struct Case {
+    std::size_t nameBytes; // of the target's name, in two-byte letters and ".bin"
+    bool written;
+  };
+  for (const Case c : {Case{248, true}, Case{254, true}, Case{256, false}}) {
+    SCOPED_TRACE(c.nameBytes);
+    Folder f;
+    std::string name;
+    while (name.size() + 4 < c.nameBytes)
+      name += "я";
+    name += c.nameBytes % 2 ? ".bi" : ".bin";
+    const WriteResult w = writeFileAtomic(f.path(name), text("new"));
+    EXPECT_EQ(w.ok, c.written) << w.error;
+    if (c.written)
+      EXPECT_EQ(readFile(f.path(name)), text("new"));
+    else
+      EXPECT_NE(w.error.find("слишком длинное имя"), std::string::npos) << w.error;
+    EXPECT_TRUE(f.hidden().empty());
+  }
+}
+
+TEST(WriteFileAtomic, APathNearItsLimitGetsAShorterTemporaryOrIsRefused) {
+  Folder f;
+  // Folders of 200 bytes each down to a depth where the path is a few bytes short of
+  // PATH_MAX: a target of ten bytes fits, its temporary of eighteen would not.
+  std::string dir = f.dir;
+  while (dir.size() + 201 < PATH_MAX - 16) {
+    dir += "/" + std::string(200, 'd');
+    ASSERT_TRUE(fs::create_directory(dir)) << dir.size();
+  }
+  const std::string last = std::string(PATH_MAX - 16 - dir.size() - 1, 'e');
+  dir += "/" + last;
+  ASSERT_TRUE(fs::create_directory(dir));
+  const std::string fits = dir + "/0123456789"; // 4091 bytes: four short of PATH_MAX
+  ASSERT_EQ(fits.size(), PATH_MAX - 5u);
+  const WriteResult w = writeFileAtomic(fits, text("new"));
+  EXPECT_TRUE(w.ok) << w.error;
+  EXPECT_EQ(readFile(fits), text("new"));
+  const WriteResult tooLong = writeFileAtomic(dir + "/0123456789abcdef", text("new"));
+  EXPECT_FALSE(tooLong.ok);
+  EXPECT_NE(tooLong.error.find("слишком длинное имя"), std::string::npos) << tooLong.error;
+  std::vector<std::string> left;
+  for (const auto &e : fs::directory_iterator(dir))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"0123456789"});
+}
+
+// The backup of a replaced file is renamed onto NAME.bak: a link found there is replaced
+// itself, the file it names stays as it was.
+TEST(WriteFileAtomic, TheBackupReplacesALinkInsteadOfWritingThroughIt) {
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "NAME.bak is a link" : "NAME.bak is an old backup");
+    Folder f;
+    writeFile(f.path("m.mnu"), std::string_view("old map"));
+    writeFile(f.path("victim.txt"), std::string_view("victim"));
+    if (link)
+      fs::create_symlink("victim.txt", f.path("m.mnu.bak"));
+    else
+      writeFile(f.path("m.mnu.bak"), std::string_view("older map"));
+    const Bytes data = text("new map");
+    const WriteResult w = writeFilesAtomic({{f.path("m.mnu"), data, true}});
+    ASSERT_TRUE(w.ok) << w.error;
+    EXPECT_EQ(w.kept, std::vector<std::string>{f.path("m.mnu.bak")});
+    EXPECT_EQ(readFile(f.path("m.mnu")), data);
+    EXPECT_FALSE(fs::is_symlink(f.path("m.mnu.bak")));
+    EXPECT_EQ(readFile(f.path("m.mnu.bak")), text("old map"));
+    EXPECT_EQ(readFile(f.path("victim.txt")), text("victim"));
+    EXPECT_TRUE(f.hidden().empty());
+  }
+}
+
+// In a shared folder with the sticky bit, a file of another user cannot be replaced by
+// rename: the write is refused before a temporary or a second name of the old file is made
+// (a second name would belong to that user, and this one could never remove it).
+TEST(WriteFilesAtomic, AnotherUsersFileInAStickyFolderIsRefusedLeavingNothing) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs the superuser to make a file of another user";
+  Folder f;
+  ASSERT_EQ(::chmod(f.dir.c_str(), 01777), 0);
+  writeFile(f.path("p.dif"), std::string_view("old patch"));
+  ASSERT_EQ(::chmod(f.path("p.dif").c_str(), 0666), 0);
+  ASSERT_EQ(::chown(f.path("p.dif").c_str(), 65533, 65533), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+      ::_exit(2);
+    const Bytes data = text("new");
+    const WriteResult w =
+        writeFilesAtomic({{f.path("p.dif"), data}, {f.path("p_cancel.dif"), data}});
+    ::_exit(w.ok ? 1 : w.error.find("другого пользователя") != std::string::npos ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(readFile(f.path("p.dif")), text("old patch"));
+  EXPECT_FALSE(fs::exists(f.path("p_cancel.dif")));
+  EXPECT_TRUE(f.hidden().empty());
 }
 
 #else

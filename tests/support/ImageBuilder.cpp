@@ -77,8 +77,21 @@ void writeFile(const std::string &path, std::string_view bytes) {
 }
 
 std::vector<std::uint8_t> readFile(const std::string &path) {
-  std::ifstream in(utf8Path(path), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read in one call: a byte at a time through stream iterators takes seconds for an image
+  // in a build with the sanitizers.
+  std::ifstream in(utf8Path(path), std::ios::binary | std::ios::ate);
+  if (!in)
+    return {};
+  const auto size = static_cast<std::streamoff>(in.tellg());
+  if (size <= 0) { // nothing, or a file whose length the system does not tell
+    in.seekg(0);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char *>(data.data()), size);
+  data.resize(static_cast<std::size_t>(in.gcount()));
+  return data;
 }
 
 namespace {

@@ -5,8 +5,11 @@
 #include "Process.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "ImageBuilder.h"
@@ -14,7 +17,7 @@
 namespace tirvol::test {
 
 ProcessRun runProcess(const std::string &program, const std::vector<std::string> &args,
-                      const std::string &input) {
+                      const std::string &input, double limitSeconds) {
   const std::string dir = tempDir("process");
   const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
   writeFile(in, input);
@@ -40,9 +43,21 @@ ProcessRun runProcess(const std::string &program, const std::vector<std::string>
   if (pid < 0)
     return r;
   int raw = 0;
-  while (::waitpid(pid, &raw, 0) < 0)
-    if (errno != EINTR)
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration<double>(limitSeconds > 0 ? limitSeconds : 1e9);
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &raw, limitSeconds > 0 ? WNOHANG : 0);
+    if (done == pid)
+      break;
+    if (done < 0 && errno != EINTR)
       return r;
+    if (done == 0 && std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      r.killed = true;
+    } else if (done == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   const auto o = readFile(out), e = readFile(err);
   r.out.assign(o.begin(), o.end());

@@ -45,7 +45,7 @@ HANDLE inheritable(const std::string &path, DWORD access, DWORD disposition) {
 } // namespace
 
 ProcessRun runProcess(const std::string &program, const std::vector<std::string> &args,
-                      const std::string &input) {
+                      const std::string &input, double limitSeconds) {
   const std::string dir = tempDir("process");
   const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
   writeFile(in, input);
@@ -74,9 +74,14 @@ ProcessRun runProcess(const std::string &program, const std::vector<std::string>
       ::CloseHandle(h);
   if (!started)
     return r;
-  ::WaitForSingleObject(pi.hProcess, INFINITE);
+  const DWORD limit = limitSeconds > 0 ? static_cast<DWORD>(limitSeconds * 1000) : INFINITE;
+  if (::WaitForSingleObject(pi.hProcess, limit) == WAIT_TIMEOUT) {
+    ::TerminateProcess(pi.hProcess, 1);
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    r.killed = true;
+  }
   DWORD code = 0;
-  if (::GetExitCodeProcess(pi.hProcess, &code))
+  if (!r.killed && ::GetExitCodeProcess(pi.hProcess, &code))
     r.status = static_cast<int>(code);
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);

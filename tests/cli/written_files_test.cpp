@@ -1,0 +1,142 @@
+// Every file a command writes: long names, links where a file is expected, the backups of
+// replaced files. Each case says what must not change: the files' bytes, no stray file in
+// the folder, the status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliRun.h"
+
+using namespace tirvol;
+using namespace tirvol::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *kMap = "X100_DEMO_0521.mnu"; // the sample's map, named after its version
+
+// Names in the folder, sorted.
+std::vector<std::string> namesIn(const std::string &dir) {
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// letters two-byte letters and then ending: a name of 2 * letters + ending.size() bytes.
+std::string longName(std::size_t letters, const std::string &ending) {
+  std::string name;
+  for (std::size_t i = 0; i < letters; ++i)
+    name += "я";
+  return name + ending;
+}
+
+// A run of tirvol that once never ended: ended after a few seconds, it fails the test.
+constexpr double kLimit = 10;
+
+} // namespace
+
+#ifndef _WIN32
+
+// Names up to 255 bytes are the folder's to take: every writing command writes them (their
+// hidden temporaries get shorter names). A name the folder cannot take, the undo patch's
+// included, is refused at once with the reason (status 3) and nothing is written.
+TEST(LongNames, EveryWritingCommandWritesOrRefusesAtOnce) {
+  SampleDir s;
+  writeFile(s.path("e.txt"), std::string_view("rename m231904 Напомнить\n"));
+  const std::string patch = s.path("p.dif");
+  ASSERT_EQ(
+      runTirvol("save " + s.image() + s.mapDir() + " --edits " + s.path("e.txt") + " -o " + patch)
+          .status,
+      0);
+  const auto base = namesIn(s.dir);
+  const auto image = readFile(s.image());
+  struct Case {
+    const char *what;
+    std::vector<std::string> args; // OUT stands for the long name's path
+    std::string out;               // the long name
+    int status;
+    std::vector<std::string> written; // beside out, when it is written
+  };
+  const std::vector<std::string> save{"save",    s.image(),       "--map-dir", s.dir,
+                                      "--edits", s.path("e.txt"), "-o",        "OUT"};
+  const std::string patch250 = longName(123, ".dif"); // its undo patch's name: 257 bytes
+  const std::string patch244 = longName(120, ".dif"); // its undo patch's name: 251 bytes
+  const std::string image248 = longName(122, ".bin"); // its temporary's name: 256 bytes
+  const std::string map250 = longName(123, ".mnu");
+  const std::string image256 = longName(126, ".bin"); // longer than any name may be
+  const Case cases[] = {
+      {"save: a patch whose undo name is too long", save, patch250, 3, {}},
+      {"save: a patch of 244 bytes", save, patch244, 0, {longName(120, "_cancel.dif")}},
+      {"save: a whole image of 248 bytes", save, image248, 0, {}},
+      {"save: a name of 256 bytes", save, image256, 3, {}},
+      {"an edit script's save line",
+       {"tree", s.image(), "--map-dir", s.dir, "--edits", "SCRIPT"},
+       patch250,
+       3,
+       {}},
+      {"apply", {"apply", s.image(), patch, "-o", "OUT"}, image248, 0, {}},
+      {"combine", {"combine", patch, "-o", "OUT"}, patch244, 0, {longName(120, "_cancel.dif")}},
+      {"analyse -o", {"analyse", s.image(), "--map-dir", s.dir, "-o", "OUT"}, map250, 0, {}},
+      {"sample", {"sample", "OUT"}, image248, 0, {}},
+      {"sample: too long", {"sample", "OUT"}, image256, 3, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = s.path(c.out);
+    std::vector<std::string> args = c.args;
+    for (auto &a : args) {
+      if (a == "OUT")
+        a = out;
+      if (a == "SCRIPT") {
+        a = s.path("save.txt");
+        writeFile(a, "rename m231904 Напомнить\nsave " + out + "\n");
+      }
+    }
+    const CliRun r = runTirvolWithin(kLimit, args);
+    EXPECT_FALSE(r.killed) << "did not end";
+    EXPECT_EQ(r.status, c.status) << r.err;
+    auto expected = base;
+    if (c.args.back() == "SCRIPT")
+      expected.push_back("save.txt");
+    if (c.status == 0 && c.args.back() != "SCRIPT") {
+      expected.push_back(c.out);
+      for (const auto &w : c.written)
+        expected.push_back(w);
+    } else {
+      EXPECT_NE(r.err.find("слишком длинное имя"), std::string::npos) << r.err;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(s.dir), expected);
+    EXPECT_EQ(readFile(s.image()), image);
+    for (const auto &name : namesIn(s.dir))
+      if (std::find(base.begin(), base.end(), name) == base.end())
+        fs::remove(s.path(name));
+  }
+}
+
+// analyse -o over an existing map keeps the old one as MAP.bak by a rename: a link lying
+// there is replaced itself, never written through; the note names where the old map went.
+TEST(MapBackup, ALinkWhereTheBackupGoesIsReplacedNotWrittenThrough) {
+  SampleDir s;
+  const std::string map = s.path("a.mnu");
+  writeFile(map, std::string_view("[keys]\r\nвверх=0x20000\r\n"));
+  writeFile(s.path("victim.txt"), std::string_view("victim"));
+  fs::create_symlink("victim.txt", map + ".bak");
+  const CliRun r = runTirvol("analyse " + s.image() + " --map /nonexistent.mnu --force -o " + map);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto victim = readFile(s.path("victim.txt"));
+  EXPECT_EQ(std::string(victim.begin(), victim.end()), "victim");
+  EXPECT_FALSE(fs::is_symlink(map + ".bak"));
+  const auto kept = readFile(map + ".bak");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "[keys]\r\nвверх=0x20000\r\n");
+  EXPECT_NE(r.err.find("Прежняя карта сохранена как " + map + ".bak"), std::string::npos) << r.err;
+  EXPECT_EQ(namesIn(s.dir),
+            (std::vector<std::string>{kMap, "a.mnu", "a.mnu.bak", "s.bin", "victim.txt"}));
+}
+
+#endif
