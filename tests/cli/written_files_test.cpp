@@ -14,6 +14,8 @@ using namespace tirvol;
 using namespace tirvol::test;
 namespace fs = std::filesystem;
 
+#ifndef _WIN32 // long names, links and FIFOs: the Windows side has its own limits
+
 namespace {
 
 const char *kMap = "X100_DEMO_0521.mnu"; // the sample's map, named after its version
@@ -39,8 +41,6 @@ std::string longName(std::size_t letters, const std::string &ending) {
 constexpr double kLimit = 10;
 
 } // namespace
-
-#ifndef _WIN32
 
 // Names up to 255 bytes are the folder's to take: every writing command writes them (their
 // hidden temporaries get shorter names). A name the folder cannot take, the undo patch's
