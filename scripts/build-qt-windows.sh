@@ -37,7 +37,24 @@ if [ "${1:-}" = --print ]; then
   exit 0
 fi
 ready() { [ -f "$prefix/.complete" ]; }
+# What the build itself does not make, put beside it (again when missing):
+#  - Qt's own Russian texts (the buttons of its dialogs), where its programs look for them;
+#  - the fonts of Qt's offscreen platform, which on Windows reads them from lib/fonts instead
+#    of asking the system: DejaVu Sans, what fontconfig gives the window's tests on Linux, so
+#    that texts measure the same under wine.
+finish() {
+  local qm=/usr/share/qt6/translations/qtbase_ru.qm fonts=/usr/share/fonts/truetype/dejavu
+  if [ ! -f "$qm" ] || [ ! -f "$fonts/DejaVuSans.ttf" ]; then
+    echo "Нет $qm или шрифтов DejaVu: запустите bash scripts/install-deps.sh --windows" >&2
+    exit 1
+  fi
+  mkdir -p "$prefix/translations" "$prefix/lib/fonts"
+  cp -u "$qm" "$prefix/translations/"
+  cp -u "$fonts"/DejaVuSans.ttf "$fonts"/DejaVuSans-Bold.ttf "$fonts"/DejaVuSans-Oblique.ttf \
+    "$fonts"/DejaVuSans-BoldOblique.ttf "$prefix/lib/fonts/"
+}
 if ready; then
+  finish
   echo "$prefix"
   exit 0
 fi
@@ -47,6 +64,7 @@ mkdir -p "$cache"
 exec 9>"$cache/.$key.lock"
 flock 9
 if ready; then
+  finish
   echo "$prefix"
   exit 0
 fi
@@ -131,14 +149,7 @@ echo "Собираю Qt $qt_version для Windows в $prefix (нескольк�
   rm -rf "$prefix"
   exit 1
 }
-# Qt's own Russian texts (the buttons of its dialogs), where its programs look for them.
-qm=/usr/share/qt6/translations/qtbase_ru.qm
-if [ ! -f "$qm" ]; then
-  echo "Нет $qm: запустите bash scripts/install-deps.sh" >&2
-  exit 1
-fi
-mkdir -p "$prefix/translations"
-cp "$qm" "$prefix/translations/"
+finish
 cp "$work/build.log" "$prefix/build.log"
 echo "$(($(date +%s) - started)) s" >"$prefix/build-seconds"
 touch "$prefix/.complete"

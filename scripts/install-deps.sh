@@ -26,10 +26,10 @@ for extra in "$@"; do
     # build with it, wine to run the tests, zip for the archive, makensis for the installer.
     # Qt for MinGW is built from Debian's qt6-base source (scripts/build-qt-windows.sh) with
     # the host's Qt tools (moc, rcc, uic), perl and Ninja; qt6-translations-l10n gives it the
-    # Russian texts of Qt's own dialogs.
+    # Russian texts of Qt's own dialogs, fonts-dejavu-core the fonts of its offscreen platform.
     --windows)
       packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 zip nsis perl
-        qt6-base-dev-tools)
+        qt6-base-dev-tools fonts-dejavu-core)
       build_qt=1
       ;;
   esac

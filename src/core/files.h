@@ -108,8 +108,8 @@ struct FileToWrite {
 // target can be (distinct, writable, regular files or absent).
 [[nodiscard]] WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files);
 
-// Whether both paths name one existing file (the same file identity, whatever the names:
-// links, "./", other spellings of the folder).
+// Whether both paths name one existing file or folder (the same file identity, whatever the
+// names: links, "./", other spellings of the folder).
 [[nodiscard]] bool sameFile(const std::string &a, const std::string &b);
 
 // "слишком большой (N байт, предел M)" when the file exists and is larger than maxSize.

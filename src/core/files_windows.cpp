@@ -453,11 +453,19 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
   return result;
 }
 
+// A handle for the identity and attributes of a file or a folder (folders open only with
+// backup semantics), reading none of its bytes.
+Handle openForIdentity(const std::string &path) {
+  return Handle(::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 bool sameFile(const std::string &a, const std::string &b) {
   if (a.empty() || b.empty())
     return false;
-  const Handle fa = openForReading(a);
-  const Handle fb = openForReading(b);
+  const Handle fa = openForIdentity(a);
+  const Handle fb = openForIdentity(b);
   BY_HANDLE_FILE_INFORMATION ia{};
   BY_HANDLE_FILE_INFORMATION ib{};
   return fa.valid() && fb.valid() && ::GetFileInformationByHandle(fa.get(), &ia) &&

@@ -7,9 +7,11 @@ namespace tirvol::settings {
 
 namespace {
 
-// One store for the program; a test points QSettings' user scope at a folder of its own.
+// One store for the program, in the default format: the system's own (a file on Linux, the
+// registry on Windows) unless a test chooses a file in a folder of its own.
 QSettings store() {
-  return QSettings(QSettings::UserScope, QStringLiteral("tirvol"), QStringLiteral("tirvolx100"));
+  return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("tirvol"),
+                   QStringLiteral("tirvolx100"));
 }
 
 } // namespace

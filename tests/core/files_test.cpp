@@ -101,6 +101,15 @@ TEST(SameFile, ComparesFileIdentityNotNames) {
   }
 }
 
+// Folders too: whether a map was written into the program's folder is asked of two folders.
+TEST(SameFile, ComparesFolders) {
+  Folder f;
+  fs::create_directory(f.path("sub"));
+  EXPECT_TRUE(sameFile(f.dir, f.dir + "/sub/.."));
+  EXPECT_TRUE(sameFile(f.path("sub"), f.dir + "/./sub"));
+  EXPECT_FALSE(sameFile(f.dir, f.path("sub")));
+}
+
 TEST(SizeOverLimit, SaysTheSizeAndTheLimit) {
   Folder f;
   writeFile(f.path("a.bin"), Bytes(100, 0));

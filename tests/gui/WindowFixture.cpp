@@ -50,6 +50,9 @@ void isolateSettings() {
     return;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+  // On Windows the native store is the registry, which no path moves: shared with the user's
+  // own window and with the other test programs running at the same time. A file it is.
+  QSettings::setDefaultFormat(QSettings::IniFormat);
   // As the program starts: Qt's own texts in Russian.
   if (auto *app = QCoreApplication::instance())
     installRussian(*app);

@@ -308,7 +308,8 @@ void Dialogs::settingsReadBack() {
   settings::setKeyTreeWidth(333);
   settings::setLastFolder(QStringLiteral("maps"), QStringLiteral("/tmp"));
   // Read back through a store of its own, as the next run would.
-  QSettings store(QSettings::UserScope, QStringLiteral("tirvol"), QStringLiteral("tirvolx100"));
+  QSettings store(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("tirvol"),
+                  QStringLiteral("tirvolx100"));
   QVERIFY(store.fileName().startsWith(QDir::tempPath()));
   QCOMPARE(store.value("window/geometry").toByteArray(), geometry);
   QCOMPARE(settings::windowGeometry(), geometry);
