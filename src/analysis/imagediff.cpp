@@ -256,6 +256,8 @@ ImageDiff diffImages(const Firmware &a, const Model &model, const Firmware &b) {
   // What is left once blocks, key slots and the text count are accounted for, as a patch
   // would be explained; each range lies in free space or counts as another difference.
   const Explanation e = explainPatch(a, model, b.bin);
+  for (const auto &t : e.tables)
+    d.movedTables.push_back(t.note);
   for (const auto &c : e.other) {
     const auto size = static_cast<std::int64_t>(c.after.size());
     addRange(inFreeSpace(a.bin, c.offset, c.offset + size) ? d.free : d.other, c.offset, size);
@@ -328,6 +330,8 @@ std::string diffText(const ImageDiff &d) {
     out << "Новых текстов (на свободных номерах): " << d.textsTaken << '\n';
   if (d.textCount)
     out << "Число текстов: " << d.textCount->first << " → " << d.textCount->second << '\n';
+  for (const auto &note : d.movedTables)
+    out << note << '\n';
   blocksLine(out, "A", d.blocksOnlyA);
   blocksLine(out, "B", d.blocksOnlyB);
   if (d.lengthA != d.lengthB)

@@ -50,6 +50,9 @@ struct ImageDiff {
   int textsTaken = 0;          // numbers empty in A that hold a text in B
   std::optional<std::pair<std::int32_t, std::int32_t>> textCount;
   std::vector<std::uint32_t> blocksOnlyA, blocksOnlyB; // block header offsets
+  // B's text tables moved where A has them in place: "таблица текстов языка «…» перенесена:
+  // 0x… → 0x…" (UTF-8).
+  std::vector<std::string> movedTables;
   std::int64_t lengthA = 0, lengthB = 0;
   DiffRanges other; // bytes that differ outside menus, texts, blocks and free space
   DiffRanges free;  // bytes that differ inside free space only

@@ -7,6 +7,7 @@
 #include "core/limits.h"
 #include "core/version.h"
 #include "output/blocks.h"
+#include "output/texttables.h"
 #include "text/cp1251.h"
 #include "text/languages.h"
 
@@ -121,7 +122,10 @@ void Editor::confirmLanguage() {
 
   const auto index = static_cast<std::size_t>(fw.langIndex);
   if (index < fw.langPtr.size())
-    loadLanguage(fw, fw.langPtr[index], languageTextCount(fw, index));
+    loadLanguage(fw, fw.langPtr[index], textCountForReading(fw, index));
+  // A table an earlier save moved is read from its copy; the user learns where it lies.
+  if (const auto moved = movedTable(fw, index))
+    host_.notice(movedTableNote(fw, index, moved->from, fw.langPtr[index]));
 
   form.progress.visible = false;
   form.status[0] = "Комментарий";

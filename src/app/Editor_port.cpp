@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/limits.h"
 #include "core/version.h"
+#include "output/texttables.h"
 #include "text/cp1251.h"
 #include "text/languages.h"
 
@@ -57,7 +58,7 @@ bool Editor::openOtherVersion(const std::string &path, Firmware &other) {
         break;
       }
   other.langIndex = static_cast<std::int16_t>(index);
-  loadLanguage(other, other.langPtr[index], languageTextCount(other, index));
+  loadLanguage(other, other.langPtr[index], textCountForReading(other, index));
   if (other.texts.empty())
     return fail("тексты образа " + path + " не прочитаны");
   return true;

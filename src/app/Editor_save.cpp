@@ -38,6 +38,13 @@ void Editor::save(const std::optional<std::string> &path) {
   } else if (imageOpen()) {
     lastDropped_ = droppedEdits();
     lastEncode_ = SetUpdate(fw, model, &host_);
+    // The numbers the save needs lie past the language's own table: moving the table is the
+    // user's choice (Нет keeps the refusal).
+    if (lastEncode_.refusal && lastEncode_.tableMove && lastEncode_.tableMove->to >= 0 &&
+        host_.ask(moveTableQuestion(fw, *lastEncode_.tableMove), kMoveTableCaption)) {
+      restoreImage(fw, lastEncode_);
+      lastEncode_ = SetUpdate(fw, model, &host_, true);
+    }
     for (const std::string &warning : lastEncode_.warnings)
       host_.message(warning, "", Icon::Warning);
     // The file on disk holds the bytes opened, and so does the image wherever the encoder did

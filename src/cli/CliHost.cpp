@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/report.h"
+#include "output/encode.h"
 
 namespace tirvol::cli {
 
@@ -64,11 +65,13 @@ void CliHost::notice(const std::string &text) {
   say("tirvol: " + text, !errorsOnly); // a note, not an error: -q keeps it back
 }
 
-bool CliHost::ask(const std::string &text, const std::string & /*caption*/) {
-  say(text + (force ? " Да" : " Нет"), !errorsOnly || !force);
-  if (!force)
+bool CliHost::ask(const std::string &text, const std::string &caption) {
+  // The one question that is not about overwriting a file has its own option.
+  const bool yes = caption == kMoveTableCaption ? moveTextTable : force;
+  say(text + (yes ? " Да" : " Нет"), !errorsOnly || !yes);
+  if (!yes && caption != kMoveTableCaption)
     declined = true;
-  return force;
+  return yes;
 }
 
 } // namespace tirvol::cli

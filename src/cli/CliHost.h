@@ -15,6 +15,7 @@ public:
   std::deque<std::string> inserts; // answers to the [addbin] open dialogs, in order
   std::string output;              // answers the save dialog and the map-name dialog
   bool force = false;              // answers "Файл существует. Переписать?"
+  bool moveTextTable = false;      // answers the question whether to move a full text table
   bool quiet = false;              // keep messages off standard error (still recorded)
   bool errorsOnly = false;         // -q: only warnings, errors and refused questions shown
 

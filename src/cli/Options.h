@@ -34,6 +34,8 @@ struct Options {
   std::string output; // -o
   std::uint64_t size = 0;
   bool noVerify = false;
+  bool packed = false;        // sample: language tables that hold exactly their texts
+  bool moveTextTable = false; // save: move a full text table instead of refusing
 };
 
 } // namespace tirvol::cli

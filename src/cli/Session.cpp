@@ -13,6 +13,7 @@ Session::Session(const Options &opts) : options(opts) {
   host.inserts.assign(opts.inserts.begin(), opts.inserts.end());
   host.output = opts.output;
   host.force = opts.force;
+  host.moveTextTable = opts.moveTextTable;
   host.errorsOnly = opts.quiet;
   editor = std::make_unique<Editor>(host, opts.mapDir.empty() ? programDirectory() : opts.mapDir);
   editor->mapImageFiles();

@@ -184,7 +184,9 @@ int cmdSample(const Options &o) {
     return kUsage;
   }
   // The firmware's content is the same at every size; a larger size only grows the fill.
-  const auto image = makeSampleImage(std::max<std::uint64_t>(o.size, kSampleDefaultSize));
+  const auto image =
+      makeSampleImage(std::max<std::uint64_t>(o.size, kSampleDefaultSize), SampleVersion::First,
+                      o.packed ? SampleTables::Packed : SampleTables::Roomy);
   const auto imageWrite = writeFileAtomic(o.image, image);
   if (!imageWrite.ok) {
     std::cerr << imageWrite.error << '\n';

@@ -53,6 +53,8 @@ void diffJson(const ImageDiff &d, nlohmann::json &doc) {
        {"length", {{"a", d.lengthA}, {"b", d.lengthB}}},
        {"other", ranges(d.other)},
        {"free", ranges(d.free)}});
+  if (!d.movedTables.empty()) // B's text tables a save moved
+    doc["movedTables"] = d.movedTables;
 }
 
 // Opens an image and loads the language's texts and the map, quietly: the opening's own

@@ -63,6 +63,16 @@ void explanationJson(const Explanation &e, json &doc) {
   for (const auto &c : e.other)
     other.push_back(
         {{"offset", c.offset}, {"before", hexBytes(c.before)}, {"after", hexBytes(c.after)}});
+  json tables = json::array();
+  for (const auto &t : e.tables)
+    tables.push_back({{"block", t.block},
+                      {"lang", t.lang},
+                      {"from", t.from},
+                      {"to", t.to},
+                      {"entries", t.entries},
+                      {"note", t.note}});
+  if (!tables.empty()) // a patch that moves a language's text table
+    doc["tables"] = tables;
   doc["texts"] = texts;
   doc["menus"] = menus;
   doc["slots"] = slots;

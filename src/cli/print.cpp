@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "output/texttables.h"
 #include "text/cp1251.h"
 
 namespace tirvol::cli {
@@ -183,18 +184,22 @@ json infoJson(const Editor &e, const CliHost &host) {
   json selected = nullptr;
   if (e.form.selectedLanguage >= 0)
     selected = e.form.languages[static_cast<std::size_t>(e.form.selectedLanguage)].key;
-  return {{"path", host.imageName.empty() ? e.fw.binPath : host.imageName},
-          {"length", e.fw.bin.size()},
-          {"version", u8(e.fw.binVersion)},
-          {"caption", e.form.caption},
-          {"messages", host.messages},
-          {"languages", languages},
-          {"selected", selected},
-          {"langIndex", e.fw.langIndex},
-          {"textCount", e.fw.textCount},
-          {"textTablePos", e.fw.textTablePos},
-          {"addedBlocks", e.form.hasAddedBlocks},
-          {"inserted", inserted}};
+  json doc = {{"path", host.imageName.empty() ? e.fw.binPath : host.imageName},
+              {"length", e.fw.bin.size()},
+              {"version", u8(e.fw.binVersion)},
+              {"caption", e.form.caption},
+              {"messages", host.messages},
+              {"languages", languages},
+              {"selected", selected},
+              {"langIndex", e.fw.langIndex},
+              {"textCount", e.fw.textCount},
+              {"textTablePos", e.fw.textTablePos},
+              {"addedBlocks", e.form.hasAddedBlocks},
+              {"inserted", inserted}};
+  // Only an image whose text table a save moved has the field.
+  if (const auto moved = movedTableNotes(e.fw); !moved.empty())
+    doc["movedTables"] = moved;
+  return doc;
 }
 
 std::string infoText(const Editor &e, const CliHost &host) {
@@ -216,6 +221,8 @@ std::string infoText(const Editor &e, const CliHost &host) {
   out << "Текстов:\t" << e.fw.textCount << '\n';
   out << "Заголовок строк:\t" << e.fw.textTablePos << '\n';
   out << "Добавленные блоки:\t" << (e.form.hasAddedBlocks ? "есть" : "нет") << '\n';
+  for (const std::string &note : movedTableNotes(e.fw))
+    out << "Перенос:\t" << note << '\n';
   for (std::size_t i = 1; i < e.fw.addBinPos.size(); ++i)
     out << "Вставлен:\t0x" << hexUpper(static_cast<std::uint32_t>(e.fw.addBinPos[i])) << '\t'
         << e.fw.addBinPath[i] << '\n';

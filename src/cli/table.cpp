@@ -27,8 +27,7 @@ const OptionRow kQuiet{"-q,--quiet", "Только ошибки", &Options::quie
 
 const Specs kMapOptions{
     {"--map", "Карта ресурсов (*.mnu): без поиска по версии", &Options::map, "FILE"},
-    {"--map-dir", "Папка карт: ищется первой, сюда пишется новая карта", &Options::mapDir,
-     "DIR"},
+    {"--map-dir", "Папка карт: ищется первой, сюда пишется новая карта", &Options::mapDir, "DIR"},
     {"--insert", "Файл для записи [addbin], по порядку (повторяется)", &Options::inserts, "FILE"},
 };
 
@@ -97,6 +96,12 @@ const std::vector<CommandSpec> &commandTable() {
                         &Options::output, "OUT"}),
               kForce,
               {"--inside", "Отметить «Размещать меню внутри»", &Options::inside},
+              {"--move-text-table",
+               "Когда нужные сохранению номера текстов лежат за собственной таблицей "
+               "указателей выбранного языка, перенести таблицу в свободное место (один "
+               "добавленный блок; запись языка в таблице указателей языков указывает на "
+               "копию) вместо отказа (статус 1)",
+               &Options::moveTextTable},
               kJson,
               kQuiet}}),
        cmdSave, kEditsHelp},
@@ -139,6 +144,7 @@ const std::vector<CommandSpec> &commandTable() {
        "Записать демонстрационный образ и его карту",
        {required({"OUT", "Файл образа (*.bin)", &Options::image}),
         {"--size", "Размер образа в байтах (не меньше 8 МБ)", &Options::size, "BYTES"},
+        {"--packed", "Таблицы языков, которые держат ровно свои тексты", &Options::packed},
         kQuiet},
        cmdSample},
       {"combine",

@@ -10,6 +10,7 @@
 #include "output/blocks.h"
 #include "output/freespace.h"
 #include "output/placement.h"
+#include "output/texttables.h"
 #include "text/cp1251.h"
 
 namespace tirvol {
@@ -117,6 +118,13 @@ std::string usedTextsNote(const std::vector<std::pair<std::int64_t, std::int64_t
          " из свободных по карте заняты текстами прошивки — они пропущены.";
 }
 
+std::string pastTableRefusal(std::int64_t t) {
+  return "Свободные номера текстов исчерпаны: текст № " + std::to_string(t) +
+         " лёг бы за таблицей текстов языка, в тексты следующего. Ничего не сохранено. "
+         "Каждое сохранение поверх уже сохранённого образа занимает новые номера — "
+         "сохраните правки, открыв исходный образ.";
+}
+
 struct ItemCopy {
   std::string key;
   std::string text;
@@ -203,12 +211,15 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
       return {};
     }
     // A number past the language's own table would repoint a text of the next language; a
-    // menu record holds 16 bits of it.
+    // menu record holds 16 bits of it. A plan notes where the table would have to reach.
+    if (state == TextNumber::PastTable && e.planning && t <= 0xFFFF) {
+      if (e.firstPastTable < 0)
+        e.firstPastTable = t;
+      e.lastPastTable = std::max(e.lastPastTable, t);
+      continue;
+    }
     if (state == TextNumber::PastTable || t > 0xFFFF) {
-      e.refuse("Свободные номера текстов исчерпаны: текст № " + std::to_string(t) +
-               " лёг бы за таблицей текстов языка, в тексты следующего. Ничего не сохранено. "
-               "Каждое сохранение поверх уже сохранённого образа занимает новые номера — "
-               "сохраните правки, открыв исходный образ.");
+      e.refuse(pastTableRefusal(t));
       return {};
     }
     // The numbers in the map's range were passed over when in use; the one past it that a
@@ -243,8 +254,92 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
   return content;
 }
 
-EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events) {
+namespace {
+
+// Writes a copy of the chosen language's whole text pointer table with room for `entries`
+// pointers as one added block at the next free place, and points the language's entry in the
+// language pointer table at it. The old table stays as it is.
+void moveTextTable(Encoding &e, const TableMove &plan) {
+  Firmware &fw = e.fw;
+  const std::int32_t lang = fw.langIndex;
+  const auto q = languagePointerTable(fw);
+  const auto end = languageTableEnd(e, lang);
+  if (!q || lang < 0 || static_cast<std::size_t>(lang) + 1 >= fw.langPtr.size() || !end) {
+    e.refuse("Таблицу текстов языка не перенести: таблица языков не найдена в образе. Ничего "
+             "не сохранено.");
+    return;
+  }
+  const std::int64_t from = fw.langPtr[static_cast<std::size_t>(lang)];
+  const std::int64_t own = std::max<std::int64_t>((*end - from) / 4, 0);
+  // Whole 16-byte groups of pointers: the spare ones hold 0, which names no text.
+  TableMove move = plan;
+  move.entries = (std::max(plan.entries, own) + 3) / 4 * 4;
+  const std::int64_t count = move.entries;
+  const std::int64_t entry = *q + 4 * std::int64_t{lang};
+  placeBlock(e, kBlockHeaderSize + 4 * count, BlockKind::Text);
+  if (e.refused()) {
+    e.report.tableMove = move;
+    return;
+  }
+  const std::int64_t at = e.blockPos;
+  Bytes copy(static_cast<std::size_t>(4 * count), 0);
+  const auto own32 = static_cast<std::size_t>(std::min<std::int64_t>(
+      4 * own, std::max<std::int64_t>(static_cast<std::int64_t>(fw.bin.size()) - from, 0)));
+  std::copy_n(fw.bin.begin() + from, own32, copy.begin());
+  writeBlockHeader(e, at, 4 * count, entry, static_cast<std::int32_t>(from));
+  e.write(at + kBlockHeaderSize, copy);
+  e.write(entry, longToBytes(static_cast<std::int32_t>(at + kBlockHeaderSize)));
+  e.blockPos = at + kBlockHeaderSize + 4 * count;
+  // The texts of this save go into the copy from here on.
+  e.report.langPtrBefore = fw.langPtr[static_cast<std::size_t>(lang)];
+  fw.langPtr[static_cast<std::size_t>(lang)] = static_cast<std::int32_t>(at + kBlockHeaderSize);
+  e.tableEnd.reset();
+  move.to = at + kBlockHeaderSize;
+  e.report.tableMove = move;
+  e.report.tableMoved = true;
+}
+
+struct Pass {
+  bool planning = false;         // note numbers past the table, write none of them
+  std::optional<TableMove> move; // move the table first, as the plan found it must
+};
+
+EncodeReport encodeTree(Firmware &fw, Model &model, Host *events, const Pass &pass);
+
+} // namespace
+
+EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events, bool moveTextTable) {
+  const bool inside = model.insideChecked;
+  EncodeReport plan = encodeTree(fw, model, events, {true, std::nullopt});
+  if (!plan.tableMove || plan.refusal)
+    return plan; // every number fits the table (or the save is refused for another reason)
+
+  // The numbers needed reach past the table: the save is encoded again with the table moved,
+  // which says where the copy goes.
+  const TableMove needed = *plan.tableMove;
+  restoreImage(fw, plan);
+  model.insideChecked = inside;
+  EncodeReport moved = encodeTree(fw, model, events, {false, needed});
+  if (moveTextTable)
+    return moved;
+  restoreImage(fw, moved);
+  model.insideChecked = inside;
+  EncodeReport refused = std::move(plan);
+  refused.journal.clear();
+  refused.blocksWritten = 0;
+  refused.refusal = pastTableRefusal(needed.first);
+  refused.tableMove = needed;
+  if (moved.tableMove && !moved.refusal)
+    refused.tableMove->to = moved.tableMove->to;
+  refused.tableMove->entries = moved.tableMove ? moved.tableMove->entries : needed.entries;
+  return refused;
+}
+
+namespace {
+
+EncodeReport encodeTree(Firmware &fw, Model &model, Host *events, const Pass &pass) {
   Encoding e(fw, model);
+  e.planning = pass.planning;
   std::int64_t lyingBlock = -1;
   std::int64_t start = findFreeSpace(fw, events, &lyingBlock);
   e.dataEnd = start;
@@ -277,6 +372,11 @@ EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events) {
     model.freeTextEnd = static_cast<std::int32_t>(
         std::min<std::int64_t>(2 * std::int64_t{model.freeTextStart}, INT32_MAX));
   std::int32_t textindex = model.freeTextStart;
+  if (pass.move) {
+    moveTextTable(e, *pass.move);
+    if (e.refused())
+      return std::move(e.report);
+  }
 
   for (const Node *n : model.lmenu.roots()) {
     const Bytes content = addMenu(e, *n, textindex);
@@ -310,7 +410,28 @@ EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events) {
   }
   if (!e.usedTexts.empty())
     e.warn(usedTextsNote(e.usedTexts));
+  if (e.planning && e.firstPastTable >= 0) {
+    const auto lang = static_cast<std::size_t>(fw.langIndex);
+    // The copy also holds the pointer the raised text count reaches: the last number + 1.
+    e.report.tableMove = TableMove{fw.langIndex,
+                                   fw.langPtr[lang],
+                                   -1,
+                                   e.lastPastTable + 2,
+                                   e.lastPastTable - e.firstPastTable + 1,
+                                   e.firstPastTable};
+  }
   return std::move(e.report);
+}
+
+} // namespace
+
+std::string moveTableQuestion(const Firmware &fw, const TableMove &move) {
+  return "Номерам текстов, нужным сохранению (" + std::to_string(move.needed) + ", с № " +
+         std::to_string(move.first) + "), нет места в таблице текстов языка " +
+         quotedLanguageName(fw, static_cast<std::size_t>(move.lang)) + " по адресу " +
+         hexOffset(move.from) + ". Перенести таблицу в свободное место, на " + hexOffset(move.to) +
+         " (" + std::to_string(move.entries) +
+         " указателей)? Старая таблица, таблицы других языков и тексты останутся как есть.";
 }
 
 void restoreImage(Firmware &fw, const EncodeReport &report) {
@@ -318,6 +439,8 @@ void restoreImage(Firmware &fw, const EncodeReport &report) {
   for (auto it = report.journal.rbegin(); it != report.journal.rend(); ++it)
     putBytes(fw.bin, it->offset, it->before);
   fw.bin.resize(report.sizeBefore);
+  if (report.langPtrBefore && report.tableMove)
+    fw.langPtr[static_cast<std::size_t>(report.tableMove->lang)] = *report.langPtrBefore;
   fw.mblkPos = report.mblkPosBefore;
   fw.freeMem = report.freeMemBefore;
 }

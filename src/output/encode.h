@@ -28,15 +28,31 @@ struct WrittenRange {
   Bytes before; // what the range held (zero bytes where the save had lengthened the image)
 };
 
+// A language's full text pointer table moved to free space so that a save's numbers fit: the
+// copy holds the old table's pointers and room for the new ones.
+struct TableMove {
+  std::int32_t lang = 0;    // languages-list position
+  std::int64_t from = 0;    // where the table lies now
+  std::int64_t to = -1;     // where the copy's first pointer goes; -1 when it finds no room
+  std::int64_t entries = 0; // pointers in the copy
+  std::int64_t needed = 0;  // numbers this save needs past the old table
+  std::int64_t first = 0;   // the first of them
+};
+
 struct EncodeReport {
   std::size_t blocksWritten = 0;      // added blocks, menus and texts
   std::vector<std::string> warnings;  // UTF-8, each text once, in the order met
   std::optional<std::string> refusal; // UTF-8: why nothing of this save may be written out
+  // The numbers needed lay past the chosen language's own table: the move that makes room for
+  // them. Refused unless the move was allowed; then the move this save made.
+  std::optional<TableMove> tableMove;
+  bool tableMoved = false;
   // Every range written, in order. Bytes from sizeBefore on are new (the image grew).
   std::vector<WrittenRange> journal;
   std::size_t sizeBefore = 0;
   std::int32_t mblkPosBefore = 0;
   std::array<std::int32_t, 2> freeMemBefore{};
+  std::optional<std::int32_t> langPtrBefore; // the moved language's table as opened
 };
 
 // One save in progress: where the next block goes, the end of the image's data found at its
@@ -54,6 +70,10 @@ struct Encoding {
   std::vector<std::pair<std::int64_t, std::int64_t>> earlierBlocks;
   // Runs [first, last] of text numbers passed over because their pointer leads to a text.
   std::vector<std::pair<std::int64_t, std::int64_t>> usedTexts;
+  // Planning: numbers past the chosen language's table are noted instead of refused, and
+  // their slots are not written (a plan is put back whole).
+  bool planning = false;
+  std::int64_t firstPastTable = -1, lastPastTable = -1;
   // Where the chosen language's text table ends, found at its first use in this save.
   mutable std::optional<std::pair<std::int32_t, std::optional<std::int64_t>>> tableEnd;
 
@@ -65,8 +85,16 @@ struct Encoding {
 };
 
 // Encodes the whole of model.lmenu into fw.bin. events, when given, is only yielded to
-// while free space is scanned.
-[[nodiscard]] EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events = nullptr);
+// while free space is scanned. When the numbers the save needs lie past the chosen
+// language's own table, the save is refused (report.tableMove says what moving it would
+// take) unless moveTextTable: then the table is moved first (one added block, the
+// language's entry in the language pointer table pointed at the copy).
+[[nodiscard]] EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events = nullptr,
+                                     bool moveTextTable = false);
+
+// The question the window asks before moving a table (UTF-8), and its caption.
+inline constexpr char kMoveTableCaption[] = "Перенос таблицы текстов";
+[[nodiscard]] std::string moveTableQuestion(const Firmware &fw, const TableMove &move);
 
 // The menu content for key node n (empty when the key was pointed straight at its item, or
 // left as it is); writes the texts itself and advances textindex past them.

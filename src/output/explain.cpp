@@ -7,6 +7,7 @@
 #include "menus/records.h"
 #include "output/blocks.h"
 #include "output/patch_apply.h"
+#include "output/texttables.h"
 #include "text/codec.h"
 #include "text/cp1251.h"
 
@@ -99,21 +100,43 @@ struct Reader {
     covered.add(from, std::min(to, static_cast<std::int64_t>(patched.size())));
   }
 
+  // The edited language's text table in the patched image: where the language pointer
+  // table's entry leads there (a patch may have moved the table), else where it was.
+  [[nodiscard]] std::int64_t tableStart() const {
+    const auto lang = static_cast<std::size_t>(fw.langIndex);
+    if (lang >= fw.langPtr.size())
+      return -1;
+    if (const auto q = languagePointerTable(fw))
+      if (const auto moved = readBE32(patched, *q + 4 * std::int64_t{fw.langIndex});
+          moved && *moved > 0)
+        return *moved;
+    return fw.langPtr[lang];
+  }
+
   // Text number whose pointer is at slot in the edited language's table.
   [[nodiscard]] std::int64_t textNumberOf(std::uint32_t slot) const {
-    const auto lang = static_cast<std::size_t>(fw.langIndex);
-    if (lang >= fw.langPtr.size() || fw.langPtr[lang] <= 0)
+    const std::int64_t start = tableStart();
+    if (start <= 0)
       return -1;
-    const std::int64_t d = std::int64_t{slot} - fw.langPtr[lang];
+    const std::int64_t d = std::int64_t{slot} - start;
     return d >= 0 && d % 4 == 0 ? d / 4 : -1;
+  }
+
+  // The language whose entry in the language pointer table lies at slot.
+  [[nodiscard]] std::optional<std::size_t> languageOfEntry(std::uint32_t slot) const {
+    const auto q = languagePointerTable(fw);
+    if (!q || fw.langPtr.empty() || std::int64_t{slot} < *q || (slot - *q) % 4 != 0)
+      return std::nullopt;
+    const auto i = static_cast<std::size_t>((slot - *q) / 4);
+    return i + 1 < fw.langPtr.size() ? std::optional(i) : std::nullopt;
   }
 
   // The text a number names in the patched image (the phone's view of it).
   [[nodiscard]] std::string patchedText(std::int64_t number) const {
-    const auto lang = static_cast<std::size_t>(fw.langIndex);
-    if (number < 0 || lang >= fw.langPtr.size())
+    const std::int64_t start = tableStart();
+    if (number < 0 || start < 0)
       return {};
-    const auto ptr = readBE32(patched, std::int64_t{fw.langPtr[lang]} + 4 * number);
+    const auto ptr = readBE32(patched, start + 4 * number);
     if (!ptr || *ptr < 0)
       return {};
     const std::uint8_t zero = 0;
@@ -175,7 +198,12 @@ Explanation explainPatched(const Firmware &fw, const Model &model, ByteView patc
         length % 16 == 0 && content + length <= n
             ? decodeMenu(patched, static_cast<std::int64_t>(content), model.marks, running)
             : DecodedMenu{};
-    if (menu.isMenu) {
+    if (const auto lang = r.languageOfEntry(slot)) {
+      const auto to = static_cast<std::uint32_t>(content);
+      out.tables.push_back({static_cast<std::uint32_t>(*h), *lang, old, to, length / 4,
+                            movedTableNote(fw, *lang, old, to)});
+      r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content + length));
+    } else if (menu.isMenu) {
       ExplainedMenu m{static_cast<std::uint32_t>(*h), slot, old, r.keyForSlot(slot), {}, {}, {}};
       if (menu.title) {
         m.titleNumber = *menu.title;
@@ -332,6 +360,8 @@ std::string bytesHex(const Bytes &b) {
 
 std::string explanationText(const Explanation &e) {
   std::ostringstream out;
+  for (const auto &t : e.tables)
+    out << t.note << "  [блок " << hex(t.block) << "]\n";
   for (const auto &t : e.texts) {
     out << "Текст ";
     if (t.number >= 0)

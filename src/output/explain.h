@@ -47,12 +47,23 @@ struct ExplainedSlot {
   std::string resource;
 };
 
+// A language's text pointer table the patch moved: the copy's block and the language pointer
+// table's entry that now points at it.
+struct ExplainedTable {
+  std::uint32_t block = 0;
+  std::size_t lang = 0; // languages-list position
+  std::uint32_t from = 0, to = 0;
+  std::uint32_t entries = 0;
+  std::string note; // "таблица текстов языка «…» перенесена: 0x… → 0x…" (UTF-8)
+};
+
 struct ChangedBytes {
   std::uint32_t offset = 0;
   Bytes before, after;
 };
 
 struct Explanation {
+  std::vector<ExplainedTable> tables;
   std::vector<ExplainedText> texts;
   std::vector<ExplainedMenu> menus;
   std::vector<ExplainedSlot> slots;

@@ -24,6 +24,9 @@ void SaveTextToBin(Encoding &e, std::int32_t lang, std::int32_t index, std::stri
     e.warn("Слот текста № " + std::to_string(index) + " вне образа — текст пропущен.");
     return;
   }
+  // A plan writes no text whose number lies past the table: it only learns how far it reaches.
+  if (e.planning && textNumberState(e, lang, index) == TextNumber::PastTable)
+    return;
   const std::int32_t old = readBE32(e.fw.bin, *slot).value_or(0);
 
   // The phone reads the text up to its zero byte; a space ends every text this editor

@@ -137,18 +137,23 @@ std::optional<std::int64_t> textTableEndForSaving(const Firmware &fw, std::size_
     const auto ptr = readBE32(fw.bin, slot);
     if (!ptr)
       break;
-    if (*ptr > 0)
+    if (*ptr > start)
       lower(std::max<std::int64_t>(*ptr, slot + 4));
   }
   return end;
 }
 
-std::string movedTableNote(const Firmware &fw, std::size_t i, std::int64_t from, std::int64_t to) {
+std::string quotedLanguageName(const Firmware &fw, std::size_t i) {
   const std::int32_t number = i < fw.langList.size() ? fw.langList[i] : -1;
   const std::string name = number >= 0 && static_cast<std::size_t>(number) < fw.langNames.size()
                                ? cp1251ToUtf8(fw.langNames[static_cast<std::size_t>(number)])
                                : std::to_string(i);
-  return "таблица текстов языка «" + name + "» перенесена: " + hex(from) + " → " + hex(to);
+  return "«" + name + "»";
+}
+
+std::string movedTableNote(const Firmware &fw, std::size_t i, std::int64_t from, std::int64_t to) {
+  return "таблица текстов языка " + quotedLanguageName(fw, i) + " перенесена: " + hex(from) +
+         " → " + hex(to);
 }
 
 std::vector<std::string> movedTableNotes(const Firmware &fw) {

@@ -44,6 +44,8 @@ struct MovedTable {
 // One line per moved table: "таблица текстов языка «Русский» перенесена: 0x26000 → 0x100010"
 // (UTF-8), in list order.
 [[nodiscard]] std::vector<std::string> movedTableNotes(const Firmware &fw);
+// "«Русский»": the name of list position i's language (UTF-8, quoted).
+[[nodiscard]] std::string quotedLanguageName(const Firmware &fw, std::size_t i);
 [[nodiscard]] std::string movedTableNote(const Firmware &fw, std::size_t i, std::int64_t from,
                                          std::int64_t to);
 

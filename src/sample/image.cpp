@@ -51,12 +51,12 @@ void writeEndRecord(std::vector<std::uint8_t> &bin) {
 
 } // namespace
 
-std::vector<std::uint8_t> makeSampleImage(std::size_t size, SampleVersion v) {
+std::vector<std::uint8_t> makeSampleImage(std::size_t size, SampleVersion v, SampleTables tables) {
   const Plan &p = plan(v);
   std::vector<std::uint8_t> bin(std::max<std::size_t>(size, kContentEnd), 0xFF);
   fillCode(bin, kContentEnd);
   writeVersion(bin, p.version);
-  writeStrings(bin, p);
+  writeStrings(bin, p, tables);
   writeRecords(bin, p);
   zero(bin, kFreeStart, kFreeEnd);
   writeEndRecord(bin);

@@ -16,6 +16,8 @@
 //                         language list L = 0x22140, language pointer table Q = 0x22150
 //   0x023000   0x028000   text pointer tables, 0x1000 bytes (1024 texts) per listed language
 //   0x028000   0x038000   text bytes (UTF-8, zero ended; equal texts share their bytes)
+//                         (packed tables: 300 pointers each from 0x23000 on, the text bytes
+//                         right behind the last table, code from their end to 0x28000)
 //   0x038000   0x040000   commands: Календарь 0x38000, Wap браузер 0x38100, Меню телефонов
 //                         0x38200, then the other commands every 0x20 bytes from 0x38400
 //   0x040000   0x048000   menus: the main menu first (л.софт), then its submenus depth
@@ -137,7 +139,8 @@ struct Plan {
 [[nodiscard]] std::string_view textFor(const Words &w, std::size_t listPosition);
 
 // Writers of the regions above into an image of at least kContentEnd bytes.
-void writeStrings(std::vector<std::uint8_t> &bin, const Plan &p); // language names, strings
+// language names, strings
+void writeStrings(std::vector<std::uint8_t> &bin, const Plan &p, SampleTables tables);
 void writeRecords(std::vector<std::uint8_t> &bin, const Plan &p); // key tables, commands, menus
 
 } // namespace tirvol::sample

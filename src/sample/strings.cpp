@@ -4,7 +4,8 @@
 // to it is the string header, which leads to the language list and to one text pointer
 // table per listed language. The tables lie back to back, 1024 pointers each, so a
 // language's text count (the distance to the next table) leaves room for the texts the
-// editor adds above the firmware's own (numbers up to twice the text count).
+// editor adds above the firmware's own (numbers up to twice the text count); packed, each
+// holds exactly the text count, and the text bytes follow the last table.
 
 #include <array>
 #include <cstring>
@@ -41,7 +42,16 @@ void writeLanguageNames(std::vector<std::uint8_t> &bin) {
              asBytes(kLanguageNamesUtf8[n]));
 }
 
-void writeHeader(std::vector<std::uint8_t> &bin, const Plan &p) {
+// Where list position i's pointer table lies, and how many pointers each table holds.
+std::uint32_t tableSize(const Plan &p, SampleTables tables) {
+  return tables == SampleTables::Packed ? 4 * static_cast<std::uint32_t>(p.textCount)
+                                        : kTextTableSize;
+}
+std::uint32_t tableAt(const Plan &p, SampleTables tables, std::size_t i) {
+  return kTextTables + tableSize(p, tables) * static_cast<std::uint32_t>(i);
+}
+
+void writeHeader(std::vector<std::uint8_t> &bin, const Plan &p, SampleTables tables) {
   zero(bin, kErrorText, kLanguageTable + 4 * kListedCount);
   putBytes(bin, kErrorText, asBytes("*ERROR*")); // its zero and the empty text follow
   putBE32(bin, kStringHeader - 4, static_cast<std::uint32_t>(p.textCount));
@@ -51,8 +61,7 @@ void writeHeader(std::vector<std::uint8_t> &bin, const Plan &p) {
   // The list ends with a zero byte after its first entry (the first may itself be 0).
   for (std::size_t i = 0; i < kListedCount; ++i) {
     bin[kLanguageList + i] = kListedLanguages[i];
-    putBE32(bin, kLanguageTable + static_cast<std::uint32_t>(4 * i),
-            kTextTables + static_cast<std::uint32_t>(kTextTableSize * i));
+    putBE32(bin, kLanguageTable + static_cast<std::uint32_t>(4 * i), tableAt(p, tables, i));
   }
 }
 
@@ -60,7 +69,7 @@ void writeHeader(std::vector<std::uint8_t> &bin, const Plan &p) {
 // number or language is pointed at again.
 class TextArea {
 public:
-  explicit TextArea(std::vector<std::uint8_t> &bin) : bin_(bin) {
+  TextArea(std::vector<std::uint8_t> &bin, std::uint32_t from) : bin_(bin), next_(from) {
     written_.emplace("*ERROR*", kErrorText);
     written_.emplace("", kEmptyText);
   }
@@ -84,15 +93,16 @@ public:
 private:
   std::vector<std::uint8_t> &bin_;
   std::map<std::string, std::uint32_t> written_;
-  std::uint32_t next_ = kTextBytes;
+  std::uint32_t next_;
 };
 
-void writeTexts(std::vector<std::uint8_t> &bin, const Plan &p) {
-  TextArea area(bin);
-  constexpr std::uint32_t kSlots = kTextTableSize / 4;
+void writeTexts(std::vector<std::uint8_t> &bin, const Plan &p, SampleTables tables) {
+  const bool packed = tables == SampleTables::Packed;
+  TextArea area(bin, packed ? tableAt(p, tables, kListedCount) : kTextBytes);
+  const std::uint32_t slots = tableSize(p, tables) / 4;
   for (std::size_t i = 0; i < kListedCount; ++i) {
-    const auto table = kTextTables + static_cast<std::uint32_t>(kTextTableSize * i);
-    for (std::uint32_t j = 0; j < kSlots; ++j) {
+    const auto table = tableAt(p, tables, i);
+    for (std::uint32_t j = 0; j < slots; ++j) {
       const std::uint32_t at = j < p.texts.size() ? area.place(textFor(p.texts[j], i)) : kEmptyText;
       putBE32(bin, table + 4 * j, at);
     }
@@ -101,10 +111,10 @@ void writeTexts(std::vector<std::uint8_t> &bin, const Plan &p) {
 
 } // namespace
 
-void writeStrings(std::vector<std::uint8_t> &bin, const Plan &p) {
+void writeStrings(std::vector<std::uint8_t> &bin, const Plan &p, SampleTables tables) {
   writeLanguageNames(bin);
-  writeHeader(bin, p);
-  writeTexts(bin, p);
+  writeHeader(bin, p, tables);
+  writeTexts(bin, p, tables);
 }
 
 } // namespace tirvol::sample

@@ -1,7 +1,9 @@
 #include "WindowFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
@@ -40,6 +42,13 @@ QTimer *whenModal(std::function<void(QWidget *)> act) {
   });
   timer->start();
   return timer;
+}
+
+QAbstractButton *buttonWithText(QMessageBox &box, const QString &text) {
+  for (QAbstractButton *b : box.buttons())
+    if (b->text().remove(QLatin1Char('&')) == text)
+      return b;
+  return nullptr;
 }
 
 void isolateSettings() {

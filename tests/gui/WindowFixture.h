@@ -15,6 +15,8 @@
 #include "MainWindow.h"
 #include "ScriptedHost.h"
 
+class QAbstractButton;
+class QMessageBox;
 class QTimer;
 class QWidget;
 class QTreeView;
@@ -71,6 +73,9 @@ private:
 // Runs act on the application's modal dialog once it is up; the caller then opens the dialog
 // and waits in its event loop. The watch ends with the answer; delete it to end it sooner.
 QTimer *whenModal(std::function<void(QWidget *)> act);
+
+// The message box's button whose text (without its "&") is text; null when none.
+QAbstractButton *buttonWithText(QMessageBox &box, const QString &text);
 
 // Points the user's settings at a temporary folder for the rest of the run and installs Qt's
 // Russian texts, as the program does at start. SampleWindow calls it; tests that make no

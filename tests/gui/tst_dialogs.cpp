@@ -29,17 +29,6 @@ Q_DECLARE_METATYPE(tirvol::FilePurpose)
 using namespace tirvol;
 using namespace tirvol::test;
 
-namespace {
-
-QAbstractButton *buttonWithText(QMessageBox &box, const QString &text) {
-  for (QAbstractButton *b : box.buttons())
-    if (b->text().remove(QLatin1Char('&')) == text)
-      return b;
-  return nullptr;
-}
-
-} // namespace
-
 class Dialogs : public QObject {
   Q_OBJECT
 

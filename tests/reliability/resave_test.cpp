@@ -57,6 +57,10 @@ TEST(Resave, ThirtyRoundsReadBackTheSameAndTouchOnlyTheirOwnBytes) {
     const auto lang = static_cast<std::size_t>(fw.langIndex);
     allowed.ranges.emplace_back(fw.langPtr[lang], fw.langPtr[lang + 1]);
     allowed.ranges.emplace_back(fw.textTablePos - 4, fw.textTablePos);
+    // Once the numbers pass the language's table the user agrees to move it (the session
+    // answers Да): the language's entry in the language pointer table then changes.
+    const std::int64_t q = *readBE32(fw.bin, fw.textTablePos + 8);
+    allowed.ranges.emplace_back(q + 4 * std::int64_t{fw.langIndex}, q + 4 * fw.langIndex + 4);
     for (const Node *k : first->model().lmenu.roots())
       if (const std::int32_t *slot = tagNumber(k->tag))
         allowed.ranges.emplace_back(*slot, *slot + 4);

@@ -9,6 +9,7 @@
 #include "core/bytes.h"
 #include "core/version.h"
 #include "menus/records.h"
+#include "output/texttables.h"
 #include "sample/layout.h"
 #include "sample/sample.h"
 #include "text/cp1251.h"
@@ -89,6 +90,34 @@ TEST_F(SampleImage, EveryListedLanguageButTheLastLoadsItsOwnTexts) {
   }
   // Polski is followed by the list terminator (tag 0): it cannot be loaded.
   EXPECT_LT(languageTextCount(fw(), kListedCount - 1), 0);
+}
+
+// Packed, the tables hold exactly the firmware's texts, back to back, and the text bytes
+// follow the last one: the same texts, no spare numbers, every other byte as in the roomy
+// image outside the tables and texts.
+TEST(PackedSample, TablesHoldExactlyTheirTexts) {
+  Firmware fw;
+  fw.bin = makeSampleImage(kSampleDefaultSize, SampleVersion::First, SampleTables::Packed);
+  ASSERT_TRUE(findStrings(fw));
+  const Plan &p = plan();
+  for (std::size_t i = 0; i + 1 < kListedCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fw.langPtr[i], static_cast<std::int32_t>(kTextTables + 4 * kTextCount * i));
+    ASSERT_EQ(textCountForReading(fw, i), kTextCount);
+    loadLanguage(fw, fw.langPtr[i], kTextCount);
+    for (std::size_t j = 0; j < p.texts.size(); ++j)
+      ASSERT_EQ(fw.texts[j], w1251(textFor(p.texts[j], i))) << "text " << j;
+  }
+  // The last table ends where the first text begins.
+  const auto last = kListedCount - 1;
+  EXPECT_EQ(textTableEndForSaving(fw, last), fw.langPtr[last] + 4 * kTextCount);
+  const auto roomy = makeSampleImage();
+  // Below the tables only the language pointer table's entries differ.
+  EXPECT_TRUE(std::equal(roomy.begin(), roomy.begin() + kLanguageTable, fw.bin.begin()));
+  const auto q = kLanguageTable + 4 * kListedCount;
+  EXPECT_TRUE(std::equal(roomy.begin() + q, roomy.begin() + kTextTables, fw.bin.begin() + q));
+  EXPECT_TRUE(
+      std::equal(roomy.begin() + kTextBytesEnd, roomy.end(), fw.bin.begin() + kTextBytesEnd));
 }
 
 TEST_F(SampleImage, RussianTextsAreCyrillic) {
