@@ -66,12 +66,15 @@ windows-zip: windows
 
 # The core's, the command line's and the window's tests (GoogleTest, the golden cases, Qt
 # Test offscreen) built with the cross compiler and run under wine; every command of
-# tests/windows/compare.sh run by both builds with their outputs and files compared.
+# tests/windows/compare.sh run by both builds with their outputs and files compared; the
+# shipped window driven under wine beside the Linux one (tests/windows/real_window.sh); the
+# installer installed and removed (tests/windows/installer.sh).
 test-windows: build-debug
 	@bash scripts/install-deps.sh --windows
 	@$(call fresh_windows,$(WINDOWS)-tests)
 	cmake -S . -B $(WINDOWS)-tests -G Ninja $(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
-	  -DTIRVOL_TESTS=ON -DTIRVOL_LINUX_TIRVOL=$(CURDIR)/$(DEBUG)/tirvol
+	  -DTIRVOL_TESTS=ON -DTIRVOL_LINUX_TIRVOL=$(CURDIR)/$(DEBUG)/tirvol \
+	  -DTIRVOL_LINUX_TIRVOLX100=$(CURDIR)/$(DEBUG)/tirvolx100
 	cmake --build $(WINDOWS)-tests -j $(JOBS)
 	ctest --test-dir $(WINDOWS)-tests --output-on-failure -j $(JOBS)
 

@@ -9,12 +9,12 @@
 ; Start-menu entry, .dif and .mnu opened by the window, and an uninstaller listed among the
 ; installed programs. The user's own maps live in %APPDATA%\TirvolX100\maps: neither the
 ; installer nor the uninstaller touches them.
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program can.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define APP "TirvolX100"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
@@ -50,7 +50,8 @@ associate_${TAG}_take:
   WriteRegStr HKLM "Software\Classes\${PROGID}\shell\open\command" "" '"$INSTDIR\tirvolx100.exe" "%1"'
 !macroend
 
-; Gives EXT back to its former program, or to none; a key left with nothing in it goes.
+; Gives EXT back to its former program, or to none; a key left with nothing in it goes. An
+; EXT another program took meanwhile stays as it is.
 !macro Dissociate EXT PROGID TAG
   DeleteRegValue HKLM "Software\Classes\${EXT}\OpenWithProgids" "${PROGID}"
   EnumRegValue $0 HKLM "Software\Classes\${EXT}\OpenWithProgids" 0
@@ -58,14 +59,15 @@ associate_${TAG}_take:
   DeleteRegKey /ifempty HKLM "Software\Classes\${EXT}\OpenWithProgids"
 dissociate_${TAG}_default:
   ReadRegStr $0 HKLM "Software\Classes\${EXT}" ""
-  StrCmp $0 "${PROGID}" 0 dissociate_${TAG}_empty
+  StrCmp $0 "${PROGID}" 0 dissociate_${TAG}_done
   ReadRegStr $1 HKLM "Software\${APP}\Associations" "${EXT}"
   StrCmp $1 "" dissociate_${TAG}_none
   WriteRegStr HKLM "Software\Classes\${EXT}" "" "$1"
-  Goto dissociate_${TAG}_empty
+  Goto dissociate_${TAG}_done
 dissociate_${TAG}_none:
+  ; Nothing to give back: the key goes when nothing else is left in it (the first value's
+  ; name is empty only when there is none, now that the default value is gone).
   DeleteRegValue HKLM "Software\Classes\${EXT}" ""
-dissociate_${TAG}_empty:
   EnumRegValue $0 HKLM "Software\Classes\${EXT}" 0
   EnumRegKey $1 HKLM "Software\Classes\${EXT}" 0
   StrCmp "$0$1" "" 0 dissociate_${TAG}_done
@@ -73,18 +75,6 @@ dissociate_${TAG}_empty:
 dissociate_${TAG}_done:
   DeleteRegKey HKLM "Software\Classes\${PROGID}"
 !macroend
-
-Function .onInit
-  SetRegView 64
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "TirvolX100 работает только в 64-битной Windows."
-    Abort
-  ${EndIf}
-FunctionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
 
 Section
   SetShellVarContext all
