@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-#include <unistd.h>
 
 #include "core/files.h"
 
@@ -26,10 +25,6 @@ bool absolute(std::string_view path) { return !path.empty() && path.front() == '
 bool isDirectory(const std::string &path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
-}
-
-bool canCreateFilesIn(const std::string &dir) {
-  return !dir.empty() && isDirectory(dir) && ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 } // namespace

@@ -37,6 +37,12 @@ struct MapFolders {
                                                       const std::string &programDir,
                                                       const std::string &imageDir);
 
+// Whether this user may create files in the folder dir (which exists): the permission bits
+// on POSIX systems; on Windows, whose folders' rights are in access lists that the read-only
+// attribute does not show (Program Files for a user who is no administrator), a file made
+// there and deleted at once.
+[[nodiscard]] bool canCreateFilesIn(const std::string &dir);
+
 // The folder a new map NAME goes into: the given folder when there is one; else the program's
 // folder when files can be created there and no folder looked at before it holds a NAME that would
 // hide the new map; else the user's folder, created when missing. The program's folder when there

@@ -1,6 +1,6 @@
-// Where maps are looked for on Windows (POSIX systems: mapfolders_posix.cpp): the user's maps
-// in %APPDATA%\TirvolX100\maps, then the program's folder. The environment is read in UTF-16,
-// so that a user name in Cyrillic names the folder right.
+// Where maps are looked for and written on Windows (POSIX systems: mapfolders_posix.cpp): the
+// user's maps in %APPDATA%\TirvolX100\maps, then the program's folder. The environment is read
+// in UTF-16, so that a user name in Cyrillic names the folder right.
 #ifdef _WIN32
 
 #include <windows.h>
@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/files.h"
 #include "core/mapfolders.h"
+#include "core/platform.h"
 
 namespace tirvol {
 
@@ -23,6 +25,27 @@ MapFolders mapFoldersFromEnvironment() {
   if (length > 0)
     ::WideCharToMultiByte(CP_UTF8, 0, appData, wideLength, utf8.data(), length, nullptr, nullptr);
   return mapFoldersFromAppData(utf8.c_str());
+}
+
+bool canCreateFilesIn(const std::string &dir) {
+  if (dir.empty() || !isFolder(dir))
+    return false;
+  // A hidden temporary of the safe writes' form, gone when its handle closes.
+  const std::string probe = joinPath(dir, randomTempName(tempPrefix("map", MAX_PATH)));
+  const int length =
+      ::MultiByteToWideChar(CP_UTF8, 0, probe.data(), static_cast<int>(probe.size()), nullptr, 0);
+  if (length <= 0)
+    return false;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, probe.data(), static_cast<int>(probe.size()), wide.data(),
+                        length);
+  const HANDLE file = ::CreateFileW(
+      wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  ::CloseHandle(file);
+  return true;
 }
 
 } // namespace tirvol

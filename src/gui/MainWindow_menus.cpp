@@ -154,7 +154,12 @@ void MainWindow::showAbout() {
          "(ВЕРСИЯ.mnu); для образа без версии — рядом с образом, по его имени, затем в папке "
          "программы. Не найдя карты, программа просит указать файл. Карту для новой прошивки "
          "делают кнопки «Анализ», затем «Сохранить mnu».</p><p>Папка программы: ") +
-      QString::fromStdString(programDir_).toHtmlEscaped() + ui("</p>");
+      QString::fromStdString(programDir_).toHtmlEscaped() + ui("</p>") +
+      // Where the user's own maps are: on Windows %APPDATA%\TirvolX100\maps.
+      (mapFolders_.user.empty()
+           ? QString()
+           : ui("<p>Папка ваших карт: ") +
+                 QString::fromStdString(mapFolders_.user).toHtmlEscaped() + ui("</p>"));
   QMessageBox box(QMessageBox::Information, ui("О программе"), text, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("aboutBox"));
   box.setTextFormat(Qt::RichText);

@@ -94,9 +94,11 @@ TEST(MapFolders, NewMapGoesWhereTheNextLookupFindsIt) {
   std::filesystem::create_directories(sys);
   const MapFolders f{user, {sys}, ""};
 
-  // A writable program folder takes it, and the user's folder is not made for nothing.
+  // A writable program folder takes it, and the user's folder is not made for nothing; asking
+  // leaves nothing behind in the program's folder.
   EXPECT_EQ(mapWriteFolder(f, program, "V.mnu"), program);
   EXPECT_FALSE(std::filesystem::exists(user));
+  EXPECT_TRUE(std::filesystem::is_empty(program));
   // A system map of that name would hide one in the program folder: the user's folder.
   test::writeFile(sys + "/V.mnu", "[menu]\r\n");
   EXPECT_EQ(mapWriteFolder(f, program, "V.mnu"), user);

@@ -35,6 +35,7 @@ class Dialogs : public QObject {
 private slots:
   void initTestCase() { isolateSettings(); }
   void questionButtonsAreRussian();
+  void aboutNamesTheUsersMapFolder();
   void messageBoxIsCentredOnWindow_data();
   void messageBoxIsCentredOnWindow();
   void saveDialogSuggestsPatchBesideImage();
@@ -47,6 +48,24 @@ private slots:
   void recentFilesKeepEightThatExist();
   void statusPanelElidesWithTooltip();
 };
+
+// «О программе» says where the user's own maps are (on Windows in %APPDATA%\TirvolX100\maps).
+void Dialogs::aboutNamesTheUsersMapFolder() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  const std::string folder = "C:\\Users\\Иван\\AppData\\Roaming\\TirvolX100\\maps";
+  w.window->setMapFolders(MapFolders{folder, {}, {}});
+  QString text;
+  whenModal([&](QWidget *modal) {
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    QVERIFY(box);
+    text = box->text();
+    box->accept();
+  });
+  w.window->findChild<QAction *>(QStringLiteral("actAbout"))->trigger();
+  QVERIFY2(text.contains(QStringLiteral("Папка ваших карт: ") + QString::fromStdString(folder)),
+           qPrintable(text));
+}
 
 void Dialogs::questionButtonsAreRussian() {
   SampleWindow w;
