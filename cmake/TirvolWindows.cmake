@@ -91,7 +91,7 @@ function(tirvol_windows_packages)
     OUTPUT ${map}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${sample}
     COMMAND ${CMAKE_COMMAND} -E env WINEDEBUG=-all ${CMAKE_CROSSCOMPILING_EMULATOR}
-            $<TARGET_FILE:tirvol> sample ${sample}/demo.bin
+            $<TARGET_FILE:tirvol> sample ${sample}/demo.bin --force
     COMMAND ${CMAKE_COMMAND} -E rm ${sample}/demo.bin
     DEPENDS tirvol
     VERBATIM)

@@ -5,7 +5,7 @@ set -euo pipefail
 build=${1:-build/release}
 mkdir -p "$build/sample"
 image="$build/sample/x100demo.bin"
-"$build/tirvol" sample "$image" >/dev/null
+"$build/tirvol" sample "$image" --force >/dev/null
 # The map is found by the version name in the program's directory.
 cp "$build"/sample/*.mnu "$build"/
 

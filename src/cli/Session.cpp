@@ -29,6 +29,14 @@ int Session::open() {
     std::cerr << *problem << '\n';
     return kFileError;
   }
+  // A map named by --map that is there but is no file (a FIFO, a device, a folder) is refused
+  // as every input is; a missing one is what the window says it is.
+  if (!options.map.empty() && pathKind(options.map) != PathKind::Missing) {
+    if (const auto problem = notARegularFile(options.map)) {
+      std::cerr << *problem << '\n';
+      return kFileError;
+    }
+  }
   std::string path = options.image;
   if (path == "-") {
     const auto copy = stdinImage.make(kMaxImageSize);

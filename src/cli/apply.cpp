@@ -69,11 +69,18 @@ int apply(const Options &o, Report &report) {
     return kRefused;
   }
   const std::string undoPath = undoPathFor(o.patch);
-  const bool withUndo = fileExists(undoPath);
+  // An undo patch that is there but cannot be read as one (a folder, a FIFO, a link to a
+  // device) leaves the image unchecked: that is refused, not passed over.
+  const bool withUndo = pathKind(undoPath) != PathKind::Missing;
   if (!o.noVerify && withUndo) {
     const auto undo = readPatch(undoPath, rc);
-    if (!undo)
+    if (!undo) {
+      if (rc == kFileError)
+        std::cerr << "Патч отмены " << undoPath
+                  << " не прочитать: образ не проверить, патч не применён (--no-verify "
+                     "применяет его без проверки)\n";
       return rc;
+    }
     if (const auto mismatch = pairMismatch(*blocks, *undo)) {
       std::cerr << "Патч отмены " << undoPath << " не от патча " << o.patch << ": " << *mismatch
                 << '\n';

@@ -37,7 +37,7 @@ int combine(const Options &o, Report &report) {
     if (int rc = readDif(o.patches[i], patches[i]); rc != kDone)
       return rc;
     const std::string undoPath = undoPathFor(o.patches[i]);
-    if (fileExists(undoPath)) {
+    if (pathKind(undoPath) != PathKind::Missing) { // there: it must be read as one
       std::vector<DifBlock> undo;
       if (int rc = readDif(undoPath, undo); rc != kDone)
         return rc;

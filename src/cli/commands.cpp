@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "analysis/analysis.h"
+#include "app/asking.h"
+#include "cli/CliHost.h"
 #include "cli/Session.h"
 #include "cli/inputs.h"
 #include "cli/mapcheck.h"
@@ -187,20 +189,25 @@ int cmdSample(const Options &o) {
   const auto image =
       makeSampleImage(std::max<std::uint64_t>(o.size, kSampleDefaultSize), SampleVersion::First,
                       o.packed ? SampleTables::Packed : SampleTables::Roomy);
-  const auto imageWrite = writeFileAtomic(o.image, image);
-  if (!imageWrite.ok) {
-    std::cerr << imageWrite.error << '\n';
-    return kFileError;
-  }
   const auto slash = o.image.find_last_of('/');
   const std::string dir = slash == std::string::npos ? std::string() : o.image.substr(0, slash);
   const std::string mapPath = joinPath(dir, sampleVersion() + ".mnu");
   const std::string map = makeSampleMap();
-  const auto mapWrite = writeFileAtomic(mapPath, asBytes(map));
-  if (!mapWrite.ok) {
-    std::cerr << mapWrite.error << '\n';
+  // The rules of every write: an existing image or map (an edited image, a map edited by
+  // hand) is replaced only with --force, both are asked about before either is written, and
+  // both are written as one.
+  CliHost host;
+  host.force = o.force;
+  host.errorsOnly = o.quiet;
+  if (!overwriteAllowed(host, {o.image, mapPath}))
+    return kRefused;
+  const auto written = writeFilesAtomic({{o.image, image}, {mapPath, asBytes(map)}});
+  if (!written.ok) {
+    std::cerr << written.error << '\n';
     return kFileError;
   }
+  for (const auto &link : written.throughLinks)
+    std::cerr << "Записан файл, на который указывает ссылка: " << link << '\n';
   std::cout << o.image << '\n' << mapPath << '\n';
   return kDone;
 }

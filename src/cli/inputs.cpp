@@ -12,11 +12,7 @@ namespace tirvol::cli {
 std::optional<std::string> inputProblem(const std::string &path) {
   if (path == "-")
     return std::nullopt;
-  if (isFolder(path))
-    return path + ": это папка, а не файл";
-  if (!fileExists(path))
-    return "Файл не найден: " + path;
-  return std::nullopt;
+  return notARegularFile(path);
 }
 
 std::optional<std::string> stdinProblem(const std::string &command, const Options &o) {

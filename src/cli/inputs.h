@@ -13,8 +13,8 @@ namespace tirvol::cli {
 // How "-" is named in messages.
 inline constexpr const char *kStdinName = "(стандартный ввод)";
 
-// Why path cannot be read as a file ("Файл не найден: X", "X: это папка, а не файл");
-// nothing when it names a file (or is "-").
+// Why path cannot be read as a file ("Файл не найден: X", "X: это папка, а не файл", "X: это
+// не обычный файл"); nothing when it names a regular file (or is "-").
 [[nodiscard]] std::optional<std::string> inputProblem(const std::string &path);
 
 // Why command cannot run as given: standard input ("-") named for two of its inputs

@@ -145,6 +145,7 @@ const std::vector<CommandSpec> &commandTable() {
        {required({"OUT", "Файл образа (*.bin)", &Options::image}),
         {"--size", "Размер образа в байтах (не меньше 8 МБ)", &Options::size, "BYTES"},
         {"--packed", "Таблицы языков, которые держат ровно свои тексты", &Options::packed},
+        kForce,
         kQuiet},
        cmdSample},
       {"combine",

@@ -33,6 +33,20 @@ void runBeforeRenameHook(std::size_t index) {
     beforeRenameHook(index);
 }
 
+std::optional<std::string> notARegularFile(const std::string &path) {
+  switch (pathKind(path)) {
+  case PathKind::Regular:
+    return std::nullopt;
+  case PathKind::Missing:
+    return "Файл не найден: " + path;
+  case PathKind::Folder:
+    return path + ": это папка, а не файл";
+  case PathKind::Other:
+    break;
+  }
+  return path + ": это не обычный файл";
+}
+
 WriteResult writeFileAtomic(const std::string &path, ByteView data) {
   return writeFilesAtomic({{path, data}});
 }

@@ -17,6 +17,15 @@ namespace tirvol {
 
 [[nodiscard]] bool fileExists(const std::string &path);
 
+// What a path names, links followed: nothing, a regular file, a folder, or something else (a
+// FIFO, a device, a link to nowhere or into a loop, a name the system refuses).
+enum class PathKind { Missing, Regular, Folder, Other };
+[[nodiscard]] PathKind pathKind(const std::string &path);
+// Why path cannot be read as a file, for the user: "Файл не найден: X", "X: это папка, а не
+// файл" or "X: это не обычный файл"; nothing when it names a regular file. Every input is
+// checked this way before it is opened, and opened without waiting for a writer (a FIFO).
+[[nodiscard]] std::optional<std::string> notARegularFile(const std::string &path);
+
 // Which file a path names and when it last changed, as the system tells it: the device and
 // the file's number there, its length, the time of its last write and of its last change of
 // state (in the system's own units), and when the stamp was taken.

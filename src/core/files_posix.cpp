@@ -33,6 +33,20 @@ bool fileExists(const std::string &path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+PathKind pathKind(const std::string &path) {
+  struct stat st {};
+  if (path.empty())
+    return PathKind::Missing;
+  if (::stat(path.c_str(), &st) != 0) {
+    // A name that is there but leads nowhere (a dangling link, a loop) is no missing file.
+    const bool there = errno != ENOENT || ::lstat(path.c_str(), &st) == 0;
+    return there ? PathKind::Other : PathKind::Missing;
+  }
+  return S_ISREG(st.st_mode)   ? PathKind::Regular
+         : S_ISDIR(st.st_mode) ? PathKind::Folder
+                               : PathKind::Other;
+}
+
 std::optional<std::uint64_t> fileSize(const std::string &path) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -60,13 +74,14 @@ FileStamp stampOf(const struct stat &st) {
 }
 
 // path opened for reading, st filled: -1 when it cannot be opened, is no regular file or is
-// longer than maxSize.
+// longer than maxSize. The opening does not wait: a FIFO would block it until a writer came.
 int openRegular(const std::string &path, std::uint64_t maxSize, struct stat &st) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
     return -1;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) > maxSize) {
+      static_cast<std::uint64_t>(st.st_size) > maxSize ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return -1;
   }
@@ -162,14 +177,10 @@ std::optional<ImageBuffer> mapFileBytes(const std::string &path, std::uint64_t m
 }
 
 std::optional<FilePieces> FilePieces::open(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  const int fd = openRegular(path, UINT64_MAX, st);
   if (fd < 0)
     return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
   return FilePieces(fd, static_cast<std::uint64_t>(st.st_size));
 }
 

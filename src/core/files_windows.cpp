@@ -271,6 +271,20 @@ bool fileExists(const std::string &path) {
   return a && isRegular(*a);
 }
 
+PathKind pathKind(const std::string &path) {
+  const auto a = attributesOf(path);
+  if (!a)
+    return PathKind::Missing;
+  if (a->flags & FILE_ATTRIBUTE_DIRECTORY)
+    return PathKind::Folder;
+  if (!isRegular(*a))
+    return PathKind::Other;
+  // A device or a pipe may still look like a file by its attributes: the handle tells.
+  const Handle file = openForReading(path);
+  return file.valid() && ::GetFileType(file.get()) != FILE_TYPE_DISK ? PathKind::Other
+                                                                     : PathKind::Regular;
+}
+
 std::optional<std::uint64_t> fileSize(const std::string &path) {
   const auto a = attributesOf(path);
   if (!a || !isRegular(*a))

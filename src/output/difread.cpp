@@ -7,8 +7,8 @@ namespace tirvol {
 
 DifFile readDifFile(const std::string &path) {
   DifFile result;
-  if (isFolder(path)) {
-    result.error = path + ": это папка, а не файл";
+  if (auto problem = notARegularFile(path)) {
+    result.error = std::move(*problem);
     result.fileError = true;
     return result;
   }

@@ -417,7 +417,7 @@ TEST(SaveOutputs, MapFreeRangesOverUsedThingsAreNotTaken) {
 TEST(SaveOutputs, ABlockLargerThanItsGapIsRefusedNotWrittenOverData) {
   SampleDir s;
   const std::string image = s.path("big.bin");
-  ASSERT_EQ(runTirvol("sample --size 16777216 " + image).status, 0);
+  ASSERT_EQ(runTirvol("sample --size 16777216 --force " + image).status, 0);
   Bytes big = readFile(image);
   ASSERT_EQ(big.size(), 0x1000000u);
   std::fill(big.begin() + 0x100000, big.begin() + 0xDFF000, 0x11);
