@@ -176,6 +176,42 @@ Bytes buildDif(const std::vector<DifBlock> &blocks) {
   return out;
 }
 
+namespace {
+
+std::string hexOffset(std::uint32_t v) { return "0x" + hexUpper(v); }
+
+// What no save writes and no reader can apply one way only: a block without data, and
+// blocks that overlap (which of them wins would depend on the reader). Blocks out of order
+// or at any alignment are fine where they do not overlap.
+std::optional<std::string> ambiguousBlocks(const std::vector<DifBlock> &blocks) {
+  const std::string of = " из " + std::to_string(blocks.size());
+  std::vector<std::size_t> order(blocks.size());
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    order[i] = i;
+    if (blocks[i].data.empty())
+      return "блок " + std::to_string(i + 1) + of + " (смещение " + hexOffset(blocks[i].offset) +
+             ") без байтов данных";
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return blocks[a].offset < blocks[b].offset;
+  });
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    const DifBlock &before = blocks[order[k - 1]];
+    const DifBlock &after = blocks[order[k]];
+    if (std::uint64_t{after.offset} < std::uint64_t{before.offset} + before.data.size()) {
+      const auto [first, second] = std::minmax(order[k - 1], order[k]);
+      return "блоки " + std::to_string(first + 1) + " и " + std::to_string(second + 1) + of +
+             " перекрываются: " + hexOffset(before.offset) + "–" +
+             hexOffset(before.offset + static_cast<std::uint32_t>(before.data.size()) - 1) + " и " +
+             hexOffset(after.offset) + "–" +
+             hexOffset(after.offset + static_cast<std::uint32_t>(after.data.size()) - 1);
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
 DifParse parseDif(ByteView file) {
   DifParse result;
   if (file.size() < kHeaderSize || std::memcmp(file.data(), kDifMagic, 24) != 0) {
@@ -218,6 +254,10 @@ DifParse parseDif(ByteView file) {
   }
   if (at != file.size()) {
     result.error = "после " + std::to_string(count) + " блоков в файле остаются лишние байты";
+    return result;
+  }
+  if (auto error = ambiguousBlocks(blocks)) {
+    result.error = std::move(*error);
     return result;
   }
   result.blocks = std::move(blocks);

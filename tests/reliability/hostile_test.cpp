@@ -344,12 +344,55 @@ TEST(HostileDif, LyingPatchesAreRefusedWhole) {
          return b;
        }(),
        "FBLKNORD"},
+      {"a block without data bytes",
+       [] {
+         Bytes b = difHeader(2);
+         appendBlock(b, 8, 0, 4);
+         appendBlock(b, 4, 0x20, 0);
+         return b;
+       }(),
+       "блок 2 из 2 (смещение 0x20) без байтов данных"},
+      {"two blocks that overlap",
+       [] {
+         Bytes b = difHeader(2);
+         appendBlock(b, 12, 0x10, 8);
+         appendBlock(b, 8, 0x16, 4);
+         return b;
+       }(),
+       "блоки 1 и 2 из 2 перекрываются: 0x10–0x17 и 0x16–0x19"},
+      {"a later block over an earlier one, out of order",
+       [] {
+         Bytes b = difHeader(3);
+         appendBlock(b, 8, 0x40, 4);
+         appendBlock(b, 20, 0x100, 16);
+         appendBlock(b, 5, 0x10F, 1);
+         return b;
+       }(),
+       "блоки 2 и 3 из 3 перекрываются: 0x100–0x10F и 0x10F–0x10F"},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.name);
     const DifParse p = parseDif(row.file);
     EXPECT_FALSE(p.blocks.has_value());
     EXPECT_NE(p.error.find(row.error), std::string::npos) << p.error;
+  }
+
+  // What other tools may write stays accepted: unaligned offsets, blocks out of order, blocks
+  // that touch without overlapping.
+  {
+    Bytes b = difHeader(3);
+    appendBlock(b, 7, 0x103, 3);
+    appendBlock(b, 6, 0x21, 2);
+    appendBlock(b, 5, 0x23, 1);
+    const DifParse p = parseDif(b);
+    ASSERT_TRUE(p.blocks.has_value()) << p.error;
+    EXPECT_EQ(p.blocks->size(), 3u);
+    Bytes image(0x200, 7);
+    EXPECT_TRUE(applyBlocks(image, *p.blocks).ok);
+    EXPECT_EQ(image[0x21], 0xAA);
+    EXPECT_EQ(image[0x23], 0xAA);
+    EXPECT_EQ(image[0x105], 0xAA);
+    EXPECT_EQ(image[0x24], 7);
   }
 
   // Valid files whose blocks lie beyond what an image may grow to: refused, image unchanged.
