@@ -257,6 +257,8 @@ private:
   // The other version's image opened for a port, its texts in this image's language.
   bool openOtherVersion(const std::string &path, Firmware &other);
   void rememberOpenedImage(const FileStamp &stamp);
+  // After a whole-image save over the opened image: the saved image is the opened one now.
+  void continueOnSavedImage();
 
   Host &host_;
   bool languageConfirmed_ = false;

@@ -31,6 +31,10 @@ void Editor::noteSave() {
     form.doneTooltip = form.done;
   } else if (!s.written.empty()) {
     listWritten(form, "Записано:", s.written);
+    if (!s.keptOpened.empty()) {
+      form.done += ", прежний — " + fileNameOf(s.keptOpened);
+      form.doneTooltip += "\n" + s.keptOpened;
+    }
     undoStack_.setClean();
   } else if (s.status == Status::Unchanged) {
     form.done = "Не записано: изменений бина нет";

@@ -11,6 +11,8 @@
 #include "app/Editor.h"
 
 #include "app/asking.h"
+#include "core/files.h"
+#include "output/blocks.h"
 #include "output/encode.h"
 #include "output/patch.h"
 
@@ -61,7 +63,10 @@ void Editor::save(const std::optional<std::string> &path) {
     } else {
       lastSave_ = saveAsking(fw, host_, path, model.mapPath, mayDiffer);
     }
-    restoreImage(fw, lastEncode_);
+    if (lastSave_.ok() && !lastSave_.keptOpened.empty())
+      continueOnSavedImage();
+    else
+      restoreImage(fw, lastEncode_);
     lastEncode_.journal = {};
     form.status[0] = "Комментарий";
   }
@@ -70,6 +75,20 @@ void Editor::save(const std::optional<std::string> &path) {
   form.saveEnabled = true;
   saving_ = false;
   host_.redraw();
+}
+
+void Editor::continueOnSavedImage() {
+  // The whole image was saved over the file it was opened from, whose old bytes are kept as
+  // NAME.bak: the session goes on from the image as saved, as if it had been opened now, so
+  // the next save puts its blocks behind these and its patch holds only what differs from
+  // the new file.
+  if (const auto stamp = fileStamp(fw.binPath))
+    rememberOpenedImage(*stamp);
+  fw.blockMarkers = firstAndLastBlockMarker(fw.bin);
+  form.hasAddedBlocks = (*fw.blockMarkers)[0] >= 0;
+  if (const auto count = readBE32(fw.bin, std::int64_t{fw.textTablePos} - 4))
+    fw.textCount = *count; // raised by the save
+  host_.notice("Прежний образ сохранён как " + lastSave_.keptOpened);
 }
 
 void Editor::noteDropped() {

@@ -92,7 +92,9 @@ const std::vector<CommandSpec> &commandTable() {
       {"save", "«Сохранить»: патч и патч отмены, или весь образ",
        join({{required(kImage)},
              kTreeOptions,
-             {required({"-o", "Файл (обязательно): *.dif — патч, имя на bin — весь образ",
+             {required({"-o",
+                        "Файл (обязательно): *.dif — патч, имя на bin — весь образ; сам "
+                        "открытый образ — только с --force, прежний остаётся как ОБРАЗ.bak",
                         &Options::output, "OUT"}),
               kForce,
               {"--inside", "Отметить «Размещать меню внутри»", &Options::inside},

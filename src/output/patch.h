@@ -66,6 +66,9 @@ struct DifParse {
 struct SaveOutcome : Outcome {
   std::vector<std::string> written; // paths written
   std::size_t blocks = 0;           // patch blocks written
+  // A whole image saved over the opened image itself: where the replaced file is kept now
+  // (NAME.bak); "" for every other save.
+  std::string keptOpened;
 };
 
 // There is an image to save: read from a file that is still there.
@@ -74,9 +77,13 @@ struct SaveOutcome : Outcome {
 // The files a save to target writes, the target first: a patch and its undo patch, or the
 // whole image (in parts, when files were inserted into it); a lower-case "bin" ending alone
 // selects the whole image. Refused when one of them is one of the save's inputs (the image, an
-// inserted file, the map at mapPath); Cancelled without an image or a target.
+// inserted file, the map at mapPath); Cancelled without an image or a target. The one input
+// a save may write over is the opened image, by a whole-image save to it (no inserted files):
+// the user's answer to "Файл существует. Переписать?" decides, and the replaced file is kept
+// as NAME.bak.
 struct SaveTargets : Outcome {
   std::vector<std::string> outputs;
+  bool overOpened = false; // the output is the opened image
 };
 [[nodiscard]] SaveTargets saveTargets(const Firmware &fw, const std::string &target,
                                       const std::string &mapPath = {});

@@ -36,14 +36,20 @@ std::vector<FileToWrite> wholeImageParts(const Firmware &fw, const std::string &
   return parts;
 }
 
-// A save never writes over what it reads: the image, the inserted files, the map.
+// A save never writes over what it reads: the image, the inserted files, the map. The first
+// output may be the opened image itself when the save is over it (overOpened).
 std::optional<std::string> inputAmong(const Firmware &fw, const std::vector<std::string> &outputs,
-                                      const std::string &mapPath) {
-  std::vector<InputFile> inputs{{fw.binPath, "открытый образ"}};
+                                      const std::string &mapPath, bool overOpened) {
+  std::vector<InputFile> inputs;
   for (std::size_t i = 1; i < fw.addBinPath.size(); ++i)
     inputs.push_back({fw.addBinPath[i], "вставленный в образ файл"});
   inputs.push_back({mapPath, "файл карты ресурсов"});
-  return outputIsInput(outputs, inputs);
+  if (overOpened)
+    if (auto refusal = outputIsInput({outputs.front()}, inputs))
+      return refusal;
+  inputs.insert(inputs.begin(), {fw.binPath, "открытый образ"});
+  return outputIsInput(
+      overOpened ? std::vector<std::string>(outputs.begin() + 1, outputs.end()) : outputs, inputs);
 }
 
 SaveOutcome ended(Status status, std::string text, std::string where = {}) {
@@ -65,6 +71,8 @@ SaveOutcome writeAll(const std::vector<FileToWrite> &files) {
     outcome.written.push_back(f.path);
   for (const auto &link : w.throughLinks)
     outcome.warnings.push_back("Записан файл, на который указывает ссылка: " + link);
+  if (!w.kept.empty())
+    outcome.keptOpened = w.kept.front();
   return outcome;
 }
 
@@ -111,11 +119,14 @@ SaveTargets saveTargets(const Firmware &fw, const std::string &target, const std
   if (endsWithBin(target)) {
     for (const auto &part : wholeImageParts(fw, target))
       targets.outputs.push_back(part.path);
+    // The whole image over the file it was opened from: the user's choice, as the question
+    // about an existing file asks it. Split in parts, the image is not that file any more.
+    targets.overOpened = targets.outputs.size() == 1 && sameFile(target, fw.binPath);
   } else {
     targets.outputs = {target, undoPathFor(target)};
   }
   // Every file the save will write is known, and checked, before the first is written.
-  if (auto refusal = inputAmong(fw, targets.outputs, mapPath)) {
+  if (auto refusal = inputAmong(fw, targets.outputs, mapPath, targets.overOpened)) {
     targets.status = Status::Refused;
     targets.text = std::move(*refusal);
     targets.where = target;
@@ -133,6 +144,12 @@ SaveOutcome saveDif(const Firmware &fw, const SaveTargets &targets,
     return outcome;
   }
   const std::string &target = targets.outputs.front();
+  if (targets.overOpened) {
+    // The file replaced is kept beside it as NAME.bak, by a rename.
+    std::vector<FileToWrite> whole = wholeImageParts(fw, target);
+    whole.front().keepOld = true;
+    return writeAll(whole);
+  }
   if (endsWithBin(target))
     return writeAll(wholeImageParts(fw, target));
   return writePatch(fw, target, mayDiffer);

@@ -9,7 +9,9 @@
 
 #include "WindowFixture.h"
 #include "core/files.h"
+#include "output/difread.h"
 #include "sample/sample.h"
+#include "text/cp1251.h"
 
 using namespace tirvol;
 using namespace tirvol::test;
@@ -19,7 +21,8 @@ class SaveQuestions : public QObject {
 
 private slots:
   void noToTheUndoPatchKeepsBothFiles();
-  void theOpenImageAndItsMapAreNeverTargets();
+  void theMapIsNeverATarget();
+  void theOpenImageIsReplacedOnlyAfterYesAndKeptAsBak();
   void everyPartOfASplitImageIsAskedAboutAndTheOpenImageNeverWritten();
 };
 
@@ -44,7 +47,7 @@ void SaveQuestions::noToTheUndoPatchKeepsBothFiles() {
   QVERIFY(w.widget<QPushButton>("Command1")->isEnabled());
 }
 
-void SaveQuestions::theOpenImageAndItsMapAreNeverTargets() {
+void SaveQuestions::theMapIsNeverATarget() {
   SampleWindow w;
   QVERIFY(w.ready());
   w.openAndConfirm();
@@ -52,19 +55,62 @@ void SaveQuestions::theOpenImageAndItsMapAreNeverTargets() {
   const auto image = readFileBytes(w.image());
   const auto mapBytes = readFileBytes(map);
   QVERIFY(image && mapBytes);
-  for (const std::string &target : {w.image(), map}) {
-    w.host.messages.clear();
-    w.host.questions.clear();
-    w.host.dialogAnswers.push_back(target);
-    w.host.askAnswers = {true, true};
-    QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
-    QVERIFY(w.host.questions.empty()); // refused before anything is asked
-    QCOMPARE(w.host.messages.size(), std::size_t(1));
-    QVERIFY(w.host.messages[0].text.starts_with("Нельзя записать " + target));
-    QCOMPARE(w.host.messages[0].icon, Icon::Critical);
-    QCOMPARE(readFileBytes(w.image()), image);
-    QCOMPARE(readFileBytes(map), mapBytes);
-  }
+  w.host.dialogAnswers.push_back(map);
+  w.host.askAnswers = {true, true};
+  QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
+  QVERIFY(w.host.questions.empty()); // refused before anything is asked
+  QCOMPARE(w.host.messages.size(), std::size_t(1));
+  QVERIFY(w.host.messages[0].text.starts_with("Нельзя записать " + map));
+  QCOMPARE(w.host.messages[0].icon, Icon::Critical);
+  QCOMPARE(readFileBytes(w.image()), image);
+  QCOMPARE(readFileBytes(map), mapBytes);
+}
+
+// The whole image saved over the opened image: asked like any existing file. Нет writes
+// nothing; Да replaces it, keeps the old file as NAME.bak (said in the status bar), and the
+// session goes on from the new file: the next patch holds only what differs from it.
+void SaveQuestions::theOpenImageIsReplacedOnlyAfterYesAndKeptAsBak() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  const std::string bak = w.image() + ".bak";
+  const auto image = readFileBytes(w.image());
+  QVERIFY(image);
+  Editor &editor = w.window->editor();
+  editor.rename(w.node("m231904"), w1251("Напомнить"));
+
+  w.host.dialogAnswers.push_back(w.image());
+  w.host.askAnswers = {false};
+  QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
+  QCOMPARE(w.host.questions,
+           (std::vector<std::string>{"Файл существует. Переписать?|Запись файла"}));
+  QCOMPARE(readFileBytes(w.image()), image);
+  QVERIFY(!std::filesystem::exists(bak));
+
+  w.host.questions.clear();
+  w.host.dialogAnswers.push_back(w.image());
+  w.host.askAnswers = {true};
+  QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
+  QCOMPARE(editor.lastSave().written, (std::vector<std::string>{w.image()}));
+  QCOMPARE(readFileBytes(bak), image);
+  const auto saved = readFileBytes(w.image());
+  QVERIFY(saved && *saved != *image);
+  QVERIFY2(editor.form.done.find("прежний — x100.bin.bak") != std::string::npos,
+           editor.form.done.c_str());
+  QVERIFY(editor.form.hasAddedBlocks);
+
+  // Another rename, saved as a patch: its undo patch holds the new file's bytes.
+  editor.rename(w.node("m231936"), w1251("Все"));
+  const std::string patch = w.path("next.dif");
+  w.host.dialogAnswers.push_back(patch);
+  QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
+  QCOMPARE(editor.lastSave().written, (std::vector<std::string>{patch, w.path("next_cancel.dif")}));
+  const DifFile undo = readDifFile(w.path("next_cancel.dif"));
+  QVERIFY(undo.blocks);
+  for (const DifBlock &b : *undo.blocks)
+    for (std::size_t i = 0; i < b.data.size() && b.offset + i < saved->size(); ++i)
+      QCOMPARE((*saved)[b.offset + i], b.data[i]);
+  QCOMPARE(readFileBytes(bak), image); // one level: the second save kept no other backup
 }
 
 // A map that inserts a file at 0x900000: a whole-image save writes two parts, OUT.bin and

@@ -25,7 +25,7 @@ TEST(SaveDif, TheOutcomeSaysHowTheSaveEnded) {
       {"patch", "a.dif", true, Status::Done, "", 2},
       {"whole image", "a.bin", true, Status::Done, "", 1},
       {"no change", "a.dif", false, Status::Unchanged, "Изменений бина нет", 0},
-      {"over the image itself", "fw.bin", true, Status::Refused, "это открытый образ", 0},
+      {"over the image itself", "fw.bin", true, Status::Done, "", 1},
       {"over the map", "fw.mnu", true, Status::Refused, "файл карты ресурсов", 0},
       {"no target", "", true, Status::Cancelled, "", 0},
       {"a folder that does not exist", "missing/a.dif", true, Status::Failed,
@@ -51,7 +51,16 @@ TEST(SaveDif, TheOutcomeSaysHowTheSaveEnded) {
     if (c.status == Status::Failed || c.status == Status::Refused) {
       EXPECT_FALSE(out.where.empty());
     }
-    EXPECT_EQ(readFile(fw.binPath), original); // the image file is only read
+    if (std::string(c.name) == "over the image itself") {
+      // The user's choice (the caller asked): the image is replaced, its old file kept.
+      EXPECT_EQ(out.keptOpened, fw.binPath + ".bak");
+      EXPECT_EQ(readFile(fw.binPath + ".bak"), original);
+      EXPECT_EQ(readFile(fw.binPath), Bytes(fw.bin.begin(), fw.bin.end()));
+    } else {
+      EXPECT_TRUE(out.keptOpened.empty());
+      EXPECT_FALSE(std::filesystem::exists(fw.binPath + ".bak"));
+      EXPECT_EQ(readFile(fw.binPath), original); // the image file is only read
+    }
     std::filesystem::remove_all(dir);
   }
 }
