@@ -324,8 +324,11 @@ std::string diffText(const ImageDiff &d) {
     for (const auto &c : k.items)
       itemLine(out, c);
   }
+  if (!d.texts.empty())
+    out << "Тексты с новыми словами:\n";
   for (const auto &t : d.texts)
-    out << "Текст " << t.number << ": " << quoted(t.before) << " → " << quoted(t.after) << '\n';
+    out << "  текст № " << t.number << ": " << quoted(std::string(shown(t.before))) << " → "
+        << quoted(std::string(shown(t.after))) << '\n';
   if (d.textsTaken)
     out << "Новых текстов (на свободных номерах): " << d.textsTaken << '\n';
   if (d.textCount)

@@ -88,6 +88,8 @@ struct NameCheck {
   std::vector<std::string> warnings;
 };
 [[nodiscard]] NameCheck checkName(std::string_view utf8);
+// The same checks for a text of the language given new words, in a text's words.
+[[nodiscard]] NameCheck checkText(std::string_view utf8);
 
 class Editor {
 public:
@@ -206,6 +208,32 @@ public:
   // Whether resource is something a key's menu can list at all (what tMenu lets drag).
   [[nodiscard]] Verdict canAdd(const Node *resource) const;
 
+  // The chosen language's texts: how many there are (numbers 0 to count - 1), a text's
+  // words as they are now (Windows-1251; new words once given), and whether they were given
+  // new words (an undo back to the image's words makes the text unchanged again).
+  [[nodiscard]] std::int32_t textCount() const {
+    return fw.texts.empty() ? 0 : static_cast<std::int32_t>(fw.texts.size() - 1);
+  }
+  [[nodiscard]] const std::string &textWords(std::int32_t number) const {
+    return fw.texts[static_cast<std::size_t>(number)];
+  }
+  [[nodiscard]] bool textChanged(std::int32_t number) const {
+    return model.changedTexts.contains(number);
+  }
+  // Gives text `number` of the chosen language the words typed (UTF-8), checked as a typed
+  // name is (checkText): one undoable step. Every save writes it as a text block pointed at
+  // from the text's slot. The items and titles of the key tree that show this text, as their
+  // menus in the image were read, show the new words too (unless they were renamed). False,
+  // with why said, when nothing changed.
+  bool setTextTyped(std::int32_t number, std::string_view typed);
+  // The text number the node's words were read from, when it is an item or the title of a
+  // key's menu in the image (the text the window shows for a selected tree item).
+  [[nodiscard]] std::optional<std::int32_t> textNumberOf(const Node &node) const;
+  // Called with the number of every text whose words change (an edit, an undo, a redo).
+  void onTextChanged(std::function<void(std::int32_t)> observer) {
+    textObserver_ = std::move(observer);
+  }
+
   // Ctrl+Z / Ctrl+Shift+Z: take back the last change to the key tree, or do it again. Saving
   // is not undone (it wrote files), but the edits before it are.
   bool undo();
@@ -233,12 +261,18 @@ private:
   // Checks a typed name (checkName, UTF-8): false, with the refusal said, when it is refused;
   // its warnings go to the status bar's notice.
   bool nameAccepted(std::string_view typed);
+  bool typedAccepted(const NameCheck &check);
+  // Text number's words become `words` (an edit, its undo or redo), the image's words kept
+  // aside while they differ.
+  void putTextWords(std::int32_t number, const std::string &words);
   // rename and setTitle once the text (Windows-1251) and what was typed for it are known.
   void renameChecked(Node *node, const std::string &text, std::string_view typed);
   void setTitleChecked(Node *key, const std::string &title, std::string_view typed);
   // Runs an edit of the key tree and records what it changed as one undoable command; target
   // (when given) is selected first.
-  void recordEdit(const std::function<void()> &edit, Node *target = nullptr);
+  // texts: the changes of the language's texts the edit makes, done before it.
+  void recordEdit(const std::function<void()> &edit, Node *target = nullptr,
+                  std::vector<TextChange> texts = {});
   void setCaptionFor(const std::string &path);
   void listLanguages();
   // The key tree's texts as loaded, against which edits are told apart.
@@ -285,6 +319,7 @@ private:
   std::vector<std::string> lastDropped_;
   OpenedTexts openedTexts_;
   UndoStack undoStack_;
+  std::function<void(std::int32_t)> textObserver_;
 };
 
 // "TirvolX100 - " + path, or its short form "[" + first 3 characters + " ... \" + file name

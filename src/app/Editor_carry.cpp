@@ -129,16 +129,19 @@ std::vector<std::string> Editor::droppedEdits() const {
   return out;
 }
 
-NameCheck checkName(std::string_view utf8) {
+namespace {
+
+// What is said of a typed name or text: `unchanged` when it is refused, `empty` when empty.
+NameCheck checkTyped(std::string_view utf8, std::string_view unchanged, std::string_view empty) {
   NameCheck check;
   for (const char c : utf8)
     if (isControl(static_cast<unsigned char>(c))) {
-      check.refusal = "Название не изменено: управляющие символы (код " +
+      check.refusal = std::string(unchanged) + ": управляющие символы (код " +
                       std::to_string(static_cast<unsigned char>(c)) + ") в нём недопустимы.";
       return check;
     }
   if (utf8.empty()) {
-    check.warnings.push_back("Пустое название: телефон покажет пустую строку.");
+    check.warnings.push_back(std::string(empty) + ": телефон покажет пустую строку.");
     return check;
   }
   if (const std::string lost = lettersWithoutCp1251(utf8); !lost.empty())
@@ -146,6 +149,16 @@ NameCheck checkName(std::string_view utf8) {
   if (const std::string bad = unreadableLetters(utf8ToCp1251(utf8)); !bad.empty())
     check.warnings.push_back("Буквы " + quoted(bad) + " телефон прочтёт иначе, чем написано.");
   return check;
+}
+
+} // namespace
+
+NameCheck checkName(std::string_view utf8) {
+  return checkTyped(utf8, "Название не изменено", "Пустое название");
+}
+
+NameCheck checkText(std::string_view utf8) {
+  return checkTyped(utf8, "Текст не изменён", "Пустой текст");
 }
 
 } // namespace tirvol

@@ -7,12 +7,16 @@
 
 namespace tirvol {
 
-void Editor::recordEdit(const std::function<void()> &edit, Node *target) {
+void Editor::recordEdit(const std::function<void()> &edit, Node *target,
+                        std::vector<TextChange> texts) {
   // The edit acts on what the user sees selected: its target is selected first, so that the
   // undo comes back to it.
   if (target != nullptr)
     model.lmenu.select(target);
   EditCommand command;
+  command.texts = std::move(texts);
+  for (const TextChange &change : command.texts)
+    putTextWords(change.number, change.after);
   const Node *before = model.lmenu.selected();
   command.selectedBefore = before ? before->key : std::string();
   model.lmenu.setJournal(&command.ops);
@@ -41,8 +45,9 @@ Verdict Editor::canAdd(const Node *resource, const Node *target) const {
 }
 Verdict Editor::canAdd(const Node *resource) const { return canList(model, resource); }
 
-bool Editor::nameAccepted(std::string_view typed) {
-  const NameCheck check = checkName(typed);
+bool Editor::nameAccepted(std::string_view typed) { return typedAccepted(checkName(typed)); }
+
+bool Editor::typedAccepted(const NameCheck &check) {
   if (check.refusal) {
     refuse({*check.refusal});
     return false;
@@ -152,7 +157,13 @@ void Editor::pressKey(Node *node, KeyCommand command) {
   }
 }
 
-bool Editor::undo() { return undoStack_.undo(model.lmenu); }
-bool Editor::redo() { return undoStack_.redo(model.lmenu); }
+bool Editor::undo() {
+  return undoStack_.undo(
+      model.lmenu, [this](std::int32_t n, const std::string &words) { putTextWords(n, words); });
+}
+bool Editor::redo() {
+  return undoStack_.redo(
+      model.lmenu, [this](std::int32_t n, const std::string &words) { putTextWords(n, words); });
+}
 
 } // namespace tirvol

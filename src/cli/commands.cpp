@@ -16,6 +16,7 @@
 #include "map/loader.h"
 #include "sample/sample.h"
 #include "text/cp1251.h"
+#include "text/search.h"
 
 namespace tirvol::cli {
 
@@ -50,6 +51,16 @@ int cmdTexts(const Options &o) {
     return rc;
   if (int rc = s.confirm(); rc != kDone)
     return rc;
+  if (!o.find.empty()) {
+    const std::vector<std::int32_t> found = findTexts(s.editor->fw.texts, o.find);
+    if (o.json)
+      printJson(foundTextsJson(*s.editor, o.find, found));
+    else
+      std::cout << textsText(*s.editor, &found);
+    if (found.empty())
+      s.host.notice("ни в одном тексте нет «" + o.find + "»");
+    return found.empty() ? kRefused : kDone;
+  }
   if (o.json)
     printJson(textsJson(*s.editor));
   else

@@ -55,8 +55,9 @@ KeyCommand commandForKeyCode(int code) {
   }
 }
 
-bool parseCode(const std::string &text, int &code) {
-  bool ok = !text.empty() && text.size() < 6;
+// A decimal number of up to `digits` digits (a key code, a text number).
+bool parseCode(const std::string &text, int &code, std::size_t digits = 5) {
+  bool ok = !text.empty() && text.size() <= digits;
   for (char c : text)
     ok = ok && c >= '0' && c <= '9';
   if (ok)
@@ -123,6 +124,15 @@ int runEditText(Editor &editor, std::string_view script, int *saveFailure,
     }
     if (command == "redo") {
       editor.redo();
+      continue;
+    }
+    if (command == "text") {
+      // The new words go as typed (UTF-8), checked before letters Windows-1251 lacks are lost.
+      const auto [number, words] = keyAndText(splitCommand(raw).rest);
+      int n = 0;
+      if (!parseCode(number, n, 9))
+        return fail(name, lineNo, "номер текста не число: " + number);
+      editor.setTextTyped(n, words);
       continue;
     }
     if (!knownAction(command))

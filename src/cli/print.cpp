@@ -237,9 +237,22 @@ json textsJson(const Editor &e) {
   return {{"langIndex", e.fw.langIndex}, {"texts", texts}};
 }
 
-std::string textsText(const Editor &e) {
+json foundTextsJson(const Editor &e, const std::string &word,
+                    const std::vector<std::int32_t> &found) {
+  json texts = json::array();
+  for (const std::int32_t n : found)
+    texts.push_back({{"number", n}, {"text", u8(e.textWords(n))}});
+  return {{"langIndex", e.fw.langIndex}, {"find", word}, {"found", texts}};
+}
+
+std::string textsText(const Editor &e, const std::vector<std::int32_t> *only) {
   std::ostringstream out;
   const auto &t = e.fw.texts;
+  if (only) {
+    for (const std::int32_t n : *only)
+      out << n << '\t' << u8(e.textWords(n)) << '\n';
+    return out.str();
+  }
   for (std::size_t i = 0; i + 1 < t.size(); ++i)
     out << i << '\t' << u8(t[i]) << '\n';
   return out.str();

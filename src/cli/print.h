@@ -13,7 +13,12 @@ namespace tirvol::cli {
 [[nodiscard]] nlohmann::json infoJson(const Editor &editor, const CliHost &host);
 [[nodiscard]] std::string infoText(const Editor &editor, const CliHost &host);
 [[nodiscard]] nlohmann::json textsJson(const Editor &editor);
-[[nodiscard]] std::string textsText(const Editor &editor);
+// One line per text, or per text of `only` (numbers, in order).
+[[nodiscard]] std::string textsText(const Editor &editor,
+                                    const std::vector<std::int32_t> *only = nullptr);
+// texts --find --json: the word and the texts that hold it, each with its number.
+[[nodiscard]] nlohmann::json foundTextsJson(const Editor &editor, const std::string &word,
+                                            const std::vector<std::int32_t> &found);
 // Both trees, streamed to stream as they are walked: the JSON document (json::dump(2)'s layout,
 // then a line end) and the text form.
 void printTreeJson(std::ostream &stream, const Editor &e, const CliHost &host);

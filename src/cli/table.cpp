@@ -49,6 +49,8 @@ const char *const kEditsHelp =
     "  key KEY CODE       отпустить клавишу: 46 Delete, 107 и 187 «+», 109 и 189 «-»\n"
     "  up KEY / down KEY  «+» / «-»: пункт выше или ниже\n"
     "  add KEY RESOURCE   двойной щелчок по RESOURCE: в конец меню кнопки KEY\n"
+    "  text N TEXT        новые слова текста № N выбранного языка (--lang): при\n"
+    "                     сохранении — блок текста, как у текстов меню\n"
     "  undo / redo        Ctrl+Z / Ctrl+Shift+Z\n"
     "  save PATH          «Сохранить» с ответом PATH в диалоге: *.dif — патч и патч\n"
     "                     отмены, имя на bin — весь образ (с разбиением по вставкам)\n"
@@ -78,7 +80,14 @@ const std::vector<CommandSpec> &commandTable() {
       {"info", "Открыть образ: версия, языки, сообщения",
        join({{required(kImage)}, kMapOptions, {kJson, kQuiet}}), cmdInfo},
       {"texts", "Тексты выбранного языка",
-       join({{required(kImage)}, kMapOptions, {kLang, kJson, kQuiet}}), cmdTexts},
+       join({{required(kImage)},
+             kMapOptions,
+             {kLang,
+              {"--find", "Только тексты, в которых есть WORD (в любом регистре)", &Options::find,
+               "WORD"},
+              kJson,
+              kQuiet}}),
+       cmdTexts},
       {"tree", "Деревья кнопок и ресурсов после загрузки карты",
        join({{required(kImage)}, kTreeOptions, {kJson, kQuiet}}), cmdTree, kEditsHelp},
       {"analyse", "Анализ образа и запись карты ресурсов",

@@ -2,8 +2,10 @@
 // Loading a resource map (*.mnu) into the model, and the map's file-insertion pass.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Firmware.h"
@@ -59,6 +61,15 @@ MapLoadReport loadMapText(Firmware &fw, Model &model, std::string_view content);
 
 // Refills every key node's menu from its slot in the image.
 void refillKeyMenus(const Firmware &fw, Model &model);
+
+// The text numbers the menu a key node's slot leads to shows in the image: its title's, and
+// each item's with the item's target. Nothing when the slot leads to no menu. The numbers are
+// those of the key's own menu (items before its list header count from 0).
+struct MenuTexts {
+  std::optional<std::int32_t> title;
+  std::vector<std::pair<std::int32_t, std::int32_t>> items; // target, text number
+};
+[[nodiscard]] MenuTexts menuTextsOf(const Firmware &fw, const Model &model, const Node &key);
 
 // Asks for a file and inserts it at offset (growing the image with zeros as needed, never
 // beyond kMaxImageSize); records it in addBinPos/addBinPath. False when nothing was inserted.

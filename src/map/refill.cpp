@@ -56,6 +56,21 @@ void addDecodedMenu(const Firmware &fw, Model &model, Node &key, std::int32_t me
 
 } // namespace
 
+MenuTexts menuTextsOf(const Firmware &fw, const Model &model, const Node &key) {
+  MenuTexts out;
+  const std::int32_t *slot = tagNumber(key.tag);
+  const auto address = slot ? readBE32(fw.bin, *slot) : std::nullopt;
+  if (!address || !isAddress(*address) || byteAt(fw.bin, *address) != model.marks.initMark)
+    return out;
+  std::int32_t runningText = 0;
+  const DecodedMenu menu = decodeMenu(fw.bin, *address, model.marks, runningText);
+  out.title = menu.title;
+  for (const MenuItemRecord &item : menu.items)
+    if (isAddress(item.target))
+      out.items.emplace_back(static_cast<std::int32_t>(item.target), item.textNumber);
+  return out;
+}
+
 void refillKeyMenus(const Firmware &fw, Model &model) {
   // The decoder's running text number lives for the whole refill: items before a list
   // header continue the numbering of the previous menu.

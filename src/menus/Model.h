@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/mapfolders.h"
@@ -42,6 +43,11 @@ struct Model {
   std::int32_t freeTextEnd = 0;
   std::int32_t insideStart = 0; // free area inside the image ([freemem])
   std::int32_t insideEnd = 0;
+
+  // The chosen language's texts given new words: number → the words the image holds
+  // (Windows-1251). The loaded texts (Firmware::texts) hold the new words; every save writes
+  // each of these as a text block, and no new menu takes their numbers.
+  std::map<std::int32_t, std::string> changedTexts;
 
   // "Размещать меню внутри": enabled by a [freemem] line, ticked by the user, unticked by
   // the encoder when the inside area runs full.

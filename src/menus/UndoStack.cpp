@@ -11,7 +11,7 @@ void selectKey(Tree &tree, const std::string &key) {
 } // namespace
 
 void UndoStack::push(EditCommand command) {
-  if (command.ops.empty())
+  if (command.ops.empty() && command.texts.empty())
     return;
   // The clean state lay among the undone edits, which this edit drops.
   if (cleanAt_ > static_cast<std::ptrdiff_t>(done_.size()))
@@ -20,23 +20,29 @@ void UndoStack::push(EditCommand command) {
   undone_.clear();
 }
 
-bool UndoStack::undo(Tree &tree) {
+bool UndoStack::undo(Tree &tree, const TextSetter &setText) {
   if (done_.empty())
     return false;
   EditCommand command = std::move(done_.back());
   done_.pop_back();
   for (auto it = command.ops.rbegin(); it != command.ops.rend(); ++it)
     undoOp(tree, *it);
+  if (setText)
+    for (auto it = command.texts.rbegin(); it != command.texts.rend(); ++it)
+      setText(it->number, it->before);
   selectKey(tree, command.selectedBefore);
   undone_.push_back(std::move(command));
   return true;
 }
 
-bool UndoStack::redo(Tree &tree) {
+bool UndoStack::redo(Tree &tree, const TextSetter &setText) {
   if (undone_.empty())
     return false;
   EditCommand command = std::move(undone_.back());
   undone_.pop_back();
+  if (setText)
+    for (const TextChange &change : command.texts)
+      setText(change.number, change.after);
   for (const auto &op : command.ops)
     redoOp(tree, op);
   selectKey(tree, command.selectedAfter);

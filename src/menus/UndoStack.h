@@ -1,8 +1,11 @@
 #pragma once
-// Undo and redo of the key tree's edits. Every edit is one command holding the changes it
-// made to the tree (each with what it replaced) and the selection around it.
+// Undo and redo of the editor's edits. Every edit is one command holding the changes it
+// made to the tree and to the chosen language's texts (each with what it replaced) and the
+// selection around it.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,9 +13,19 @@
 
 namespace tirvol {
 
+// Text number `number` of the chosen language got new words (Windows-1251).
+struct TextChange {
+  std::int32_t number = 0;
+  std::string before, after;
+};
+
+// Gives a text of the chosen language the words of an undo or a redo.
+using TextSetter = std::function<void(std::int32_t number, const std::string &words)>;
+
 struct EditCommand {
   std::vector<TreeOp> ops;
-  std::string selectedBefore; // key of the selected node before the edit ("" for none)
+  std::vector<TextChange> texts; // made before the tree's ops, taken back after them
+  std::string selectedBefore;    // key of the selected node before the edit ("" for none)
   std::string selectedAfter;
 };
 
@@ -23,8 +36,9 @@ public:
   [[nodiscard]] bool canUndo() const { return !done_.empty(); }
   [[nodiscard]] bool canRedo() const { return !undone_.empty(); }
   // Take back the last edit / do the last undone edit again. False when there is none.
-  bool undo(Tree &tree);
-  bool redo(Tree &tree);
+  // setText applies the command's text changes (none when the edits change no text).
+  bool undo(Tree &tree, const TextSetter &setText = {});
+  bool redo(Tree &tree, const TextSetter &setText = {});
   // Empties both lists; the tree as it is now is the clean state.
   void clear();
   // The clean state: the tree as last saved or opened. Undoing or redoing back to it makes

@@ -408,6 +408,14 @@ EncodeReport encodeTree(Firmware &fw, Model &model, Host *events, const Pass &pa
         e.write(countPos, longToBytes(static_cast<std::int32_t>(std::int64_t{textindex} + 1)));
     }
   }
+  // The texts given new words, a block each on their own numbers, behind the menus: the
+  // menus' blocks lie where they would without them.
+  for (const auto &[number, opened] : model.changedTexts) {
+    if (e.refused())
+      break;
+    if (number >= 0 && static_cast<std::size_t>(number) < fw.texts.size())
+      SaveTextToBin(e, fw.langIndex, number, fw.texts[static_cast<std::size_t>(number)], true);
+  }
   if (!e.usedTexts.empty())
     e.warn(usedTextsNote(e.usedTexts));
   if (e.planning && e.firstPastTable >= 0) {

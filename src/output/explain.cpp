@@ -1,6 +1,7 @@
 #include "output/explain.h"
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "core/bytes.h"
@@ -340,6 +341,10 @@ namespace {
 
 std::string hex(std::uint32_t v) { return "0x" + hexUpper(v); }
 std::string quoted(const std::string &cp) { return "«" + cp1251ToUtf8(cp) + "»"; }
+// The words of a text without the space a save ends every text with.
+std::string withoutEndSpace(const std::string &cp) {
+  return !cp.empty() && cp.back() == ' ' ? cp.substr(0, cp.size() - 1) : cp;
+}
 
 std::string bytesHex(const Bytes &b) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -362,7 +367,30 @@ std::string explanationText(const Explanation &e) {
   std::ostringstream out;
   for (const auto &t : e.tables)
     out << t.note << "  [блок " << hex(t.block) << "]\n";
+  // A text block no menu of the patch shows gives a text of the language new words.
+  std::set<std::int64_t> menuTexts;
+  for (const auto &m : e.menus) {
+    if (m.titleNumber)
+      menuTexts.insert(*m.titleNumber);
+    for (const auto &item : m.items)
+      menuTexts.insert(item.textNumber);
+  }
+  const auto changed = [&](const ExplainedText &t) {
+    return t.number >= 0 && !menuTexts.contains(t.number);
+  };
+  bool headed = false;
   for (const auto &t : e.texts) {
+    if (!changed(t))
+      continue;
+    if (!headed)
+      out << "Тексты с новыми словами:\n";
+    headed = true;
+    out << "  текст № " << t.number << ": " << quoted(withoutEndSpace(t.oldText.value_or("")))
+        << " → " << quoted(withoutEndSpace(t.text)) << "  [блок " << hex(t.block) << "]\n";
+  }
+  for (const auto &t : e.texts) {
+    if (changed(t))
+      continue;
     out << "Текст ";
     if (t.number >= 0)
       out << t.number;

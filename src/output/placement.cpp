@@ -19,8 +19,10 @@ namespace {
 std::string hex(std::int64_t v) { return "0x" + hexUpper(static_cast<std::uint32_t>(v)); }
 
 // The end of the earlier block whose header is at `at`: a menu's records, or a text padded
-// to 16 bytes behind its zero byte.
-std::int64_t earlierBlockEnd(const Encoding &e, std::int64_t at, const BlockHeader &h) {
+// to 16 bytes behind its zero byte. isText tells which it was.
+std::int64_t earlierBlockEnd(const Encoding &e, std::int64_t at, const BlockHeader &h,
+                             bool &isText) {
+  isText = false;
   const ByteView bin(e.fw.bin);
   const std::int64_t content = at + kBlockHeaderSize;
   const auto n = static_cast<std::int64_t>(bin.size());
@@ -34,11 +36,32 @@ std::int64_t earlierBlockEnd(const Encoding &e, std::int64_t at, const BlockHead
     if (menu.isMenu && h.length <= kRecordSize * (menu.items.size() + 4))
       return reach;
   }
+  isText = true;
   const std::uint8_t zero = 0;
   const auto end = findBytes(bin.first(static_cast<std::size_t>(reach)), ByteView(&zero, 1),
                              static_cast<std::size_t>(content));
   const std::int64_t text = (end ? static_cast<std::int64_t>(*end) : reach) - content;
   return std::min<std::int64_t>(n, content + textBlockPadded(text));
+}
+
+// Whether an earlier save's text block gave one of the firmware's own texts new words, rather
+// than writing a text for a menu on a free number: the pointer its slot held before leads to
+// a text. When that pointer leads into the content of a still earlier block (the text was
+// changed twice, or a menu saved over a saved image), that block's old pointer tells.
+bool replacedFirmwareText(ByteView bin, const BlockHeader &h) {
+  std::uint32_t old = h.oldValue;
+  // Each hop goes to a block of one more save back; a chain longer than this is no image's.
+  constexpr int kMaxHops = 256;
+  for (int hop = 0; hop < kMaxHops; ++hop) {
+    const auto previous = old >= kBlockHeaderSize ? BlockHeader::parse(bin, old - kBlockHeaderSize)
+                                                  : std::optional<BlockHeader>{};
+    if (!previous) {
+      const auto first = byteAt(bin, old);
+      return first && *first != 0;
+    }
+    old = previous->oldValue;
+  }
+  return false;
 }
 
 // True, with the end of that block, when pos lies inside a block of an earlier save.
@@ -67,8 +90,15 @@ void findEarlierBlocks(Encoding &e) {
     if (!header)
       break;
     const auto start = static_cast<std::int64_t>(*at);
-    const std::int64_t end = std::max(earlierBlockEnd(e, start, *header), start + 1);
-    e.earlierBlocks.emplace_back(start, end);
+    bool isText = false;
+    const std::int64_t end = std::max(earlierBlockEnd(e, start, *header, isText), start + 1);
+    // A text of the firmware that an earlier save gave new words, and that its slot still
+    // reads: the phone shows it, so its block is data like any other, and its number is in
+    // use. Every other earlier block is rewritten by this save or no longer read.
+    const bool liveText = isText && readBE32(bin, header->slot) == start + kBlockHeaderSize &&
+                          replacedFirmwareText(bin, *header);
+    if (!liveText)
+      e.earlierBlocks.emplace_back(start, end);
     at = findBlockMarker(bin, static_cast<std::size_t>(end));
   }
 }
@@ -158,6 +188,9 @@ TextNumber textNumberState(const Encoding &e, std::int32_t lang, std::int64_t in
     return TextNumber::OutsideImage;
   if (const auto end = languageTableEnd(e, lang); end && *slot + 4 > *end)
     return TextNumber::PastTable;
+  // A text the user gave new words is saved on its own number.
+  if (e.model.changedTexts.contains(static_cast<std::int32_t>(index)))
+    return TextNumber::InUse;
   const std::int32_t ptr = readBE32(fw.bin, *slot).value_or(0);
   // Offset 0 is the start of the image, never a text: a pointer of 0 names no text, whatever
   // byte lies there.

@@ -31,8 +31,9 @@ void findEarlierBlocks(Encoding &e);
 [[nodiscard]] std::optional<std::int64_t> languageTableEnd(const Encoding &e, std::int32_t lang);
 
 // What a text number of language `lang` is to a save: free (its pointer is 0, leads out of
-// the image, to an empty text or into a block of an earlier save), in use (it leads to a text
-// of the firmware), past the language's own table, or with its slot outside the image.
+// the image, to an empty text or into a block an earlier save wrote for a menu), in use (it
+// leads to a text of the firmware, or to one an earlier save gave new words, or the user gave
+// it new words), past the language's own table, or with its slot outside the image.
 enum class TextNumber { Free, InUse, PastTable, OutsideImage };
 [[nodiscard]] TextNumber textNumberState(const Encoding &e, std::int32_t lang, std::int64_t index);
 
