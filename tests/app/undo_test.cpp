@@ -63,6 +63,7 @@ TEST(Undo, EveryKindOfEditIsTakenBackAndDoneAgain) {
       {"move down", "down m231904\n"},
       {"add", "add kвверх p232352\n"},
       {"add under an item", "add m262368 p232320\n"},
+      {"a text a menu shows", "text 12 Ежедневник\n"},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.name);
@@ -129,4 +130,41 @@ TEST(Undo, ScriptLinesUndoAndRedo) {
   EXPECT_EQ(dump(tree), before);
   s.run("redo\n");
   EXPECT_EQ(tree.find("m231904")->text, "A");
+}
+
+TEST(Undo, ATextsNewWordsAreTakenBackAndDoneAgainWithTheTreesEdits) {
+  Sample s;
+  auto &tree = s.editor.model.lmenu;
+  const std::string before = dump(tree);
+  std::vector<std::int32_t> heard;
+  s.editor.onTextChanged([&](std::int32_t n) { heard.push_back(n); });
+  s.run("text 1 Ага\nrename m231904 A\ntext 1 Угу\n");
+  EXPECT_TRUE(s.editor.modified());
+  EXPECT_TRUE(s.editor.textChanged(1));
+  EXPECT_EQ(s.editor.textWords(1), w1251("Угу"));
+
+  ASSERT_TRUE(s.editor.undo());
+  EXPECT_EQ(s.editor.textWords(1), w1251("Ага"));
+  ASSERT_TRUE(s.editor.undo());
+  ASSERT_TRUE(s.editor.undo());
+  EXPECT_EQ(s.editor.textWords(1), w1251("Да"));
+  EXPECT_FALSE(s.editor.textChanged(1)) << "back to the image's words";
+  EXPECT_FALSE(s.editor.modified());
+  EXPECT_EQ(dump(tree), before);
+  EXPECT_TRUE(s.editor.model.changedTexts.empty()) << "a save then writes no text block";
+
+  while (s.editor.redo()) {
+  }
+  EXPECT_EQ(s.editor.textWords(1), w1251("Угу"));
+  EXPECT_TRUE(s.editor.textChanged(1));
+  EXPECT_EQ(heard, (std::vector<std::int32_t>{1, 1, 1, 1, 1, 1}));
+
+  // The image's words typed again: unchanged, though the edit is one more step to undo.
+  s.run("text 1 Да\n");
+  EXPECT_FALSE(s.editor.textChanged(1));
+  EXPECT_TRUE(s.editor.modified());
+  // The same words again change nothing and are no step.
+  s.run("text 1 Да\n");
+  ASSERT_TRUE(s.editor.undo());
+  EXPECT_EQ(s.editor.textWords(1), w1251("Угу"));
 }
