@@ -36,7 +36,7 @@ struct Options {
   bool noVerify = false;
   bool packed = false;        // sample: language tables that hold exactly their texts
   bool moveTextTable = false; // save: move a full text table instead of refusing
-  std::string find; // texts --find WORD ("" for every text)
+  std::string find;           // texts --find WORD ("" for every text)
 };
 
 } // namespace tirvol::cli
