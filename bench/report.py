@@ -124,7 +124,8 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
     subprocess.run([tirvol, "sample", sample16, "--size", str(16 * MIB)], check=True,
                    capture_output=True)
     gb = {}
-    for name in ("find_bytes", "output", "map", "editor", "crafted", "window_model"):
+    for name in ("find_bytes", "output", "map", "editor", "crafted", "window_model",
+                 "texts_filter"):
         if not os.access(os.path.join(bench, f"bench_{name}"), os.X_OK):
             continue
         print(f"running bench_{name} ...", file=sys.stderr)
@@ -211,6 +212,15 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
     else:
         rows.append(("window start-up to trees shown (xvfb), user+sys", fmt_ms(window),
                      "limit 300 ms", f"{window / 300:.2f}×", "≤ 300 ms", window <= 300))
+
+    keystroke = gb.get("BM_TextsFilterKeystroke")
+    name = "«Тексты» filter, one keystroke, 60 000 texts (model and table view, offscreen)"
+    if keystroke is None:
+        rows.append((name, "—", "—", "—", "≤ 16 ms", None))
+    else:
+        k = keystroke["ms"]
+        rows.append((name, fmt_ms(k), "limit 16 ms (a frame)", f"{k / 16:.2f}×", "≤ 16 ms",
+                     k <= 16))
 
     print("| work | ours | anchor measured in the same run | ratio | goal | |")
     print("|---|---|---|---|---|---|")

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +22,8 @@
 #include "PreviewWindow.h"
 #include "SelectionSync.h"
 #include "Settings.h"
+#include "TextsModel.h"
+#include "TextsPanel.h"
 #include "TreeModel.h"
 #include "TreeSplitter.h"
 #include "app/inspect.h"
@@ -96,8 +99,10 @@ void MainWindow::attachEditor() {
   tMenuSync_ = new SelectionSync(*tMenu, *tMenuModel_);
   lmenuSync_ = new SelectionSync(*lmenu, *lmenuModel_);
   // What the commands apply to follows the selection.
-  connect(lmenu->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { refreshActions(); });
+  connect(lmenu->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    refreshActions();
+    showSelectedText();
+  });
   lmenuModel_->setEditable(
       [this](Node &node, const std::string &text) { onKeyTreeLabelEdited(node, text); });
   // Both trees tell what lies behind a node: its address, what is there and its first bytes.
@@ -116,6 +121,12 @@ void MainWindow::attachEditor() {
   tMenuModel_->setTooltips(tooltip);
   createDragAndDrop();
   preview_->observe(&editor_.model);
+  // The texts panel edits through the Editor and hears of every change of a text's words
+  // (its own edits, undo and redo from anywhere in the window).
+  textsModel_ = std::make_unique<TextsModel>(editor_);
+  textsModel_->setOnEdited([this] { refresh(); });
+  editor_.onTextChanged([this](std::int32_t number) { textsModel_->textChanged(number); });
+  texts_->setModel(textsModel_.get());
   shownLanguages_.clear();
 }
 
@@ -127,8 +138,11 @@ void MainWindow::detachEditor() {
   delete tMenuSync_;
   lmenuSync_ = tMenuSync_ = nullptr;
   preview_->observe(nullptr);
+  texts_->setModel(nullptr);
+  editor_.onTextChanged({});
   lmenuModel_.reset();
   tMenuModel_.reset();
+  textsModel_.reset();
 }
 
 MainWindow::~MainWindow() {
@@ -136,6 +150,8 @@ MainWindow::~MainWindow() {
   // down may reach the Editor or the models any more, and the preview stops observing the
   // key tree before the tree goes.
   delete preview_;
+  delete texts_;
+  editor_.onTextChanged({});
   delete lmenuSync_;
   delete tMenuSync_;
   for (QObject *child : findChildren<QObject *>())
@@ -247,6 +263,7 @@ void MainWindow::createTrees() {
 
   // The key tree as the phone lists it, in a tool window of its own above this one (F3).
   preview_ = new PreviewWindow(this);
+  texts_ = new TextsPanel(this);
 }
 
 void MainWindow::createPopup() {
@@ -277,13 +294,16 @@ void MainWindow::createPopup() {
   auto *previewShow = actPreview_ =
       named(new QAction(ui("Меню на телефоне"), this), "previewToggle");
   previewShow->setShortcut(QKeySequence(Qt::Key_F3));
-  for (QAction *a : {undo, redo, previewShow}) {
+  actTexts_ = named(new QAction(ui("&Тексты"), this), "actTexts");
+  actTexts_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  for (QAction *a : {undo, redo, previewShow, actTexts_}) {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
   }
   connect(undo, &QAction::triggered, this, [this] { onUndo(); });
   connect(redo, &QAction::triggered, this, [this] { onRedo(); });
   connect(previewShow, &QAction::triggered, this, [this] { showPreview(); });
+  connect(actTexts_, &QAction::triggered, this, [this] { showTexts(); });
 
   // The same two at the end of the popup; their shortcuts there only name the window's.
   mnuUpr->addSeparator();
@@ -419,6 +439,36 @@ void MainWindow::refresh() {
     pb->hide();
   }
   rendering_ = false;
+}
+
+void MainWindow::showTexts() {
+  if (!textsPlaced_) {
+    // The first time beside the window's left edge, the trees' side away from the preview;
+    // with no room there, over the resource tree.
+    QPoint at =
+        frameGeometry().topLeft() - QPoint(texts_->frameGeometry().width() + twipsX(120), 0);
+    if (const QScreen *s = screen()) {
+      const QRect area = s->availableGeometry();
+      if (at.x() < area.left())
+        at = tMenu->mapToGlobal(QPoint(0, 0));
+      at.setY(std::max(area.top(), std::min(at.y(), area.bottom() - texts_->height())));
+    }
+    texts_->move(at);
+    textsPlaced_ = true;
+  }
+  texts_->show();
+  texts_->raise();
+  texts_->activateWindow();
+  texts_->filterBox()->setFocus(Qt::ShortcutFocusReason);
+  showSelectedText();
+}
+
+void MainWindow::showSelectedText() {
+  if (!texts_->isVisible())
+    return;
+  if (const Node *node = lmenuTarget())
+    if (const auto number = editor_.textNumberOf(*node))
+      texts_->showText(*number);
 }
 
 void MainWindow::showPreview() {

@@ -39,6 +39,8 @@ namespace tirvol {
 class ElidedLabel;
 class FormSurface;
 class PreviewWindow;
+class TextsModel;
+class TextsPanel;
 class TreeSplitter;
 class SelectionSync;
 class TreeModel;
@@ -84,6 +86,10 @@ public:
   // F3 in the preview closes it. Hidden until first opened.
   [[nodiscard]] PreviewWindow *preview() const { return preview_; }
   void showPreview();
+  // «Тексты» (Ctrl+T, «Вид»): the chosen language's texts, a tool window beside this one,
+  // brought up on the text of the selected tree item. Hidden until first opened.
+  [[nodiscard]] TextsPanel *textsPanel() const { return texts_; }
+  void showTexts();
 
   // The window's size at a first start, in twips: the sample image's trees whole.
   static constexpr double kFirstStartWidth = 9000;
@@ -147,6 +153,8 @@ private:
   void onMoveDown();
   void onUndo();
   void onRedo();
+  // The texts panel shows the text the selected item of the key tree was read from.
+  void showSelectedText();
   // A node dropped on lmenu (TreeModel::DropFn): an item of lmenu moves within its key's
   // menu, a resource of tMenu is added to the key it lands on.
   bool onKeyTreeDrop(const void *source, const std::string &key, Node *target, int row, bool apply);
@@ -160,6 +168,7 @@ private:
   // Declared after editor_: the models stop observing the trees before the trees go.
   std::unique_ptr<TreeModel> lmenuModel_;
   std::unique_ptr<TreeModel> tMenuModel_;
+  std::unique_ptr<TextsModel> textsModel_;
 
   QFileSystemWatcher *watcher_ = nullptr; // the open image's file
   QMenuBar *menuBar_ = nullptr;
@@ -178,6 +187,7 @@ private:
   QAction *actUp_ = nullptr;
   QAction *actDown_ = nullptr;
   QAction *actPreview_ = nullptr;
+  QAction *actTexts_ = nullptr;
   QAction *actAbout_ = nullptr;
 
   QLabel *resourcesLabel_ = nullptr;
@@ -201,6 +211,7 @@ private:
   QAction *mnuUndo = nullptr;
   QAction *mnuRedo = nullptr;
   PreviewWindow *preview_ = nullptr;
+  TextsPanel *texts_ = nullptr;
   SelectionSync *lmenuSync_ = nullptr;
   SelectionSync *tMenuSync_ = nullptr;
 
@@ -208,6 +219,7 @@ private:
   bool rendering_ = false;                    // refresh is setting widgets, not the user
   bool labelEditOpen_ = false;                // lmenu's in-place editor is open
   bool previewPlaced_ = false;                // the preview was put beside the window once
+  bool textsPlaced_ = false;                  // so was the texts panel
   int keyTreeWidth_ = 0;   // lmenu's width chosen with the handle, 0: as designed
   int dragStartWidth_ = 0; // lmenu's width when the handle was taken
   int lmenuKeyDown_ = 0;   // the key last pressed in lmenu and not yet released

@@ -2,6 +2,7 @@
 // the view shows selected, or the one under the pointer), hands both to the Editor and
 // refreshes. The Editor decides what may be done.
 #include "MainWindow.h"
+#include "TextsModel.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -126,6 +127,8 @@ void MainWindow::onLanguageClicked(QTreeWidgetItem *item) {
 void MainWindow::onLanguageConfirmed() {
   const bool before = editor_.languageConfirmed();
   editor_.confirmLanguage();
+  // The texts of the language chosen are loaded now.
+  textsModel_->reload();
   refresh();
   // With the language confirmed the work goes on in the key tree; the focus goes there, not
   // to the next control of the tab order ("Сохранить").

@@ -89,6 +89,7 @@ void MainWindow::createMenuBar() {
   QMenu *view = menuBar_->addMenu(ui("&Вид"));
   view->setObjectName(QStringLiteral("menuView"));
   view->addAction(actPreview_);
+  view->addAction(actTexts_);
 
   QMenu *help = menuBar_->addMenu(ui("&Справка"));
   help->setObjectName(QStringLiteral("menuHelp"));
