@@ -19,7 +19,7 @@ namespace {
 std::string hex(std::int64_t v) { return "0x" + hexUpper(static_cast<std::uint32_t>(v)); }
 
 // The end of the earlier block whose header is at `at`: a menu's records, or a text padded
-// to 16 bytes behind its zero byte. isText tells which it was.
+// to 16 bytes behind its zero byte. isText tells whether it was a text block.
 std::int64_t earlierBlockEnd(const Encoding &e, std::int64_t at, const BlockHeader &h,
                              bool &isText) {
   isText = false;
@@ -36,11 +36,12 @@ std::int64_t earlierBlockEnd(const Encoding &e, std::int64_t at, const BlockHead
     if (menu.isMenu && h.length <= kRecordSize * (menu.items.size() + 4))
       return reach;
   }
-  isText = true;
   const std::uint8_t zero = 0;
   const auto end = findBytes(bin.first(static_cast<std::size_t>(reach)), ByteView(&zero, 1),
                              static_cast<std::size_t>(content));
   const std::int64_t text = (end ? static_cast<std::int64_t>(*end) : reach) - content;
+  // A text block's length field is its text's (a moved text table's is the table's).
+  isText = std::int64_t{h.length} == textBlockLength(text);
   return std::min<std::int64_t>(n, content + textBlockPadded(text));
 }
 
@@ -56,7 +57,8 @@ bool replacedFirmwareText(ByteView bin, const BlockHeader &h) {
     const auto previous = old >= kBlockHeaderSize ? BlockHeader::parse(bin, old - kBlockHeaderSize)
                                                   : std::optional<BlockHeader>{};
     if (!previous) {
-      const auto first = byteAt(bin, old);
+      // Offset 0 is the start of the image, never a text.
+      const auto first = old > 0 ? byteAt(bin, old) : std::nullopt;
       return first && *first != 0;
     }
     old = previous->oldValue;
