@@ -92,6 +92,9 @@ public:
       case MapSection::FreeMem:
         checkFreeMem();
         break;
+      case MapSection::AddBin:
+        checkAddBin();
+        break;
       default:
         break;
       }
@@ -196,8 +199,16 @@ private:
     }
     if (!used.empty())
       finding("тексты " + used.text() + " заняты: их указатели ведут к текстам прошивки");
-    if (!pastTable.empty())
-      finding("номера " + pastTable.text() + " лежат за таблицей указателей языка");
+    if (!pastTable.empty()) {
+      const std::int64_t start =
+          fw_.langIndex >= 0 && static_cast<std::size_t>(fw_.langIndex) < fw_.langPtr.size()
+              ? fw_.langPtr[static_cast<std::size_t>(fw_.langIndex)]
+              : 0;
+      const auto end = languageTableEnd(room_, fw_.langIndex);
+      finding("номера " + pastTable.text() + " лежат за таблицей указателей языка" +
+              (end ? " (в ней место для " + std::to_string((*end - start) / 4) + " текстов)"
+                   : std::string()));
+    }
     if (!outsideImage.empty())
       finding("указатели номеров " + outsideImage.text() + " лежат за пределами образа");
     if (last > kMaxTextNumber)
@@ -221,8 +232,26 @@ private:
               " — не заполнитель (FF или 00) и не блок прежнего сохранения");
   }
 
+  // An [addbin] entry: the file inserted for it (the entries whose file was inserted, in
+  // order) and what is wrong with it.
+  void checkAddBin() {
+    std::int32_t offset = 0;
+    if (parseAddBinEntry(current_->text, offset))
+      return;
+    if (inserted_ + 1 >= fw_.addBinPos.size() || fw_.addBinPos[inserted_ + 1] != offset)
+      return; // no file was inserted for it
+    ++inserted_;
+    if (!insertProblems_)
+      insertProblems_ = insertedFileProblems(fw_);
+    for (const InsertProblem &p : *insertProblems_)
+      if (p.index == inserted_)
+        finding(p.text);
+  }
+
   std::string_view content_;
   Firmware &fw_;
+  std::size_t inserted_ = 0; // [addbin] entries matched to inserted files so far
+  std::optional<std::vector<InsertProblem>> insertProblems_;
   Model full_;    // the whole map as the load reads it: opcodes, known menus and commands
   Model scratch_; // [freetext] and [freemem] as each line leaves them
   Encoding room_; // what a save counts as free room

@@ -46,4 +46,44 @@ bool addBinFile(Firmware &fw, Host &host, std::int64_t offset) {
   return true;
 }
 
+std::vector<InsertProblem> insertedFileProblems(const Firmware &fw) {
+  std::vector<InsertProblem> problems;
+  const auto opened = FilePieces::open(fw.binPath);
+  const std::uint64_t imageSize = opened ? opened->size() : 0;
+  std::int64_t previousEnd = -1;
+  for (std::size_t i = 1; i < fw.addBinPos.size() && i < fw.addBinPath.size(); ++i) {
+    const std::int64_t pos = fw.addBinPos[i];
+    const std::int64_t end =
+        pos + static_cast<std::int64_t>(fileSize(fw.addBinPath[i]).value_or(0));
+    const std::string name = "файл " + fw.addBinPath[i] + " (" + offsetText(pos) + "–" +
+                             offsetText(std::max(pos, end - 1)) + ")";
+    if (i > 1 && pos <= fw.addBinPos[i - 1]) {
+      problems.push_back({i, name + " вставлен не выше предыдущего (" +
+                                 offsetText(fw.addBinPos[i - 1]) +
+                                 "): образ не разделить на его файлы"});
+    } else if (i > 1 && pos < previousEnd) {
+      problems.push_back({i, name + " перекрывает предыдущий, который кончается на " +
+                                 offsetText(previousEnd - 1)});
+    }
+    previousEnd = std::max(previousEnd, end);
+    // The image's own bytes the file replaced, as the image file holds them.
+    if (!opened || static_cast<std::uint64_t>(pos) >= imageSize)
+      continue;
+    Bytes under(static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(end), imageSize) -
+        static_cast<std::uint64_t>(pos)));
+    if (under.empty() || !opened->read(static_cast<std::uint64_t>(pos), under))
+      continue;
+    const std::uint8_t filler = under.front();
+    const auto used = std::find_if(under.begin(), under.end(), [filler](std::uint8_t b) {
+      return b != filler || (b != 0xFF && b != 0x00);
+    });
+    if (used != under.end())
+      problems.push_back({i, name + " лёг бы на данные прошивки: байт по адресу " +
+                                 offsetText(pos + (used - under.begin())) +
+                                 " — не заполнитель (FF или 00)"});
+  }
+  return problems;
+}
+
 } // namespace tirvol

@@ -75,6 +75,16 @@ struct MenuTexts {
 // beyond kMaxImageSize); records it in addBinPos/addBinPath. False when nothing was inserted.
 bool addBinFile(Firmware &fw, Host &host, std::int64_t offset);
 
+// What is wrong with the files inserted into the image, by their index in addBinPos (1..n):
+// a file inserted below the one before it or overlapping it (a whole-image save would split
+// the image into empty or mixed parts), or lying over bytes of the image file that are no
+// filler (one value, 0xFF or 0x00, throughout): the firmware's data. Texts in UTF-8.
+struct InsertProblem {
+  std::size_t index = 0;
+  std::string text;
+};
+[[nodiscard]] std::vector<InsertProblem> insertedFileProblems(const Firmware &fw);
+
 // Reads map content as the full load would, into scratch trees, and lists every line that
 // is skipped and why (the map author's lint).
 [[nodiscard]] std::vector<SkippedLine> checkMap(std::string_view content, std::int32_t textCount);

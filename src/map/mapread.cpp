@@ -27,19 +27,6 @@ std::vector<SkippedLine> SkipList::finish() {
 
 namespace {
 
-// An [addbin] entry: label "=" offset in bare hex. The label is the writer's note of the
-// file that was inserted; the user picks the file again.
-const char *parseAddBinEntry(std::string_view text, std::int32_t &offset) {
-  const auto eq = text.find('=');
-  if (eq == std::string_view::npos)
-    return skip::kNoEquals;
-  const MapNumber n = readBareHex(text.substr(eq + 1));
-  if (!n.fits)
-    return skip::kTooLong;
-  offset = n.value;
-  return nullptr;
-}
-
 // Room in each tree's key index for the entries the map may add to it, counted in a first
 // walk over the lines (which only classifies them): the index then never grows, and never
 // holds its old table beside the new one, during a long load.
@@ -57,6 +44,19 @@ void reserveForEntries(std::string_view content, Model &model) {
 }
 
 } // namespace
+
+// An [addbin] entry: label "=" offset in bare hex. The label is the writer's note of the
+// file that was inserted; the user picks the file again.
+const char *parseAddBinEntry(std::string_view text, std::int32_t &offset) {
+  const auto eq = text.find('=');
+  if (eq == std::string_view::npos)
+    return skip::kNoEquals;
+  const MapNumber n = readBareHex(text.substr(eq + 1));
+  if (!n.fits)
+    return skip::kTooLong;
+  offset = n.value;
+  return nullptr;
+}
 
 void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model &model, Host *host,
                     SkipList &skipped) {

@@ -53,6 +53,9 @@ struct NamedEntry {
   std::string_view tag;
 };
 
+// An [addbin] entry's offset; the reason when the entry is not taken.
+[[nodiscard]] const char *parseAddBinEntry(std::string_view text, std::int32_t &offset);
+
 // Splits the entry and reads its number; the reason when the entry is not taken.
 [[nodiscard]] const char *parseNamedEntry(std::string_view text, NamedEntry &entry);
 

@@ -434,12 +434,12 @@ EncodeReport encodeTree(Firmware &fw, Model &model, Host *events, const Pass &pa
 } // namespace
 
 std::string moveTableQuestion(const Firmware &fw, const TableMove &move) {
-  return "Номерам текстов, нужным сохранению (" + std::to_string(move.needed) + ", с № " +
-         std::to_string(move.first) + "), нет места в таблице текстов языка " +
+  return "Номерам текстов, нужным сохранению (с № " + std::to_string(move.first) + ", всего " +
+         std::to_string(move.needed) + "), нет места в таблице текстов языка " +
          quotedLanguageName(fw, static_cast<std::size_t>(move.lang)) + " по адресу " +
          hexOffset(move.from) + ". Перенести таблицу в свободное место, на " + hexOffset(move.to) +
-         " (" + std::to_string(move.entries) +
-         " указателей)? Старая таблица, таблицы других языков и тексты останутся как есть.";
+         " (указателей в копии: " + std::to_string(move.entries) +
+         ")? Старая таблица, таблицы других языков и тексты останутся как есть.";
 }
 
 void restoreImage(Firmware &fw, const EncodeReport &report) {

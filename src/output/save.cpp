@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/files.h"
+#include "map/loader.h"
 #include "output/outputs.h"
 #include "output/patch.h"
 
@@ -124,6 +125,20 @@ SaveTargets saveTargets(const Firmware &fw, const std::string &target, const std
     targets.overOpened = targets.outputs.size() == 1 && sameFile(target, fw.binPath);
   } else {
     targets.outputs = {target, undoPathFor(target)};
+  }
+  // Split at inserted files that overlap, come out of order or lie over the firmware's data,
+  // the parts would be empty or hold bytes of two files.
+  if (endsWithBin(target) && fw.addBinPos.size() > 1) {
+    const auto problems = insertedFileProblems(fw);
+    if (!problems.empty()) {
+      targets.status = Status::Refused;
+      targets.text = "Образ не сохранить по частям: ";
+      for (std::size_t i = 0; i < problems.size(); ++i)
+        targets.text += (i ? "; " : "") + problems[i].text;
+      targets.text += ". Ничего не записано; исправьте [addbin] карты.";
+      targets.where = target;
+      return targets;
+    }
   }
   // Every file the save will write is known, and checked, before the first is written.
   if (auto refusal = inputAmong(fw, targets.outputs, mapPath, targets.overOpened)) {

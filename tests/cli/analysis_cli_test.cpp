@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -87,6 +88,10 @@ TEST(CliAnalysis, MapCheckAgainstTheImageNamesEachFaultAtItsLine) {
       {"TextsInUse", "[freetext]\n\n1-3\n", "тексты 1–3 заняты"},
       {"AreaNotFiller", "[freemem]\n\n0x5FFF0-0x60100\n", "байт"},
       {"TwoAtOneAddress", "[menu]\nА=0x400E0\n[add]\nБ=0x400E0\n", "уже указан в строке 6"},
+      {"CommandThenMenuAtOneAddress", "[add]\nБ=0x400E0\n[menu]\nА=0x400E0\n",
+       "адрес 0x400E0 уже указан в строке 6"},
+      {"TextsPastTheTable", "[freetext]\n\n1020-1030\n",
+       "номера 1024–1030 лежат за таблицей указателей языка (в ней место для 1024 текстов)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,12 +102,67 @@ TEST(CliAnalysis, MapCheckAgainstTheImageNamesEachFaultAtItsLine) {
     writeFile(s.path("bad.mnu"), w1251(map));
     const CliRun r = runTirvol("map-check " + s.path("bad.mnu") + " --image " + s.image());
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    const std::string line =
-        s.path("bad.mnu") + (std::string(c.name) == "TwoAtOneAddress" ? ":8: " : ":7: ");
+    const bool secondSection = std::string(c.name).find("AtOneAddress") != std::string::npos;
+    const std::string line = s.path("bad.mnu") + (secondSection ? ":8: " : ":7: ");
     EXPECT_EQ(r.out.rfind(line, 0), 0u) << r.out;
     EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
   }
+}
+
+// [addbin] entries a whole-image save would split wrongly: a file overlapping the one before
+// it, one below it and over the firmware's data. map-check --image names each at its line;
+// the save refuses them, naming them, and writes nothing.
+TEST(CliAnalysis, InsertedFilesThatOverlapOrLieOverDataAreFoundAndRefusedBySplitSaves) {
+  using Bytes = std::vector<std::uint8_t>;
+  SampleDir s;
+  writeFile(s.path("a.bin"), Bytes(4096, 0x5A));
+  writeFile(s.path("b.bin"), Bytes(256, 0));
+  writeFile(s.path("c.bin"), Bytes(64, 0));
+  const auto map = readFile(s.path("X100_DEMO_0521.mnu"));
+  std::string text(map.begin(), map.end());
+  const std::string section = "[AddBin]\r\n";
+  text.insert(text.find(section) + section.size(),
+              "a.bin=900000\r\nb.bin=900800\r\nc.bin=10000\r\n");
+  writeFile(s.path("bad.mnu"), text);
+  const std::string inserts = " --insert " + s.path("a.bin") + " --insert " + s.path("b.bin") +
+                              " --insert " + s.path("c.bin");
+
+  const CliRun r = runTirvol("map-check " + s.path("bad.mnu") + " --image " + s.image() + inserts);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string at = s.path("bad.mnu") + ":";
+  for (const std::string &expected :
+       {at + "15: файл " + s.path("b.bin") +
+            " (0x900800–0x9008FF) перекрывает предыдущий, который кончается на 0x900FFF",
+        at + "16: файл " + s.path("c.bin") +
+            " (0x10000–0x1003F) вставлен не выше предыдущего (0x900800)",
+        at + "16: файл " + s.path("c.bin") +
+            " (0x10000–0x1003F) лёг бы на данные прошивки: байт по адресу 0x10000"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+
+  const CliRun save = runTirvol("save " + s.image() + " --map " + s.path("bad.mnu") + inserts +
+                                " -o " + s.path("whole.bin"));
+  EXPECT_EQ(save.status, 1) << save.err;
+  EXPECT_NE(save.err.find("Образ не сохранить по частям: файл " + s.path("b.bin")),
+            std::string::npos)
+      << save.err;
+  EXPECT_FALSE(std::filesystem::exists(s.path("whole.bin")));
+  EXPECT_FALSE(std::filesystem::exists(s.path("whole_2.bin")));
+
+  // Files in order, apart and above the data: nothing found, the split save works.
+  std::string good(map.begin(), map.end());
+  good.insert(good.find(section) + section.size(), "a.bin=900000\r\nb.bin=901000\r\n");
+  writeFile(s.path("good.mnu"), good);
+  const std::string two = " --insert " + s.path("a.bin") + " --insert " + s.path("b.bin");
+  EXPECT_EQ(runTirvol("map-check " + s.path("good.mnu") + " --image " + s.image() + two).status, 0);
+  const CliRun saved = runTirvol("save " + s.image() + " --map " + s.path("good.mnu") + two +
+                                 " -o " + s.path("w.bin"));
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  const Bytes last = readFile(s.path("w_3.bin")); // b.bin, then the blocks the save added
+  ASSERT_GE(last.size(), 256u);
+  EXPECT_EQ(Bytes(last.begin(), last.begin() + 256), Bytes(256, 0x00));
+  EXPECT_EQ(readFile(s.path("w_2.bin")), Bytes(4096, 0x5A));
 }
 
 namespace {
