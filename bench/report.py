@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of a Release build and prints the report: every figure next to an
-anchor measured in the same run, and the scaling of the analysis and of saving with the
-image size. Called by bench/run, which builds first.
+anchor measured in the same run, the scaling of the analysis and of saving with the image
+size, every command at 16 and 256 MiB beside its peer and its floor, peak memory and the
+crafted inputs. Called by bench/run, which builds first. With --update the report's tables
+replace those of the last run in bench/README.md and README.md: both come from this one run.
 
-    bench/report.py BUILD_DIR [--quick]
+    bench/report.py BUILD_DIR [--quick] [--update]
 """
 
+import contextlib
+import io
 import json
 import os
 import re
@@ -16,12 +20,15 @@ import sys
 import tempfile
 import time
 
+from commands import commands_table
+
 MIB = 1024 * 1024
 
 
 def run_gbench(exe, min_time, repetitions, bench_filter=None, each_run=False):
     """Median real time (ms) and counters of every benchmark of one executable. each_run: the
-    benchmarks run once per repetition, and "fastest" (ms) is the quickest of those runs."""
+    benchmarks run once per repetition (the median of those runs), and "fastest" (ms) is the
+    quickest of them."""
     args = [exe, "--benchmark_format=json", f"--benchmark_min_time={min_time}",
             f"--benchmark_repetitions={repetitions}"]
     if not each_run:
@@ -109,10 +116,61 @@ def main():
     bench = os.path.join(build, "bench")
     tirvol = os.path.join(build, "tirvol")
     work = tempfile.mkdtemp(prefix="tirvol-bench-")
+    out = Tee(sys.stdout)
+    started = time.time()
+    load = os.getloadavg()
     try:
-        report(build, bench, tirvol, work, min_time, reps, runs)
+        with contextlib.redirect_stdout(out):
+            print(f"Machine load at the start (1, 5, 15 minutes): {load[0]:.1f}, {load[1]:.1f}, "
+                  f"{load[2]:.1f} on {os.cpu_count()} processors.")
+            print()
+            report(build, bench, tirvol, work, min_time, reps, runs)
+            end = os.getloadavg()
+            print()
+            print(f"Machine load at the end: {end[0]:.1f}, {end[1]:.1f}, {end[2]:.1f}; the run "
+                  f"took {time.time() - started:.0f} s.")
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    if "--update" in sys.argv:
+        update_readmes(out.text())
+
+
+class Tee(io.TextIOBase):
+    """Standard output that also keeps what was written."""
+
+    def __init__(self, to):
+        self.to, self.kept = to, io.StringIO()
+
+    def write(self, text):
+        self.kept.write(text)
+        return self.to.write(text)
+
+    def flush(self):
+        self.to.flush()
+
+    def text(self):
+        return self.kept.getvalue()
+
+
+BEGIN, END = "<!-- bench/report.py: begin -->", "<!-- bench/report.py: end -->"
+
+
+def update_readmes(text):
+    """Puts the report between the markers of bench/README.md and README.md."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    commit = subprocess.run(["git", "-C", root, "rev-parse", "--short", "HEAD"],
+                            capture_output=True, text=True).stdout.strip()
+    block = (f"{BEGIN}\n`bench/run --update` on {commit or 'this tree'}.\n\n{text.strip()}\n{END}")
+    for name in ("README.md", os.path.join("bench", "README.md")):
+        path = os.path.join(root, name)
+        with open(path, encoding="utf-8") as f:
+            content = f.read()
+        start, stop = content.find(BEGIN), content.find(END)
+        if start < 0 or stop < start:
+            sys.exit(f"{path}: no {BEGIN} … {END} block to replace")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(content[:start] + block + content[stop + len(END):])
+        print(f"updated {path}", file=sys.stderr)
 
 
 def report(build, bench, tirvol, work, min_time, reps, runs):
@@ -251,7 +309,9 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
     print()
     peak_memory(tirvol, work, edits, save_argv)
     print()
-    crafted(build, bench, tirvol, work, gb, max(3, runs // 2), 2 * reps + 1)
+    commands_table(build, bench, tirvol, work, max(5, runs // 2))
+    print()
+    crafted(build, bench, tirvol, work, gb, max(5, runs // 2), 2 * reps + 1)
 
 
 def peak_memory(tirvol, work, edits, save_argv):
@@ -300,6 +360,7 @@ def peak_memory(tirvol, work, edits, save_argv):
 
 CRAFTED = [
     # case, what it is, the command line's command
+    ("adds", "an edit script of N adds to one key's menu", "tree --edits"),
     ("chain", "a chain of menus, each also leading back to the first", "analyse"),
     ("listed", "N menus walked before the one menu that lists them", "analyse"),
     ("found", "N found menus, each named", "analyse"),
@@ -319,39 +380,47 @@ def crafted(build, bench, tirvol, work, gb, runs, reps):
     sizes = (1_000, 10_000, 100_000)
     print("| case | where | 1k | 10k | 100k | 100k / 10k | goal | |")
     print("|---|---|---|---|---|---|---|---|")
-    chain100 = None
+    chain100 = adds100 = None
     for name, what, command in CRAFTED:
         cli = {}
         for n in sizes:
             folder = os.path.join(work, f"{name}-{n}")
-            image, mapfile = subprocess.run([craft, folder, name, str(n)], check=True,
-                                            capture_output=True, text=True).stdout.split()
-            if command == "analyse":
+            image, mapfile, *script = subprocess.run([craft, folder, name, str(n)], check=True,
+                                                     capture_output=True,
+                                                     text=True).stdout.split()
+            if script:
+                argv = [tirvol, "tree", image, "--map-dir", folder, "--edits", script[0]]
+            elif command == "analyse":
                 argv = [tirvol, "analyse", image, "-o", os.path.join(folder, "out.mnu"),
                         "--force", "--map-dir", folder]
             elif command == "tree":
                 argv = [tirvol, "tree", image, "--map-dir", folder]
             else:
                 argv = [tirvol, "map-check", mapfile]
-            cli[n] = timed(argv, runs, fastest=True)[0]
+            cli[n] = timed(argv, runs)[0]
             shutil.rmtree(folder, ignore_errors=True)
         places = [(f"`tirvol {command}`", cli)]
         for prefix, where in (("BM_Crafted", "editor"), ("BM_WindowModel", "window's models")):
             found = {n: gb.get(f"{prefix}/{name}/{n}/iterations:1") for n in sizes}
             if all(found.values()):
-                places.append((where, {n: found[n].get("fastest", found[n]["ms"]) for n in sizes}))
+                places.append((where, {n: found[n]["ms"] for n in sizes}))
         for where, t in places:
             g = t[100_000] / t[10_000]
             print(f"| {what} | {where} | {fmt_ms(t[1_000])} | {fmt_ms(t[10_000])} | "
                   f"{fmt_ms(t[100_000])} | {g:.1f} | ≤ 12 | {verdict(g <= 12)} |")
         if name == "chain":
             chain100 = places[-1][1][100_000] if len(places) > 1 else cli[100_000]
+        if name == "adds":
+            adds100 = cli[100_000]
     print()
-    print(f"Each figure is the fastest of {runs} whole processes, or of {reps} runs of the editor's "
+    print(f"Each figure is the median of {runs} whole processes, or of {reps} runs of the editor's "
           "call (with the models attached for the window's).")
     if chain100 is not None:
         print(f"The chain's analysis of 100 000 menus: {fmt_ms(chain100)} (goal < 1 s: "
               f"{verdict(chain100 < 1000)}).")
+    if adds100 is not None:
+        print(f"The edit script of 100 000 adds, the whole `tirvol tree` run: {fmt_ms(adds100)} "
+              f"(goal < 1 s: {verdict(adds100 < 1000)}).")
 
 
 def window_startup(build):
