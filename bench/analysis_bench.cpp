@@ -110,7 +110,7 @@ void analyse(benchmark::State &state, const Firmware &fw, std::uint8_t initMark,
     model.tMenu.addRoot("f", "f");
     int lines = 0;
     findMenus(fw, model, [&lines](float) { ++lines; });
-    findKeyTables(fw, model);
+    (void)findKeyTables(fw, model);
     nodes = model.tMenu.size() + model.lmenu.size();
     benchmark::DoNotOptimize(lines);
   }

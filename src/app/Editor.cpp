@@ -26,6 +26,11 @@ Editor::Editor(Host &host, std::string programDir) : host_(host) {
   model.programDir = std::move(programDir);
 }
 
+Editor::~Editor() {
+  if (guardedMapping_ && fw.bin.mapped())
+    unwatchMapping(fw.bin.data());
+}
+
 void Editor::startUp(const std::optional<std::string> &path) {
   model.marks = Marks{};
   host_.redraw();

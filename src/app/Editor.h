@@ -16,6 +16,7 @@
 #include "core/Firmware.h"
 #include "core/Host.h"
 #include "core/files.h"
+#include "core/mapguard.h"
 #include "map/loader.h"
 #include "menus/Model.h"
 #include "menus/UndoStack.h"
@@ -99,8 +100,13 @@ public:
 
   // The opening maps the image file copy-on-write instead of reading it into memory: for the
   // command line, whose runs are too short for a file cut short under them to matter (and
-  // which ends with a message when one is). A window holds its image for hours and reads it.
+  // which ends with a message when one is).
   void mapImageFiles() { mapImageFiles_ = true; }
+  // The same for a long run (the window): where the system maps files, the mapping is
+  // guarded (core/mapguard.h), so that a file cut short under it leaves an image that is
+  // refused for saving instead of a fault. Where the guard cannot work, images are read.
+  void mapImageFilesGuarded() { mapImageFiles_ = guardedMapping_ = guardMappings(); }
+  ~Editor();
 
   Firmware fw;
   Model model;
@@ -299,6 +305,7 @@ private:
   bool analysing_ = false;
   bool saving_ = false;
   bool mapImageFiles_ = false;
+  bool guardedMapping_ = false;
   std::vector<SkippedLine> mapSkipped_;
   std::vector<SkippedLine> mapFindings_;
   bool mapRead_ = false; // the full load read a map file

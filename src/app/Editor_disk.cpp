@@ -86,6 +86,9 @@ void Editor::rememberOpenedImage(const FileStamp &stamp) {
 std::optional<std::string> Editor::imageChangedOnDisk() const {
   if (!imageOpen() || !opened_)
     return std::nullopt;
+  // A page of the mapped file that another program cut short reads as zeros now.
+  if (guardedMapping_ && mappingCutShort(fw.bin.data()))
+    return "файл " + fw.binPath + " изменён на диске после открытия";
   // The same file, untouched since it was read: its bytes need not be read again.
   if (const auto now = fileStamp(fw.binPath); now && unchangedSince(opened_->stamp, *now))
     return std::nullopt;

@@ -55,6 +55,11 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   fw.binPath = chosen;
   setCaptionFor(chosen);
   fw.bin = std::move(*data);
+  if (guardedMapping_ && fw.bin.mapped() && !watchMapping(fw.bin.data(), fw.bin.size())) {
+    // Nothing guards this mapping: the image is read into memory instead.
+    if (auto read = readFileBytes(chosen, kMaxImageSize, &stamp))
+      fw.bin = ImageBuffer(std::move(*read));
+  }
   rememberOpenedImage(stamp);
 
   fw.binVersion = findVersion(fw);

@@ -58,6 +58,8 @@ template <class W> W *named(W *widget, const char *name) {
 MainWindow::MainWindow(std::string programDir, Host *answers, QWidget *parent)
     : QWidget(parent), host_(*this, answers), programDir_(std::move(programDir)),
       editor_(host_, programDir_) {
+  // The image opens as tirvol opens it: mapped from its file, copy-on-write, guarded.
+  editor_.mapImageFilesGuarded();
   setObjectName(QStringLiteral("MainWindow"));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);

@@ -1,7 +1,6 @@
 #include "menus/ChildAddresses.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "menus/Tree.h"
 
@@ -13,9 +12,10 @@ std::size_t ChildAddressIndex::PlaceHash::operator()(const Place &p) const noexc
   return static_cast<std::size_t>((a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full >> 7);
 }
 
-void ChildAddressIndex::build(const std::vector<Node *> &roots) {
+void ChildAddressIndex::build(const std::vector<Node *> &roots, std::size_t size) {
   clear();
   active_ = true;
+  children_.reserve(size);
   // Without recursion: a chain of menus may be as deep as the tree is large.
   std::vector<Node *> stack(roots.begin(), roots.end());
   while (!stack.empty()) {
@@ -34,23 +34,33 @@ void ChildAddressIndex::clear() {
 }
 
 void ChildAddressIndex::add(Node &node) {
-  children_[{node.parent, keyAddress(node.key)}].push_back(&node);
+  Children &c = children_[{node.parent, keyAddress(node.key)}];
+  if (c.first == nullptr)
+    c.first = &node;
+  else
+    c.more.push_back(&node);
 }
 
 void ChildAddressIndex::erase(const Node &node) {
   const auto it = children_.find({node.parent, keyAddress(node.key)});
   if (it == children_.end())
     return;
-  auto &nodes = it->second;
-  if (const auto at = std::find(nodes.begin(), nodes.end(), &node); at != nodes.end()) {
-    *at = nodes.back();
-    nodes.pop_back();
+  Children &c = it->second;
+  if (c.first == &node) {
+    if (c.more.empty()) {
+      children_.erase(it);
+      return;
+    }
+    c.first = c.more.back();
+    c.more.pop_back();
+  } else if (const auto at = std::find(c.more.begin(), c.more.end(), &node); at != c.more.end()) {
+    *at = c.more.back();
+    c.more.pop_back();
   }
-  if (nodes.empty())
-    children_.erase(it);
 }
 
-const std::vector<Node *> *ChildAddressIndex::find(const Node &parent, std::int64_t address) const {
+const ChildAddressIndex::Children *ChildAddressIndex::find(const Node &parent,
+                                                           std::int64_t address) const {
   const auto it = children_.find({&parent, address});
   return it == children_.end() ? nullptr : &it->second;
 }

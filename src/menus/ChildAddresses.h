@@ -15,16 +15,21 @@ struct Node;
 class ChildAddressIndex {
 public:
   [[nodiscard]] bool active() const { return active_; }
-  // Indexes every node below roots that has a parent.
-  void build(const std::vector<Node *> &roots);
+  // Indexes every node below roots that has a parent; size: how many nodes the tree holds.
+  void build(const std::vector<Node *> &roots, std::size_t size);
   void clear();
 
   // A node that now lies below its parent / one about to leave it.
   void add(Node &node);
   void erase(const Node &node);
 
-  // The children of parent whose keys stand for address, in no particular order.
-  [[nodiscard]] const std::vector<Node *> *find(const Node &parent, std::int64_t address) const;
+  // The children of parent whose keys stand for address, in no particular order: the first,
+  // and the others (seldom any: an item and a command of the same address).
+  struct Children {
+    Node *first = nullptr;
+    std::vector<Node *> more;
+  };
+  [[nodiscard]] const Children *find(const Node &parent, std::int64_t address) const;
 
 private:
   struct Place {
@@ -35,7 +40,7 @@ private:
   struct PlaceHash {
     std::size_t operator()(const Place &p) const noexcept;
   };
-  std::unordered_map<Place, std::vector<Node *>, PlaceHash> children_;
+  std::unordered_map<Place, Children, PlaceHash> children_;
   bool active_ = false;
 };
 

@@ -191,12 +191,12 @@ bool Tree::isInSubtree(const Node &node, const Node &top) const {
 Node *Tree::firstChildAt(const Node &parent, std::int64_t address,
                          bool (*accept)(const Node &)) const {
   if (!addresses_.active())
-    addresses_.build(roots_);
-  const std::vector<Node *> *children = addresses_.find(parent, address);
+    addresses_.build(roots_, index_.size());
+  const ChildAddressIndex::Children *children = addresses_.find(parent, address);
   if (!children)
     return nullptr;
-  Node *first = nullptr;
-  for (Node *child : *children)
+  Node *first = accept(*children->first) ? children->first : nullptr;
+  for (Node *child : children->more)
     if (accept(*child) && (!first || rowOf(*child) < rowOf(*first)))
       first = child;
   return first;

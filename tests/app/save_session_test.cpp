@@ -155,3 +155,42 @@ TEST(SaveSession, AFileWrittenInPlaceIsRefusedEvenWithItsOldTimesPutBack) {
   setStampMarginForTesting(3'000'000'000);
 }
 #endif
+
+#ifndef _WIN32
+#include <filesystem>
+
+// The window maps its image as tirvol does. Another program that cuts the file short while
+// the window holds it leaves an image whose lost pages read as zeros, no fault; the image is
+// no longer the file's, and no save is made from it, not even once the file is whole again.
+TEST(SaveSession, AMappedImageWhoseFileIsCutShortReadsAsZerosAndIsNeverSaved) {
+  Folder f;
+  const std::string path = f.dir + "/s.bin";
+  ScriptedHost host;
+  Editor editor(host, f.dir);
+  editor.mapImageFilesGuarded();
+  editor.model.mapPath = f.dir + "/own.mnu";
+  editor.startUp(path);
+  editor.confirmLanguage();
+  ASSERT_TRUE(editor.fw.bin.mapped());
+  ASSERT_FALSE(editor.imageChangedOnDisk());
+
+  const std::size_t half = f.image.size() / 2;
+  std::filesystem::resize_file(path, half);
+  std::size_t other = 0;
+  for (std::size_t i = half; i < f.image.size(); ++i)
+    other += editor.fw.bin[i] != 0;
+  EXPECT_EQ(other, 0u) << "the pages past the cut read as zeros";
+  EXPECT_TRUE(editor.imageChangedOnDisk());
+
+  writeFile(path, f.image);
+  EXPECT_TRUE(editor.imageChangedOnDisk());
+  Node *key = editor.model.lmenu.find(w1251("kвверх"));
+  ASSERT_NE(key, nullptr);
+  editor.rename(key->children.front(), w1251("Игры и приложения"));
+  host.dialogAnswers.push_back(f.dir + "/a.dif");
+  host.askAnswers.push_back(true);
+  editor.save();
+  EXPECT_TRUE(editor.lastSave().written.empty());
+  EXPECT_FALSE(std::filesystem::exists(f.dir + "/a.dif"));
+}
+#endif
