@@ -16,6 +16,7 @@
 #include "core/Firmware.h"
 #include "core/Host.h"
 #include "core/files.h"
+#include "core/filewatch.h"
 #include "core/mapguard.h"
 #include "map/loader.h"
 #include "menus/Model.h"
@@ -306,6 +307,8 @@ private:
   bool saving_ = false;
   bool mapImageFiles_ = false;
   bool guardedMapping_ = false;
+  // Set before the image file is read: whether anything wrote it since (core/filewatch.h).
+  mutable std::optional<FileWatch> watch_;
   std::vector<SkippedLine> mapSkipped_;
   std::vector<SkippedLine> mapFindings_;
   bool mapRead_ = false; // the full load read a map file

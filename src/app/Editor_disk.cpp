@@ -76,9 +76,10 @@ std::optional<std::uint64_t> digestOfFile(const std::string &path) {
 
 void Editor::rememberOpenedImage(const FileStamp &stamp) {
   // A mapped image is the file's own pages until written: only a digest taken now keeps what
-  // they held. It is needed only when the times alone cannot tell.
+  // they held. The command line takes it only when the times alone cannot tell; the window
+  // always, so that a file another program wrote and then put back as it was is saved to.
   std::optional<std::uint64_t> digest;
-  if (!fw.bin.mapped() || !settled(stamp))
+  if (!fw.bin.mapped() || !settled(stamp) || guardedMapping_)
     digest = digestOf(fw.bin);
   opened_ = OpenedImage{fw.bin.size(), digest, stamp};
 }
@@ -89,9 +90,18 @@ std::optional<std::string> Editor::imageChangedOnDisk() const {
   // A page of the mapped file that another program cut short reads as zeros now.
   if (guardedMapping_ && mappingCutShort(fw.bin.data()))
     return "файл " + fw.binPath + " изменён на диске после открытия";
-  // The same file, untouched since it was read: its bytes need not be read again.
-  if (const auto now = fileStamp(fw.binPath); now && unchangedSince(opened_->stamp, *now))
-    return std::nullopt;
+  // The same file, untouched since it was read: its bytes need not be read again. Its times
+  // tell that for a file written well before it was opened; for one written a moment before
+  // (a fresh download) the watch set before it was read tells, when it heard nothing and the
+  // file is still the same one with the same length and times.
+  if (const auto now = fileStamp(fw.binPath); now) {
+    if (unchangedSince(opened_->stamp, *now))
+      return std::nullopt;
+    const FileStamp &then = opened_->stamp;
+    if (watch_ && then.device == now->device && then.file == now->file && then.size == now->size &&
+        then.modified == now->modified && then.changed == now->changed && watch_->quiet())
+      return std::nullopt;
+  }
   const auto size = fileSize(fw.binPath);
   if (!size)
     return "файл " + fw.binPath + " больше не читается";

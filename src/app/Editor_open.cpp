@@ -42,6 +42,8 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
     show(host_, "Файл " + chosen + " " + *tooLarge);
     return false;
   }
+  // The watch is set before the file is stamped and read: whatever it hears came after.
+  watch_ = FileWatch::start(chosen);
   FileStamp stamp;
   std::optional<ImageBuffer> data;
   if (mapImageFiles_)

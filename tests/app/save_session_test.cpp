@@ -194,3 +194,30 @@ TEST(SaveSession, AMappedImageWhoseFileIsCutShortReadsAsZerosAndIsNeverSaved) {
   EXPECT_FALSE(std::filesystem::exists(f.dir + "/a.dif"));
 }
 #endif
+
+#ifndef _WIN32
+// An image written a moment before it was opened (a fresh download), whose times cannot
+// vouch for it: saved as it was opened, and refused once another program wrote it in place,
+// even with its old write time put back.
+TEST(SaveSession, AFreshImageIsSavedAndRefusedOnceWrittenInPlace) {
+  Folder f; // s.bin written just now
+  const std::string path = f.dir + "/s.bin";
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  Window session(f.dir, f.dir + "/own.mnu");
+  session.renameAnItem("Игры и приложения");
+  EXPECT_FALSE(session.editor.imageChangedOnDisk());
+  EXPECT_EQ(session.save(f.dir + "/a.dif").written.size(), 2u);
+
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const std::uint8_t byte = f.image[f.image.size() / 3] ^ 0x5a;
+  ASSERT_EQ(::pwrite(fd, &byte, 1, static_cast<off_t>(f.image.size() / 3)), 1);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::futimens(fd, times), 0);
+  ::close(fd);
+  EXPECT_TRUE(session.editor.imageChangedOnDisk());
+  EXPECT_TRUE(session.save(f.dir + "/b.dif").written.empty());
+  EXPECT_FALSE(std::filesystem::exists(f.dir + "/b.dif"));
+}
+#endif
