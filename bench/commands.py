@@ -182,7 +182,7 @@ def size_rows(mib, tirvol, craft, window, display, work, edits, runs, window_row
     row("`tirvol combine` of two patches", {"argv": [tirvol, "combine", p("a.dif"), p("b.dif"),
                                                      "-o", p("c.dif"), "--force"]},
         "`cat` of both", {"argv": ["cat", p("a.dif"), p("b.dif")]},
-        [craft, "floor", p("a.dif"), p("b.dif")], "—", None, 16)
+        [craft, "floor", p("a.dif"), p("b.dif")], "—", None, None)
     row("`tirvol save -o x.dif`, an old image", {"argv": save(old, p("x.dif"))},
         "`cmp -l` into a file", {"argv": ["cmp", "-l", old, p("applied.bin")], "out": cmp_out},
         read_old + ["--write", folder] + small, "≤ 2× floor", lambda rp, rf: rf <= 2,

@@ -309,7 +309,7 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
     print()
     peak_memory(tirvol, work, edits, save_argv)
     print()
-    commands_table(build, bench, tirvol, work, max(5, runs // 2))
+    commands_table(build, bench, tirvol, work, max(5, runs * 3 // 4))
     print()
     crafted(build, bench, tirvol, work, gb, max(5, runs // 2), 2 * reps + 1)
 
