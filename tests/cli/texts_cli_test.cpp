@@ -232,3 +232,29 @@ TEST(CliTexts, FindListsTheTextsThatHoldTheWordInAnyCase) {
   EXPECT_EQ(doc["found"][1]["number"], 18);
   EXPECT_EQ(doc["found"][1]["text"], "Меню телефонов");
 }
+
+TEST(CliTexts, AChangedTextGoesWithALanguageTableTheSaveMoves) {
+  // Language tables that hold exactly their texts: the menus' numbers need the table moved,
+  // and the changed text's slot is the copy's.
+  const std::string dir = tempDir("packed-texts");
+  const std::string maps = " --map-dir " + dir;
+  ASSERT_EQ(runTirvol("sample " + dir + "/p.bin --packed").status, 0);
+  writeFile(dir + "/e.txt", std::string("text 1 Ага\n"));
+  const CliRun first = runTirvol("save " + dir + "/p.bin" + maps + " --edits " + dir +
+                                 "/e.txt --move-text-table -o " + dir + "/m.bin");
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.err.find("Перенести таблицу"), std::string::npos) << first.err;
+  const auto text = [&](const std::string &image, std::size_t number) {
+    const CliRun r = runTirvol("texts " + image + maps + " --json");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return nlohmann::json::parse(r.out)["texts"][number].get<std::string>();
+  };
+  EXPECT_EQ(text(dir + "/m.bin", 1), "Ага ");
+  EXPECT_EQ(text(dir + "/m.bin", 2), "Нет");
+
+  // Saved again, menus and all, without the edit: the text keeps its words.
+  const CliRun second =
+      runTirvol("save " + dir + "/m.bin" + maps + " --move-text-table -o " + dir + "/n.bin");
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(text(dir + "/n.bin", 1), "Ага ");
+}
