@@ -6,7 +6,8 @@
 #   scripts/screenshots.sh BUILD_DIR OUT_DIR
 #
 # Writes OUT_DIR/window-file-menu.png (the File menu open), OUT_DIR/window-unsaved.png (the
-# unsaved-changes question) and OUT_DIR/window-maximised.png (maximised, preview on top).
+# unsaved-changes question), OUT_DIR/window-maximised.png (maximised, preview on top) and
+# OUT_DIR/window-texts.png (the texts panel narrowed by its filter).
 # The settings of the run live in a temporary folder, so it starts as a first start does.
 set -euo pipefail
 
@@ -91,3 +92,12 @@ xdotool key super+Up
 sleep 1
 xdotool key --window "$win" F3
 shot window-maximised.png
+
+# The texts panel (Ctrl+T) beside the trees, narrowed to the texts holding «настр».
+xdotool windowactivate --sync "$win"
+xdotool key ctrl+t
+texts=$(xdotool search --sync --name '^Тексты$' | head -1)
+xdotool windowactivate --sync "$texts"
+sleep 0.5
+xdotool type --delay 80 "настр"
+shot window-texts.png
