@@ -66,18 +66,31 @@ bool replacedFirmwareText(ByteView bin, const BlockHeader &h) {
   return false;
 }
 
-// True, with the end of that block, when pos lies inside a block of an earlier save.
-bool insideEarlierBlock(const Encoding &e, std::int64_t pos, std::int64_t &end) {
+// The span of the earlier save's block that holds pos; null when none does.
+const std::pair<std::int64_t, std::int64_t> *earlierSpan(const Encoding &e, std::int64_t pos) {
   const auto &spans = e.earlierBlocks;
   auto it = std::upper_bound(spans.begin(), spans.end(), pos,
                              [](std::int64_t p, const auto &span) { return p < span.first; });
-  if (it == spans.begin())
-    return false;
-  --it;
-  if (pos >= it->second)
-    return false;
-  end = it->second;
-  return true;
+  if (it == spans.begin() || pos >= std::prev(it)->second)
+    return nullptr;
+  return &*std::prev(it);
+}
+
+// The start of the earlier save's block that holds pos.
+std::optional<std::int64_t> earlierBlockHolding(const Encoding &e, std::int64_t pos) {
+  const auto *span = earlierSpan(e, pos);
+  return span ? std::optional(span->first) : std::nullopt;
+}
+
+// A text number saved over and over is followed back this many saves at most.
+constexpr int kMaxEarlierTexts = 4096;
+
+// True, with the end of that block, when pos lies inside a block of an earlier save.
+bool insideEarlierBlock(const Encoding &e, std::int64_t pos, std::int64_t &end) {
+  const auto *span = earlierSpan(e, pos);
+  if (span)
+    end = span->second;
+  return span != nullptr;
 }
 
 } // namespace
@@ -193,16 +206,26 @@ TextNumber textNumberState(const Encoding &e, std::int32_t lang, std::int64_t in
   // A text the user gave new words is saved on its own number.
   if (e.model.changedTexts.contains(static_cast<std::int32_t>(index)))
     return TextNumber::InUse;
-  const std::int32_t ptr = readBE32(fw.bin, *slot).value_or(0);
-  // Offset 0 is the start of the image, never a text: a pointer of 0 names no text, whatever
-  // byte lies there.
-  const auto first = ptr > 0 ? byteAt(fw.bin, ptr) : std::nullopt;
-  // A pointer that leads to a text (a byte other than its ending zero) names a text in use,
-  // unless that text is one an earlier save wrote: this save writes every key menu anew.
-  std::int64_t blockEnd = 0;
-  if (!first || *first == 0 || insideEarlierBlock(e, ptr, blockEnd))
-    return TextNumber::Free;
-  return TextNumber::InUse;
+  std::int32_t ptr = readBE32(fw.bin, *slot).value_or(0);
+  for (int step = 0; step < kMaxEarlierTexts; ++step) {
+    // Offset 0 is the start of the image, never a text: a pointer of 0 names no text,
+    // whatever byte lies there.
+    const auto first = ptr > 0 ? byteAt(fw.bin, ptr) : std::nullopt;
+    if (!first || *first == 0)
+      return TextNumber::Free;
+    // A pointer that leads to a text (a byte other than its ending zero) names a text in
+    // use, unless that text is one an earlier save wrote for a free number (this save writes
+    // every key menu anew). What the number named before that save, its block's header
+    // says: a firmware text an earlier save gave new words stays in use.
+    const auto block = earlierBlockHolding(e, ptr);
+    if (!block)
+      return TextNumber::InUse;
+    const auto header = BlockHeader::parse(fw.bin, static_cast<std::size_t>(*block));
+    if (!header)
+      return TextNumber::Free;
+    ptr = static_cast<std::int32_t>(header->oldValue);
+  }
+  return TextNumber::Free;
 }
 
 } // namespace tirvol

@@ -255,3 +255,46 @@ TEST(Room, APointerOfZeroNamesNoText) {
 }
 
 } // namespace
+
+namespace {
+
+// A number whose pointer leads into a text block an earlier save wrote is judged by what it
+// named before that save, as the block's header keeps it: taken again when that was no text
+// (a number the earlier save took from the free ones), never when it was a firmware text
+// that a save gave new words, however many saves ago.
+TEST(Room, ATextAnEarlierSaveWroteOverAFirmwareTextStaysInUse) {
+  constexpr std::int32_t kText = 0x8100;                       // "Да", a firmware text
+  constexpr std::int32_t kFirst = kData, kSecond = kData + 32; // two earlier text blocks
+  struct Case {
+    const char *name;
+    std::int32_t firstOld; // what number 5000 named before the first earlier save
+    bool inUse;
+  };
+  for (const Case c : {Case{"was no text", 0x11111111, false}, Case{"was empty", 0, false},
+                       Case{"was a firmware text", kText, true}}) {
+    SCOPED_TRACE(c.name);
+    EncodeWorld w;
+    std::copy(kDa.begin(), kDa.end(), w.fw.bin.begin() + kText);
+    // Two saves wrote number 5000: the second block's old value leads into the first.
+    const Bytes text = cat({{'a', 'b', 'c', ' '}, zeros(12)});
+    const Bytes first = cat({header(8, kTable + 4 * 5000, c.firstOld), text});
+    const Bytes second = cat({header(8, kTable + 4 * 5000, kFirst + 16), text});
+    std::copy(first.begin(), first.end(), w.fw.bin.begin() + kFirst);
+    std::copy(second.begin(), second.end(), w.fw.bin.begin() + kSecond);
+    std::copy_n(be(kSecond + 16).begin(), 4, w.fw.bin.begin() + kTable + 4 * 5000);
+    w.workedKey();
+    w.save();
+    EXPECT_FALSE(w.report.refusal);
+    if (c.inUse) {
+      EXPECT_EQ(w.be32(kTable + 4 * 5000), kSecond + 16); // kept
+      ASSERT_FALSE(w.report.warnings.empty());
+      EXPECT_NE(w.report.warnings.back().find("Номера текстов 5000 "), std::string::npos)
+          << w.report.warnings.back();
+    } else {
+      EXPECT_NE(w.be32(kTable + 4 * 5000), kSecond + 16); // taken by the title again
+      EXPECT_TRUE(w.report.warnings.empty());
+    }
+  }
+}
+
+} // namespace
