@@ -23,6 +23,7 @@
 #include "cli/inputs.h"
 #include "cli/table.h"
 #include "core/appversion.h"
+#include "core/files.h"
 
 using namespace tirvol::cli;
 
@@ -195,6 +196,7 @@ int main(int argc, char **argv) {
 #ifndef _WIN32
   std::signal(SIGBUS, imageCutShort);
 #endif
+  tirvol::removeTemporariesOnSignals();
 #ifdef _WIN32
   // UTF-8 arguments; standard streams in binary, so that every byte written is the byte the
   // Linux build writes (no "\r\n" for "\n"); the console shows UTF-8.

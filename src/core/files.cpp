@@ -12,6 +12,8 @@ namespace tirvol {
 
 namespace {
 void (*beforeRenameHook)(std::size_t) = nullptr;
+void (*afterWriteHook)(std::size_t) = nullptr;
+bool unnamedAllowed = true;
 std::int64_t stampMarginNs = 3'000'000'000; // past FAT's two-second write times
 } // namespace
 
@@ -32,6 +34,17 @@ void runBeforeRenameHook(std::size_t index) {
   if (beforeRenameHook)
     beforeRenameHook(index);
 }
+
+void setAfterWriteHookForTesting(void (*hook)(std::size_t)) { afterWriteHook = hook; }
+
+void runAfterWriteHook(std::size_t index) {
+  if (afterWriteHook)
+    afterWriteHook(index);
+}
+
+void setUnnamedTemporariesForTesting(bool allowed) { unnamedAllowed = allowed; }
+
+bool unnamedTemporariesAllowed() { return unnamedAllowed; }
 
 std::optional<std::string> notARegularFile(const std::string &path) {
   switch (pathKind(path)) {

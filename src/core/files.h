@@ -125,9 +125,21 @@ struct FileToWrite {
 [[nodiscard]] std::optional<std::string> sizeOverLimit(const std::string &path,
                                                        std::uint64_t maxSize);
 
+// SIGTERM, SIGINT and SIGHUP (those not ignored) end the process with status 128 + N after
+// removing the temporaries its writes have named: a write that is stopped leaves its target
+// as it was or, once its renames began, wholly new, and no temporary behind. The programs
+// call it once at their start. Elsewhere than on POSIX systems it does nothing: temporaries
+// left there are removed by the next write of their target.
+void removeTemporariesOnSignals();
+
 // Called with the index of each file of writeFilesAtomic just before its rename (tests put
 // a fault there); nullptr for none.
 void setBeforeRenameHookForTesting(void (*hook)(std::size_t index));
+// Called with the index of each file of writeFilesAtomic once its temporary is written, before
+// the renames begin; nullptr for none.
+void setAfterWriteHookForTesting(void (*hook)(std::size_t index));
+// false: temporaries are named files from the start, as on file systems without unnamed ones.
+void setUnnamedTemporariesForTesting(bool allowed);
 bool removeFile(const std::string &path);
 [[nodiscard]] bool isFolder(const std::string &path);
 // A new empty folder NAME.XXXXXX in the system's temporary folder; nothing when it fails.

@@ -5,15 +5,18 @@
 #include "core/platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <pthread.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -278,6 +281,61 @@ std::optional<std::string> followLinks(const std::string &path) {
   return std::nullopt;
 }
 
+// The temporaries this process has named, for the signal handler: fixed slots written before
+// their flag is set, so that a handler never reads a half-written name or allocates.
+constexpr int kTempSlots = 64;
+char tempNames[kTempSlots][PATH_MAX];
+volatile std::sig_atomic_t tempUsed[kTempSlots];
+
+int rememberTemporary(const std::string &path) {
+  if (path.size() >= PATH_MAX)
+    return -1;
+  for (int i = 0; i < kTempSlots; ++i)
+    if (!tempUsed[i]) {
+      std::memcpy(tempNames[i], path.c_str(), path.size() + 1);
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      tempUsed[i] = 1;
+      return i;
+    }
+  return -1;
+}
+
+// Called once the name is gone (renamed or removed): a handler in between removes nothing.
+void forgetTemporary(int &slot) {
+  if (slot >= 0)
+    tempUsed[slot] = 0;
+  slot = -1;
+}
+
+extern "C" void removeTemporariesAndEnd(int signal) {
+  for (int i = 0; i < kTempSlots; ++i)
+    if (tempUsed[i])
+      ::unlink(tempNames[i]);
+  ::_exit(128 + signal);
+}
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The ending signals wait while this lives: the steps from naming a set of files to their
+// last rename are not cut in two by them, and a signal that came meanwhile ends the process
+// right after, with every file in place.
+class EndingSignalsHeld {
+public:
+  EndingSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kEndingSignals)
+      sigaddset(&set, s);
+    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld &) = delete;
+  EndingSignalsHeld &operator=(const EndingSignalsHeld &) = delete;
+
+private:
+  sigset_t old_;
+};
+
 // Temporary files of a target are ".NAME.XXXXXX" in its folder; their writer holds a lock
 // on them while it lives, so one that can be locked was left by a save that was killed.
 // NAME is cut where the whole would be longer than the folder's names or paths may be.
@@ -347,6 +405,7 @@ struct Pending {
   bool renamed = false;
   bool keepOld = false; // the replaced file is to be kept as its backup
   std::string kept;     // where it is kept once it is
+  int slot = -1;        // the temporary's name among those the signal handler removes
 };
 
 bool writeAll(int fd, ByteView data) {
@@ -424,11 +483,15 @@ bool nameTemporary(Pending &p) {
     const auto name = freshTempName(fs::path(p.target));
     if (!name)
       return false;
+    p.slot = rememberTemporary(*name);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name->c_str(), AT_SYMLINK_FOLLOW) == 0 ||
         ::linkat(p.fd, "", AT_FDCWD, name->c_str(), AT_EMPTY_PATH) == 0) {
       p.temp = *name;
       return true;
     }
+    const int err = errno;
+    forgetTemporary(p.slot);
+    errno = err;
     if (errno != EEXIST)
       return false;
   }
@@ -436,22 +499,30 @@ bool nameTemporary(Pending &p) {
 }
 
 // Writes the data to an unnamed temporary file where the file system has them (it vanishes
-// with a killed process), else to a named one; either ends up with a hidden name.
-std::string writeTemporary(Pending &p, ByteView data) {
+// with a process that is stopped, however it is), else to a named one the signal handler
+// knows. An unnamed one gets its hidden name only when the renames begin (nameTemporary).
+std::string writeTemporary(Pending &p, ByteView data, bool mayBeUnnamed = true) {
   const fs::path target(p.target);
   const fs::path dir = folderOf(target);
-  {
+  if (mayBeUnnamed) {
     const FolderLock lock(p.target);
     removeStaleTemporaries(target);
   }
   for (bool unnamed : {true, false}) {
     if (unnamed) {
+      if (!mayBeUnnamed || !unnamedTemporariesAllowed())
+        continue;
       p.fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
       if (p.fd < 0)
         continue;
     } else {
       std::string tmpl = (dir / (tempPrefixFor(target) + "XXXXXX")).string();
-      p.fd = ::mkstemp(tmpl.data());
+      {
+        const EndingSignalsHeld held; // named and known to the handler as one step
+        p.fd = ::mkstemp(tmpl.data());
+        if (p.fd >= 0)
+          p.slot = rememberTemporary(tmpl);
+      }
       if (p.fd < 0) {
         const int err = errno;
         return "не удалось создать временный файл в " + dir.string() + ": " + reasonOf(err);
@@ -480,10 +551,7 @@ std::string writeTemporary(Pending &p, ByteView data) {
         // Not allowed: the new file belongs to whoever writes it.
       }
     }
-    if (!p.temp.empty() || nameTemporary(p))
-      return {};
-    ::close(p.fd); // an unnamed file that cannot be named: written again under a name
-    p.fd = -1;
+    return {};
   }
   return "не удалось создать временный файл в " + dir.string();
 }
@@ -494,6 +562,17 @@ std::string flushTemporary(const Pending &p) {
     return {};
   const int err = errno;
   return "ошибка записи " + p.shown + ": " + reasonOf(err);
+}
+
+// An unnamed temporary gets its hidden name; where the file system will not give it one, the
+// data are written again to a named temporary.
+std::string nameOrRewrite(Pending &p, ByteView data) {
+  if (!p.temp.empty() || nameTemporary(p))
+    return {};
+  ::close(p.fd);
+  p.fd = -1;
+  std::string error = writeTemporary(p, data, false);
+  return error.empty() ? flushTemporary(p) : error;
 }
 
 // A second name for the file about to be replaced, so that it can be put back.
@@ -587,6 +666,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
         ::close(p.fd);
       if (!p.temp.empty() && !p.renamed)
         ::unlink(p.temp.c_str());
+      forgetTemporary(p.slot);
     }
   };
   for (std::size_t i = 0; i < files.size(); ++i)
@@ -594,6 +674,8 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
       result.error = error;
       discard();
       return result;
+    } else {
+      runAfterWriteHook(i);
     }
   for (const Pending &p : pending)
     if (std::string error = flushTemporary(p); !error.empty()) {
@@ -601,7 +683,16 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
       discard();
       return result;
     }
+  // From the first name to the last rename the ending signals wait: a stop comes before the
+  // set is named (nothing to remove but what the handler knows) or after it is in place.
+  const EndingSignalsHeld held;
   const FolderLock lock(pending.front().target);
+  for (std::size_t i = 0; i < pending.size(); ++i)
+    if (std::string error = nameOrRewrite(pending[i], files[i].data); !error.empty()) {
+      result.error = error;
+      discard();
+      return result;
+    }
   for (std::size_t i = 0; i < pending.size(); ++i) {
     Pending &p = pending[i];
     std::string error;
@@ -628,6 +719,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
       return result;
     }
     p.renamed = true;
+    forgetTemporary(p.slot);
   }
   std::vector<std::string> synced;
   for (auto &p : pending) {
@@ -655,6 +747,20 @@ bool sameFile(const std::string &a, const std::string &b) {
   struct stat sb {};
   return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void removeTemporariesOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = removeTemporariesAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (int s : kEndingSignals)
+    sigaddset(&action.sa_mask, s);
+  for (int s : kEndingSignals) {
+    struct sigaction old {};
+    // A signal the process was started to ignore (nohup) stays ignored.
+    if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+      ::sigaction(s, &action, nullptr);
+  }
 }
 
 bool removeFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }

@@ -475,6 +475,8 @@ Handle openForIdentity(const std::string &path) {
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
+void removeTemporariesOnSignals() {}
+
 bool sameFile(const std::string &a, const std::string &b) {
   if (a.empty() || b.empty())
     return false;

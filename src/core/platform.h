@@ -36,5 +36,9 @@ extern const std::int64_t kStampNsPerTick;
 
 // Runs the test hook set by setBeforeRenameHookForTesting, if any.
 void runBeforeRenameHook(std::size_t index);
+// Runs the test hook set by setAfterWriteHookForTesting, if any.
+void runAfterWriteHook(std::size_t index);
+// Whether temporaries may be unnamed files (false only in tests).
+[[nodiscard]] bool unnamedTemporariesAllowed();
 
 } // namespace tirvol

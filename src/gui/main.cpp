@@ -100,6 +100,7 @@ int main(int argc, char *argv[]) {
   if (const auto answered = answerWithoutDisplay(argc, argv))
     return *answered;
   QApplication app(argc, argv);
+  tirvol::removeTemporariesOnSignals(); // a stopped save leaves no temporary
   QApplication::setApplicationName(QStringLiteral("TirvolX100"));
   QApplication::setOrganizationName(QStringLiteral("tirvol"));
   tirvol::installRussian(app);

@@ -287,6 +287,68 @@ TEST(WriteFilesAtomic, AnotherUsersFileInAStickyFolderIsRefusedLeavingNothing) {
   EXPECT_TRUE(f.hidden().empty());
 }
 
+// SIGTERM, SIGINT or SIGHUP that come while a pair is renamed into place wait for the last
+// rename, then end the process with 128 + N: the pair is whole and new, no temporary left.
+TEST(WriteFilesAtomic, AnEndingSignalDuringTheRenamesEndsTheProcessWithThePairInPlace) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Folder f;
+    writeFile(f.path("p.dif"), std::string_view("old patch"));
+    writeFile(f.path("p_cancel.dif"), std::string_view("old undo"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      removeTemporariesOnSignals();
+      static int g_signal = signal;
+      setBeforeRenameHookForTesting([](std::size_t index) {
+        if (index == 0)
+          ::raise(g_signal);
+      });
+      const Bytes patch = text("new patch"), undo = text("new undo");
+      (void)writeFilesAtomic({{f.path("p.dif"), patch}, {f.path("p_cancel.dif"), undo}});
+      ::_exit(0); // not reached: the signal ends the process once the renames are done
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(readFile(f.path("p.dif")), text("new patch"));
+    EXPECT_EQ(readFile(f.path("p_cancel.dif")), text("new undo"));
+    EXPECT_TRUE(f.hidden().empty());
+  }
+}
+
+// A write ended by a signal while its temporaries hold its data, before any rename: the
+// target stays as it was and no temporary is left, whether the temporaries are unnamed files
+// (they vanish with the process) or named ones (the handler removes them).
+TEST(WriteFilesAtomic, AnEndingSignalBeforeTheRenamesLeavesTheOldFilesAndNoTemporary) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+    Folder f;
+    writeFile(f.path("p.dif"), std::string_view("old patch"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      removeTemporariesOnSignals();
+      setUnnamedTemporariesForTesting(unnamed);
+      setAfterWriteHookForTesting([](std::size_t index) {
+        if (index == 1) // both temporaries are written
+          ::raise(SIGTERM);
+      });
+      const Bytes data(1 << 20, 0x5A);
+      (void)writeFilesAtomic({{f.path("p.dif"), data}, {f.path("p_cancel.dif"), data}});
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_EQ(readFile(f.path("p.dif")), text("old patch"));
+    EXPECT_FALSE(fs::exists(f.path("p_cancel.dif")));
+    EXPECT_TRUE(f.hidden().empty());
+  }
+}
+
 #else
 
 // Windows has no permission bits, no symbolic links a user makes without rights, no flock and
