@@ -35,7 +35,8 @@ void explanationJson(const Explanation &e, json &doc) {
                      {"number", t.number >= 0 ? json(t.number) : json(nullptr)},
                      {"slot", t.slot},
                      {"text", u8(t.text)},
-                     {"oldText", t.oldText ? json(u8(*t.oldText)) : json(nullptr)}});
+                     {"oldText", t.oldText ? json(u8(*t.oldText)) : json(nullptr)},
+                     {"changed", t.changed}});
   json menus = json::array();
   for (const auto &m : e.menus) {
     json items = json::array();

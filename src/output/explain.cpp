@@ -232,6 +232,15 @@ Explanation explainPatched(const Firmware &fw, const Model &model, ByteView patc
     }
     r.cover(slot, std::int64_t{slot} + 4);
   }
+  std::set<std::int64_t> menuTexts;
+  for (const auto &m : out.menus) {
+    if (m.titleNumber)
+      menuTexts.insert(*m.titleNumber);
+    for (const auto &item : m.items)
+      menuTexts.insert(item.textNumber);
+  }
+  for (auto &t : out.texts)
+    t.changed = t.number >= 0 && !menuTexts.contains(t.number);
 
   // Key slots changed without a block: a key pointed straight at a menu or command.
   for (const Node *k : model.lmenu.roots()) {
@@ -367,20 +376,9 @@ std::string explanationText(const Explanation &e) {
   std::ostringstream out;
   for (const auto &t : e.tables)
     out << t.note << "  [блок " << hex(t.block) << "]\n";
-  // A text block no menu of the patch shows gives a text of the language new words.
-  std::set<std::int64_t> menuTexts;
-  for (const auto &m : e.menus) {
-    if (m.titleNumber)
-      menuTexts.insert(*m.titleNumber);
-    for (const auto &item : m.items)
-      menuTexts.insert(item.textNumber);
-  }
-  const auto changed = [&](const ExplainedText &t) {
-    return t.number >= 0 && !menuTexts.contains(t.number);
-  };
   bool headed = false;
   for (const auto &t : e.texts) {
-    if (!changed(t))
+    if (!t.changed)
       continue;
     if (!headed)
       out << "Тексты с новыми словами:\n";
@@ -389,7 +387,7 @@ std::string explanationText(const Explanation &e) {
         << " → " << quoted(withoutEndSpace(t.text)) << "  [блок " << hex(t.block) << "]\n";
   }
   for (const auto &t : e.texts) {
-    if (changed(t))
+    if (t.changed)
       continue;
     out << "Текст ";
     if (t.number >= 0)

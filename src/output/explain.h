@@ -21,6 +21,8 @@ struct ExplainedText {
   std::uint32_t slot = 0;
   std::string text; // Windows-1251, as the phone will show it
   std::optional<std::string> oldText;
+  // No menu of the patch shows the text: it gives a text of the language new words.
+  bool changed = false;
 };
 
 struct ExplainedItem {

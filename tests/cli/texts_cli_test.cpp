@@ -2,6 +2,8 @@
 // `texts --find`, and named by explain and diff.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "CliRun.h"
@@ -170,6 +172,16 @@ TEST(CliTexts, ExplainAndDiffNameEachChangedText) {
   EXPECT_NE(explained.out.find("  текст № 2: «Нет» → «Неа»  [блок 0x"), std::string::npos);
   // The menus' texts are told as before, on their free numbers.
   EXPECT_NE(explained.out.find("Текст 301: "), std::string::npos);
+  const CliRun json =
+      runTirvol("explain " + s.image() + " " + s.path("p.dif") + s.mapDir() + " --json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  std::map<std::int64_t, bool> changed;
+  const auto doc = nlohmann::json::parse(json.out);
+  for (const auto &t : doc["texts"])
+    changed[t["number"].get<std::int64_t>()] = t["changed"].get<bool>();
+  EXPECT_TRUE(changed.at(1));
+  EXPECT_TRUE(changed.at(2));
+  EXPECT_FALSE(changed.at(301));
 
   ASSERT_EQ(
       runTirvol("apply " + s.image() + " " + s.path("p.dif") + " -o " + s.path("a.bin")).status, 0);
