@@ -14,6 +14,7 @@
 #include "WindowFixture.h"
 #include "core/bytes.h"
 #include "core/files.h"
+#include "menus/Tree.h"
 #include "output/difread.h"
 #include "output/patch_apply.h"
 #include "sample/sample.h"
@@ -27,6 +28,7 @@ class MoveQuestion : public QObject {
 private slots:
   void noKeepsTheRefusalAndWritesNothing();
   void yesMovesTheTableAndKeepsEveryOldByte();
+  void theSavedImageReopenedIsSavedAgain();
 };
 
 namespace {
@@ -58,6 +60,16 @@ std::pair<QString, QString> saveAnswering(SampleWindow &w, const QString &answer
   });
   QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
   return asked;
+}
+
+// Answers the save dialog with path (whole: the dialog starts in the last folder of its kind).
+std::function<void(QWidget *)> typeFileName(const std::string &path) {
+  return [path](QWidget *modal) {
+    auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(QString::fromStdString(path));
+    QTest::keyClick(edit, Qt::Key_Return);
+  };
 }
 
 } // namespace
@@ -92,14 +104,9 @@ void MoveQuestion::yesMovesTheTableAndKeepsEveryOldByte() {
   QVERIFY(w.ready());
   const std::string image = openPacked(w);
   QVERIFY(!image.empty());
-  const auto asked = saveAnswering(w, QStringLiteral("Да"), [](QWidget *modal) {
-    auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setText(QStringLiteral("moved.dif"));
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
-  QCOMPARE(asked.first, QString("Перенос таблицы текстов"));
   const std::string patch = w.path("moved.dif");
+  const auto asked = saveAnswering(w, QStringLiteral("Да"), typeFileName(patch));
+  QCOMPARE(asked.first, QString("Перенос таблицы текстов"));
   QCOMPARE(w.window->editor().lastSave().written,
            (std::vector<std::string>{patch, w.path("moved_cancel.dif")}));
 
@@ -119,6 +126,43 @@ void MoveQuestion::yesMovesTheTableAndKeepsEveryOldByte() {
                      patched.begin() + 0x23000));
   QVERIFY(std::equal(original->begin() + 0x23E10, original->begin() + 0x23E10 + 1200,
                      patched.begin() + 0x100010)); // the copy starts with the old pointers
+}
+
+// The moved image opened in a new window: its keys read their menus through the copy, as the
+// first window had them, and a save asks again (the map's numbers reach past the copy) and
+// moves the copy on.
+void MoveQuestion::theSavedImageReopenedIsSavedAgain() {
+  SampleWindow first;
+  QVERIFY(first.ready());
+  const std::string image = openPacked(first);
+  QVERIFY(!image.empty());
+  const std::string moved = first.path("moved.bin");
+  (void)saveAnswering(first, QStringLiteral("Да"), typeFileName(moved));
+  QCOMPARE(first.window->editor().lastSave().written, (std::vector<std::string>{moved}));
+
+  SampleWindow second;
+  QVERIFY(second.ready());
+  const std::string reopened = second.path("moved.bin");
+  std::filesystem::copy_file(moved, reopened);
+  second.openAndConfirm(reopened);
+  second.window->host().setAnswers(nullptr);
+  const auto texts = [](SampleWindow &w) {
+    std::vector<std::string> out;
+    for (const Node *k : w.window->editor().model.lmenu.roots())
+      for (const Node *c : k->children) {
+        std::string t = c->text;
+        while (!t.empty() && t.back() == ' ')
+          t.pop_back();
+        out.push_back(t);
+      }
+    return out;
+  };
+  QCOMPARE(texts(second), texts(first));
+  const std::string target = second.path("again.dif");
+  const auto asked = saveAnswering(second, QStringLiteral("Да"), typeFileName(target));
+  QVERIFY2(asked.second.contains("по адресу 0x100010"), qPrintable(asked.second));
+  QCOMPARE(second.window->editor().lastSave().written,
+           (std::vector<std::string>{target, second.path("again_cancel.dif")}));
 }
 
 QTEST_MAIN(MoveQuestion)
