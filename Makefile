@@ -1,5 +1,6 @@
 # make run  — installs what is missing, builds Release, writes the sample image, opens it.
-# make test — installs what is missing, builds Debug with ASan+UBSan, runs every test.
+# make test — installs what is missing, builds Debug with ASan+UBSan, runs every test, the lint
+#             and the fuzzers.
 # make windows — tirvol.exe and tirvolx100.exe for Windows, the zip and the installer;
 # make test-windows — their tests under wine.
 
@@ -34,6 +35,7 @@ run: build-release
 
 test: build-debug
 	ctest --test-dir $(DEBUG) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory lint
 	@bash scripts/install-deps.sh --fuzz
 	bash fuzz/run 30
 
@@ -45,9 +47,11 @@ fuzz:
 package: build-release
 	cmake --build $(RELEASE) --target package
 
-# clang-tidy with the checks in .clang-tidy over the program's sources (about a minute).
+# Every C++ file laid out as .clang-format says, and clang-tidy with the checks in .clang-tidy
+# over the program's sources (about a minute); a finding fails.
 lint: build-debug
 	@bash scripts/install-deps.sh --lint
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 	run-clang-tidy -p $(DEBUG) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
 	  '^$(CURDIR)/src/'
 

@@ -26,7 +26,8 @@ const std::vector<std::uint8_t> &image() {
   return bin;
 }
 
-const std::vector<std::uint8_t> kAbsent = {0xC8, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x81, 0x82, 0, 0, 0, 0, 0};
+const std::vector<std::uint8_t> kAbsent = {0xC8, 0,    0,    0, 0, 0, 0, 0,
+                                           0x80, 0x81, 0x82, 0, 0, 0, 0, 0};
 
 void BM_findBytes_absent(benchmark::State &state) {
   const auto &bin = image();

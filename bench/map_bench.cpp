@@ -97,13 +97,13 @@ void BM_FullLoadWithRefill(benchmark::State &state) {
   for (auto _ : state) {
     Model model;
     model.mapPath = mapPath;
-    const auto report = loadMapBin(fw, model, host, MapPass::FullLoad);
+    const auto report = loadMapBin(fw, model, MapPass::FullLoad);
     benchmark::DoNotOptimize(report.fileRead);
     benchmark::DoNotOptimize(model.lmenu.size());
   }
   Model check;
   check.mapPath = mapPath;
-  loadMapBin(fw, check, host, MapPass::FullLoad);
+  loadMapBin(fw, check, MapPass::FullLoad);
   state.counters["keyTreeNodes"] = static_cast<double>(check.lmenu.size());
   std::filesystem::remove_all(dir);
 }
@@ -132,7 +132,7 @@ void BM_FullLoad(benchmark::State &state) {
     auto model = std::make_unique<Model>();
     model->mapPath = mapPath;
     state.ResumeTiming();
-    const auto report = loadMapBin(fw, *model, host, MapPass::FullLoad);
+    const auto report = loadMapBin(fw, *model, MapPass::FullLoad);
     benchmark::DoNotOptimize(report.fileRead);
     state.PauseTiming();
     nodes = model->tMenu.size() + model->lmenu.size();

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   fuzz::FuzzHost host;
   findMenus(fw, model, [](float) {});
   if (findKeyTables(fw, model))
-    loadMapBin(fw, model, host, MapPass::Refill);
+    loadMapBin(fw, model, MapPass::Refill);
   const std::string text = mapText(fw, model);
   (void)checkMap(text, static_cast<std::int32_t>(fw.texts.size()));
   return 0;

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   editor.startUp(sample.imagePath);
   editor.confirmLanguage();
   (void)cli::runEditText(editor, std::string_view(reinterpret_cast<const char *>(data), size));
-  (void)SetUpdate(editor.fw, editor.model, &host);
+  (void)SetUpdate(editor.fw, editor.model, [&host] { host.yieldEvents(); });
 
   const Bytes &original = sample.image;
   const ByteView edited(editor.fw.bin.data(), editor.fw.bin.size());

@@ -149,7 +149,7 @@ int main(int argc, char **argv) {
 
   // A patch saved from those edits, and its undo patch; an empty patch.
   (void)cli::runEditText(editor, script);
-  (void)SetUpdate(editor.fw, editor.model, &host);
+  (void)SetUpdate(editor.fw, editor.model, [&host] { host.yieldEvents(); });
   const DiffResult diff = diffImages(img, editor.fw.bin);
   seed("dif", "patch", buildDif(diff.patch));
   seed("dif", "undo", buildDif(diff.undo));

@@ -20,7 +20,7 @@ packages=(
 for extra in "$@"; do
   case "$extra" in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
-    --lint) packages+=(clang-tidy) ;;
+    --lint) packages+=(clang-tidy clang-format) ;;
     --icons) packages+=(librsvg2-bin) ;; # packaging/icons/render.sh
     # The Windows build: the MinGW-w64 cross compiler (posix threads), GoogleTest's sources to
     # build with it, wine to run the tests, zip for the archive, makensis for the installer.

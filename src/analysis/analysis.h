@@ -3,10 +3,10 @@
 // resource map written from the trees.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/Firmware.h"
-#include "core/Host.h"
 #include "core/Outcome.h"
 #include "menus/Model.h"
 
@@ -28,8 +28,8 @@ void scan(const Firmware &fw, Model &model, Node &n, std::int64_t offset);
 // The map text (Windows-1251, CR LF) of the current trees and variables.
 [[nodiscard]] std::string mapText(const Firmware &fw, const Model &model);
 // What writing the map did: the file written ("" when nothing was), and where the map it
-// replaced went ("" when there was none).
-struct MapWritten {
+// replaced went ("" when there was none); Failed with the message when it was not written.
+struct MapWritten : Outcome {
   std::string path;
   std::string backup;
 };
@@ -37,12 +37,15 @@ struct MapWritten {
 // The name the replaced map is kept under: one level, the previous backup is replaced.
 [[nodiscard]] std::string mapBackupPath(const std::string &path);
 
-// Chooses the file (version name in the program directory, or asks), asks before
-// overwriting, keeps the map it replaces as mapBackupPath, writes. targetOverride, when not
-// empty, is the path to write instead.
-MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride = {});
-// The same for a map text made elsewhere (a map carried from another version).
-MapWritten writeMapText(Firmware &fw, Model &model, Host &host, const std::string &text,
-                        const std::string &targetOverride = {});
+// Where the image's map is written: the map in use when it was chosen by hand, else the
+// version's map in the program's folder (or the user's, when that one is not writable).
+// Nothing for an image without a version: the user names the file (adoptChosenMap).
+[[nodiscard]] std::optional<std::string> mapTarget(const Firmware &fw, const Model &model);
+// The file the user named becomes the map in use: later writes go to it again instead of
+// making a map name out of a whole path.
+void adoptChosenMap(Firmware &fw, Model &model, const std::string &chosen);
+// Writes text to path, replacing the file there (the caller asked) after keeping it as
+// mapBackupPath, so that at every moment one of the two holds the old map.
+[[nodiscard]] MapWritten writeMapFile(const std::string &path, const std::string &text);
 
 } // namespace tirvol

@@ -62,7 +62,7 @@ public:
     full_.tMenu.addRoot("m", "m");
     full_.tMenu.addRoot("p", "p");
     SkipList skipped;
-    readMapContent(content, MapPass::Check, fw, full_, nullptr, skipped);
+    readMapContent(content, MapPass::Check, fw, full_, {}, skipped);
     out_ = skipped.finish();
     for (const auto &s : out_)
       readerSkipped_.insert(s.line);

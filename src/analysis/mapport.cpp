@@ -351,7 +351,7 @@ public:
     Firmware scratch;
     scratch.textCount = oldFw.textCount;
     SkipList skipped;
-    readMapContent(map, MapPass::Check, scratch, full, nullptr, skipped);
+    readMapContent(map, MapPass::Check, scratch, full, {}, skipped);
     marks_ = full.marks;
     for (const auto &s : skipped.finish())
       readerSkipped_.push_back(s.line);

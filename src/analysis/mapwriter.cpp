@@ -156,26 +156,9 @@ std::string mapText(const Firmware &fw, const Model &model) {
   return out.take();
 }
 
-namespace {
-
-// Where the map goes: the caller's target, else the version's map in the program directory,
-// else a file the user picks. Empty when the user cancels.
-std::string chooseTarget(Firmware &fw, Model &model, Host &host,
-                         const std::string &targetOverride) {
-  if (!targetOverride.empty())
-    return targetOverride;
-  if (fw.binVersion.empty()) {
-    const std::string stem = fileStemOf(fw.binPath);
-    std::string chosen =
-        host.fileDialog(FilePurpose::WriteMap, stem.empty() ? std::string() : stem + ".mnu");
-    if (chosen.empty())
-      return {};
-    // The chosen file becomes the map in use: later presses write it again instead of
-    // making a map name out of a whole path.
-    fw.binVersion = utf8ToCp1251(chosen);
-    model.mapPath = chosen;
-    return chosen;
-  }
+std::optional<std::string> mapTarget(const Firmware &fw, const Model &model) {
+  if (fw.binVersion.empty())
+    return std::nullopt;
   const std::string version = cp1251ToUtf8(fw.binVersion);
   if (!model.mapPath.empty() && version == model.mapPath)
     return model.mapPath;
@@ -185,31 +168,24 @@ std::string chooseTarget(Firmware &fw, Model &model, Host &host,
   return joinPath(mapWriteFolder(model.mapFolders, model.programDir, name), name);
 }
 
-} // namespace
+void adoptChosenMap(Firmware &fw, Model &model, const std::string &chosen) {
+  fw.binVersion = utf8ToCp1251(chosen);
+  model.mapPath = chosen;
+}
 
 std::string mapBackupPath(const std::string &path) { return backupPathOf(path); }
 
-MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride) {
-  return writeMapText(fw, model, host, mapText(fw, model), targetOverride);
-}
-
-MapWritten writeMapText(Firmware &fw, Model &model, Host &host, const std::string &text,
-                        const std::string &targetOverride) {
-  const std::string path = chooseTarget(fw, model, host, targetOverride);
-  if (path.empty())
-    return {};
-  const bool replacing = fileExists(path);
-  if (replacing && !host.ask("Файл существует. Переписать?", "Запись файла"))
-    return {};
+MapWritten writeMapFile(const std::string &path, const std::string &text) {
+  MapWritten written;
   // The map being replaced is often edited by hand: it is kept as its backup, by a rename
   // once the new map is wholly written, so that at every moment one of the two holds it.
-  const WriteResult result = writeFilesAtomic({{path, asBytes(text), replacing}});
+  const WriteResult result = writeFilesAtomic({{path, asBytes(text), fileExists(path)}});
   if (!result.ok) {
-    host.message("Файл ресурсов не записан: " + path + "\n" + result.error, "Запись файла",
-                 Icon::Warning);
-    return {};
+    written.status = Status::Failed;
+    written.where = path;
+    written.text = "Файл ресурсов не записан: " + path + "\n" + result.error;
+    return written;
   }
-  MapWritten written;
   if (!result.kept.empty())
     written.backup = result.kept.front();
   written.path = path;

@@ -262,6 +262,8 @@ public:
   [[nodiscard]] const std::vector<SkippedLine> &mapFindings() const { return mapFindings_; }
 
 private:
+  // The map load's choices, asked of the user through the host's dialogs.
+  MapChoices mapChoices();
   void runAnalysis();
   // Says why an edit did nothing: the status bar's notice, and Host::notice.
   void refuse(const Verdict &verdict);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/analysis.h"
+#include "app/asking.h"
 #include "text/cp1251.h"
 
 namespace tirvol {
@@ -31,7 +32,7 @@ void Editor::runAnalysis() {
   // The key nodes and items the analysis adds to the key tree are one undoable change.
   recordEdit([&] {
     if (const Outcome keys = findKeyTables(fw, model); keys)
-      loadMapBin(fw, model, host_, MapPass::Refill);
+      loadMapBin(fw, model, MapPass::Refill);
     else
       host_.message(keys.text, "", Icon::None);
   });

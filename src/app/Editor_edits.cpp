@@ -31,8 +31,12 @@ void Editor::recordEdit(const std::function<void()> &edit, Node *target,
 }
 
 void Editor::refuse(const Verdict &verdict) {
-  if (verdict.allowed() || verdict.shown)
+  if (verdict.allowed())
     return;
+  if (verdict.inBox) {
+    host_.message(verdict.why, "", Icon::None);
+    return;
+  }
   form.notice = verdict.why;
   ++form.noticeCount;
   host_.notice(verdict.why);
@@ -109,7 +113,7 @@ void Editor::deleteItem(Node *item) {
   // The delete checks canDelete itself: the last item of a menu is refused with its box.
   Verdict verdict = canDelete(item);
   if (item != nullptr && model.lmenu.find(item->key) == item)
-    recordEdit([&] { verdict = tirvol::deleteItem(model, host_, *item); }, item);
+    recordEdit([&] { verdict = tirvol::deleteItem(model, *item); }, item);
   refuse(verdict);
 }
 

@@ -31,6 +31,15 @@ int positionOfKey(const std::string &key) {
 }
 } // namespace
 
+MapChoices Editor::mapChoices() {
+  return {[this](const std::string &lookedFor) {
+            // The resource tree's roots are on the screen behind the dialog.
+            host_.redraw();
+            return host_.fileDialog(FilePurpose::FindMap, lookedFor);
+          },
+          [this] { return host_.fileDialog(FilePurpose::InsertFile, ""); }};
+}
+
 bool Editor::openFirmware(const std::optional<std::string> &path) {
   if (imageOpen())
     return false; // one image per run
@@ -67,7 +76,9 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   fw.binVersion = findVersion(fw);
   if (!fw.binVersion.empty()) {
     form.caption += " (" + cp1251ToUtf8(fw.binVersion) + ")";
-    loadMapBin(fw, model, host_, MapPass::Insertion);
+    const MapLoadReport inserted = loadMapBin(fw, model, MapPass::Insertion, mapChoices());
+    for (const std::string &why : inserted.notInserted)
+      host_.message(why, "", Icon::Warning);
   } else {
     show(host_, "Тип прошивки не удалось определить");
   }
@@ -139,7 +150,9 @@ void Editor::confirmLanguage() {
   form.tMenuVisible = true;
   form.lmenuVisible = true;
   form.label = "Ресурсы прошивки";
-  const MapLoadReport loaded = loadMapBin(fw, model, host_, MapPass::FullLoad);
+  const MapLoadReport loaded = loadMapBin(fw, model, MapPass::FullLoad, mapChoices());
+  const bool portAsked =
+      loaded.missing && host_.offer("Файл ресурсов не найден.", "", kPortMapAction);
   mapSkipped_ = loaded.skipped;
   mapRead_ = loaded.fileRead;
   if (mapRead_)
@@ -149,7 +162,7 @@ void Editor::confirmLanguage() {
   noteSkippedMapLines();
   if (!fileExists(model.mapPath)) {
     noteNoMap();
-    if (loaded.portAsked)
+    if (portAsked)
       portMapFromOtherVersion();
   }
 }

@@ -24,6 +24,25 @@ void Editor::save(const std::optional<std::string> &path) {
     return;
   saving_ = true;
   form.saveEnabled = false;
+  // A save abandoned by what it throws (memory ran out) leaves the image as opened and the
+  // button enabled, as one that ended does: the edits can still be saved.
+  struct Abandoned {
+    Editor &editor;
+    bool encoded = false; // the image holds the encoder's bytes
+    bool ended = false;
+    explicit Abandoned(Editor &e) : editor(e) {}
+    Abandoned(const Abandoned &) = delete;
+    Abandoned &operator=(const Abandoned &) = delete;
+    ~Abandoned() {
+      if (ended)
+        return;
+      if (encoded)
+        restoreImage(editor.fw, editor.lastEncode_);
+      editor.lastEncode_.journal = {};
+      editor.form.saveEnabled = true;
+      editor.saving_ = false;
+    }
+  } abandoned(*this);
   host_.redraw();
   lastSave_ = SaveOutcome{};
   lastEncode_ = EncodeReport{};
@@ -39,13 +58,15 @@ void Editor::save(const std::optional<std::string> &path) {
                   "", Icon::Critical);
   } else if (imageOpen()) {
     lastDropped_ = droppedEdits();
-    lastEncode_ = SetUpdate(fw, model, &host_);
+    const YieldFn yield = [this] { host_.yieldEvents(); };
+    lastEncode_ = SetUpdate(fw, model, yield);
+    abandoned.encoded = true;
     // The numbers the save needs lie past the language's own table: moving the table is the
     // user's choice (Нет keeps the refusal).
     if (lastEncode_.refusal && lastEncode_.tableMove && lastEncode_.tableMove->to >= 0 &&
         host_.ask(moveTableQuestion(fw, *lastEncode_.tableMove), kMoveTableCaption)) {
       restoreImage(fw, lastEncode_);
-      lastEncode_ = SetUpdate(fw, model, &host_, true);
+      lastEncode_ = SetUpdate(fw, model, yield, true);
     }
     for (const std::string &warning : lastEncode_.warnings)
       host_.message(warning, "", Icon::Warning);
@@ -67,6 +88,7 @@ void Editor::save(const std::optional<std::string> &path) {
       continueOnSavedImage();
     else
       restoreImage(fw, lastEncode_);
+    abandoned.encoded = false;
     lastEncode_.journal = {};
     form.status[0] = "Комментарий";
   }
@@ -74,6 +96,7 @@ void Editor::save(const std::optional<std::string> &path) {
   noteDropped();
   form.saveEnabled = true;
   saving_ = false;
+  abandoned.ended = true;
   host_.redraw();
 }
 

@@ -57,4 +57,32 @@ SaveOutcome saveAsking(Firmware &fw, Host &host, const std::optional<std::string
   return outcome;
 }
 
+MapWritten writeMapText(Firmware &fw, Model &model, Host &host, const std::string &text,
+                        const std::string &targetOverride) {
+  MapWritten cancelled;
+  cancelled.status = Status::Cancelled;
+  std::string path = targetOverride;
+  if (path.empty()) {
+    if (auto target = mapTarget(fw, model)) {
+      path = std::move(*target);
+    } else {
+      const std::string stem = fileStemOf(fw.binPath);
+      path = host.fileDialog(FilePurpose::WriteMap, stem.empty() ? "" : stem + ".mnu");
+      if (path.empty())
+        return cancelled;
+      adoptChosenMap(fw, model, path);
+    }
+  }
+  if (!overwriteAllowed(host, {path}))
+    return cancelled;
+  MapWritten written = writeMapFile(path, text);
+  if (written.status == Status::Failed)
+    host.message(written.text, kWriteCaption, Icon::Warning);
+  return written;
+}
+
+MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride) {
+  return writeMapText(fw, model, host, mapText(fw, model), targetOverride);
+}
+
 } // namespace tirvol

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "core/Host.h"
 #include "core/Outcome.h"
 #include "output/patch.h"
@@ -23,5 +24,13 @@ namespace tirvol {
 // (information), the files written through a link (information, one each).
 SaveOutcome saveAsking(Firmware &fw, Host &host, const std::optional<std::string> &target,
                        const std::string &mapPath, const std::vector<ByteRange> *mayDiffer);
+
+// "Сохранить mnu" as the user goes through it: the file (targetOverride when not empty, else
+// mapTarget, else the save dialog, whose answer becomes the map in use), the question when it
+// exists, the write (the old map kept as mapBackupPath), and its message when it failed.
+MapWritten writeMapText(Firmware &fw, Model &model, Host &host, const std::string &text,
+                        const std::string &targetOverride = {});
+// The same for the map of the current trees (mapText).
+MapWritten writeMap(Firmware &fw, Model &model, Host &host, const std::string &targetOverride = {});
 
 } // namespace tirvol

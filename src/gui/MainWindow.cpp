@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "Application.h"
 #include "ElidedLabel.h"
 #include "FormSurface.h"
 #include "FramedDelegate.h"
@@ -61,6 +62,10 @@ MainWindow::MainWindow(std::string programDir, Host *answers, QWidget *parent)
   // The image opens as tirvol opens it: mapped from its file, copy-on-write, guarded.
   editor_.mapImageFilesGuarded();
   setObjectName(QStringLiteral("MainWindow"));
+  // A job abandoned at the application's edge (memory ran out in it) is shown as it left the
+  // editor: the buttons enabled again, the image as it was.
+  if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
+    connect(app, &Application::abandoned, this, &MainWindow::refresh, Qt::QueuedConnection);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);

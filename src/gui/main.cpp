@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "Application.h"
 #include "MainWindow.h"
 #include "MapFolders.h"
 #include "Russian.h"
@@ -99,7 +100,7 @@ int usage(const std::string &what) {
 int main(int argc, char *argv[]) {
   if (const auto answered = answerWithoutDisplay(argc, argv))
     return *answered;
-  QApplication app(argc, argv);
+  tirvol::Application app(argc, argv);
   tirvol::removeTemporariesOnSignals(); // a stopped save leaves no temporary
   QApplication::setApplicationName(QStringLiteral("TirvolX100"));
   QApplication::setOrganizationName(QStringLiteral("tirvol"));

@@ -18,32 +18,29 @@ std::string offsetText(std::int64_t offset) {
 
 } // namespace
 
-bool addBinFile(Firmware &fw, Host &host, std::int64_t offset) {
-  const std::string path = host.fileDialog(FilePurpose::InsertFile, "");
+Outcome addBinFile(Firmware &fw, const std::string &path, std::int64_t offset) {
   if (path.empty() || !fileExists(path))
-    return false;
+    return Outcome::ended(Status::Cancelled, "", path);
   const auto size = fileSize(path);
   if (!size)
-    return false;
+    return Outcome::ended(Status::Cancelled, "", path);
   if (offset < 0 || static_cast<std::uint64_t>(offset) > kMaxImageSize ||
-      *size > kMaxImageSize - static_cast<std::uint64_t>(offset)) {
-    host.message("Файл " + path + " не вставлен: смещение " + offsetText(offset) +
-                     " выходит за пределы " + kMaxImageSizeText + ".",
-                 "", Icon::Warning);
-    return false;
-  }
+      *size > kMaxImageSize - static_cast<std::uint64_t>(offset))
+    return Outcome::ended(Status::Refused,
+                          "Файл " + path + " не вставлен: смещение " + offsetText(offset) +
+                              " выходит за пределы " + kMaxImageSizeText + ".",
+                          path);
   const auto data = readFileBytes(path, kMaxImageSize - static_cast<std::uint64_t>(offset));
-  if (!data) {
-    host.message("Файл " + path + " не вставлен: его не удалось прочитать.", "", Icon::Warning);
-    return false;
-  }
+  if (!data)
+    return Outcome::ended(Status::Failed,
+                          "Файл " + path + " не вставлен: его не удалось прочитать.", path);
   const auto end = static_cast<std::size_t>(offset) + data->size();
   if (fw.bin.size() < end)
     fw.bin.resize(end, 0);
   std::copy(data->begin(), data->end(), fw.bin.begin() + static_cast<std::ptrdiff_t>(offset));
   fw.addBinPos.push_back(static_cast<std::int32_t>(offset));
   fw.addBinPath.push_back(path);
-  return true;
+  return Outcome::done();
 }
 
 std::vector<InsertProblem> insertedFileProblems(const Firmware &fw) {

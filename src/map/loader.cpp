@@ -44,7 +44,7 @@ std::string mapFileNameFor(const std::string &binVersion) {
   return name + ".mnu";
 }
 
-std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host) {
+std::string deriveMapPath(const Firmware &fw, const Model &model, const MapChoices &choices) {
   // An image without a version: the map named after it, beside it, first.
   std::string besideImage = fw.binVersion.empty() ? mapPathFromImage(fw.binPath) : "";
   if (!besideImage.empty() && fileExists(besideImage))
@@ -56,32 +56,33 @@ std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host) {
          mapLookupOrder(model.mapFolders, model.programDir, folderOfImage(fw.binPath)))
       if (std::string candidate = joinPath(dir, name); fileExists(candidate))
         return candidate;
-  std::string chosen = host.fileDialog(FilePurpose::FindMap, name);
+  std::string chosen = choices.chooseMap ? choices.chooseMap(name) : std::string();
   if (!chosen.empty())
     return chosen;
   return name.empty() ? besideImage : joinPath(model.programDir, name);
 }
 
-MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, MapPass pass) {
+MapLoadReport loadMapBin(Firmware &fw, Model &model, MapPass pass, const MapChoices &choices) {
   MapLoadReport report;
   if (pass == MapPass::FullLoad || pass == MapPass::Insertion) {
-    const bool fullLoad = pass == MapPass::FullLoad;
-    if (fullLoad) {
+    if (pass == MapPass::FullLoad)
       addTMenuRoots(model);
-      host.redraw();
-    }
     if (model.mapPath.empty())
-      model.mapPath = deriveMapPath(fw, model, host);
+      model.mapPath = deriveMapPath(fw, model, choices);
     if (!fileExists(model.mapPath)) {
-      if (fullLoad)
-        report.portAsked = host.offer("Файл ресурсов не найден.", "", kPortMapAction);
+      report.missing = true;
     } else if (const auto bytes = readFileBytes(model.mapPath, kMaxMapSize)) {
       // A map that cannot be read counts as an empty one.
       report.fileRead = true;
       const std::string_view content(reinterpret_cast<const char *>(bytes->data()), bytes->size());
       SkipList skipped;
       const Tree::Batch keys(model.lmenu), resources(model.tMenu);
-      readMapContent(content, pass, fw, model, &host, skipped);
+      const InsertFn insert = [&](std::int32_t offset) {
+        const std::string file = choices.fileToInsert ? choices.fileToInsert() : std::string();
+        if (const Outcome inserted = addBinFile(fw, file, offset); !inserted.text.empty())
+          report.notInserted.push_back(inserted.text);
+      };
+      readMapContent(content, pass, fw, model, insert, skipped);
       report.skipped = skipped.finish();
     }
   }
@@ -97,7 +98,7 @@ MapLoadReport loadMapText(Firmware &fw, Model &model, std::string_view content) 
   const Tree::Batch keys(model.lmenu), resources(model.tMenu);
   addTMenuRoots(model);
   SkipList skipped;
-  readMapContent(content, MapPass::FullLoad, fw, model, nullptr, skipped);
+  readMapContent(content, MapPass::FullLoad, fw, model, {}, skipped);
   report.skipped = skipped.finish();
   refillKeyMenus(fw, model);
   return report;
@@ -109,7 +110,7 @@ std::vector<SkippedLine> checkMap(std::string_view content, std::int32_t textCou
   Model model;
   addTMenuRoots(model);
   SkipList skipped;
-  readMapContent(content, MapPass::Check, fw, model, nullptr, skipped);
+  readMapContent(content, MapPass::Check, fw, model, {}, skipped);
   return skipped.finish();
 }
 

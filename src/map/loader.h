@@ -2,6 +2,7 @@
 // Loading a resource map (*.mnu) into the model, and the map's file-insertion pass.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "core/Firmware.h"
-#include "core/Host.h"
+#include "core/Outcome.h"
 #include "core/limits.h"
 #include "menus/Model.h"
 
@@ -23,10 +24,19 @@ struct SkippedLine {
 };
 
 struct MapLoadReport {
-  bool fileRead = false;            // a map file was found and read
-  std::vector<SkippedLine> skipped; // lines skipped by this pass
-  // The full load found no map, and the user chose kPortMapAction in the message saying so.
-  bool portAsked = false;
+  bool fileRead = false;                // a map file was found and read
+  bool missing = false;                 // no map file is where the lookup ended
+  std::vector<SkippedLine> skipped;     // lines skipped by this pass
+  std::vector<std::string> notInserted; // the [addbin] files left out, each with why (UTF-8)
+};
+
+// What the load is told instead of asking the user. Either may be left out: then none.
+struct MapChoices {
+  // The map to read when none was found where maps are looked for: given the file name
+  // looked for, the path the user names ("" for none).
+  std::function<std::string(const std::string &lookedFor)> chooseMap;
+  // The file to insert for the next [addbin] entry ("" leaves the entry out).
+  std::function<std::string()> fileToInsert;
 };
 
 // What the message of a missing map offers: a map of another version carried to this one.
@@ -43,7 +53,7 @@ enum class MapPass {
 // Runs pass: FullLoad when a language is confirmed (roots of tMenu, the map's sections, the
 // refill), Insertion right after opening, Refill after the analysis made key nodes. The
 // first pass that reads a map derives model.mapPath.
-MapLoadReport loadMapBin(Firmware &fw, Model &model, Host &host, MapPass pass);
+MapLoadReport loadMapBin(Firmware &fw, Model &model, MapPass pass, const MapChoices &choices = {});
 
 // The full load of map content that is no file (a map carried from another version): the
 // roots of tMenu, the map's sections, the refill. The trees are expected empty.
@@ -51,8 +61,10 @@ MapLoadReport loadMapText(Firmware &fw, Model &model, std::string_view content);
 
 // The lookup of the map for this image: version name in the program directory, else the
 // image path up to its first "." plus "mnu", else that file name in the program directory,
-// else the open dialog. The result is the candidate even when no file exists there.
-[[nodiscard]] std::string deriveMapPath(const Firmware &fw, const Model &model, Host &host);
+// else the map the user names (choices.chooseMap). The result is the candidate even when no
+// file exists there.
+[[nodiscard]] std::string deriveMapPath(const Firmware &fw, const Model &model,
+                                        const MapChoices &choices = {});
 
 // The map's file name for a version text: the version (Windows-1251, shown as UTF-8) plus
 // ".mnu". The version comes from the image, so path separators in it are replaced and it can
@@ -71,9 +83,10 @@ struct MenuTexts {
 };
 [[nodiscard]] MenuTexts menuTextsOf(const Firmware &fw, const Model &model, const Node &key);
 
-// Asks for a file and inserts it at offset (growing the image with zeros as needed, never
-// beyond kMaxImageSize); records it in addBinPos/addBinPath. False when nothing was inserted.
-bool addBinFile(Firmware &fw, Host &host, std::int64_t offset);
+// Inserts the file at offset (growing the image with zeros as needed, never beyond
+// kMaxImageSize) and records it in addBinPos/addBinPath. Cancelled for no file or one that is
+// not there; Refused (an offset or length beyond the limit) and Failed (not read) say why.
+Outcome addBinFile(Firmware &fw, const std::string &path, std::int64_t offset);
 
 // What is wrong with the files inserted into the image, by their index in addBinPos (1..n):
 // a file inserted below the one before it or overlapping it (a whole-image save would split

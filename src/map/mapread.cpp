@@ -58,8 +58,8 @@ const char *parseAddBinEntry(std::string_view text, std::int32_t &offset) {
   return nullptr;
 }
 
-void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model &model, Host *host,
-                    SkipList &skipped) {
+void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model &model,
+                    const InsertFn &insert, SkipList &skipped) {
   const bool loading = pass != MapPass::Insertion;
   if (loading)
     reserveForEntries(content, model);
@@ -80,8 +80,8 @@ void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model 
       if (pass != MapPass::FullLoad) {
         std::int32_t offset = 0;
         reason = parseAddBinEntry(line.text, offset);
-        if (!reason && pass == MapPass::Insertion && host)
-          addBinFile(fw, *host, offset);
+        if (!reason && pass == MapPass::Insertion && insert)
+          insert(offset);
         else if (!reason && pass == MapPass::Check &&
                  (offset < 0 || static_cast<std::uint64_t>(offset) >= kMaxImageSize))
           reason = skip::kOffsetRange;

@@ -4,12 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Firmware.h"
-#include "core/Host.h"
 #include "map/loader.h"
 #include "map/reader.h"
 #include "menus/Model.h"
@@ -31,10 +31,13 @@ private:
   int firstUnlisted_ = 0;
 };
 
+// What the insertion pass does with each [addbin] entry: insert a file at the offset.
+using InsertFn = std::function<void(std::int32_t offset)>;
+
 // Reads the whole map content once for the given pass. The full load and the check expect
-// the tMenu roots "m" and "p" to exist. host is used by the insertion pass only.
-void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model &model, Host *host,
-                    SkipList &skipped);
+// the tMenu roots "m" and "p" to exist. insert is called by the insertion pass only.
+void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model &model,
+                    const InsertFn &insert, SkipList &skipped);
 
 // Handlers of the sections, one line each; each returns the reason when the line is skipped.
 // The previous [menu] node and its depth live for one reading of the map, and so do the two

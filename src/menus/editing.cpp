@@ -102,14 +102,11 @@ Verdict setTitle(Model &model, Node &key, const std::string &title) {
   return {};
 }
 
-Verdict deleteItem(Model &model, Host &host, Node &item) {
+Verdict deleteItem(Model &model, Node &item) {
   Verdict verdict = canDelete(model, &item);
   if (!verdict) {
     // A key whose menu has items must keep one: the phone needs something behind the key.
-    if (verdict.why == kLastItem) {
-      host.message(verdict.why, "", Icon::None);
-      verdict.shown = true;
-    }
+    verdict.inBox = verdict.why == kLastItem;
     return verdict;
   }
   // What takes the item's place is selected, so that the next Delete goes on down the menu.

@@ -1,12 +1,11 @@
 #pragma once
 // The edits of the key tree, each named for what it does and given its target. They decide
 // alone what may move, be deleted or be added (canMove, canDelete, canAdd), change the tree,
-// leave the selection where a list editor would, and talk to the user only through Host (the
-// one message box the editor has always shown). Refusals come back as a reason to show.
+// leave the selection where a list editor would, and never talk to the user: refusals come
+// back as a reason for the editor to show.
 
 #include <string>
 
-#include "core/Host.h"
 #include "menus/Model.h"
 #include "menus/kinds.h"
 
@@ -18,11 +17,11 @@ enum class Direction { Up, Down };
 // these.
 enum class KeyCommand { None, Delete, Up, Down };
 
-// Whether an edit may run or ran; when not, why (UTF-8, a line for the status bar). shown: the
-// reason was already given in the message box the editor has always shown for it.
+// Whether an edit may run or ran; when not, why (UTF-8, a line for the status bar). inBox: the
+// reason is one the editor has always said in a message box, not in the status bar.
 struct Verdict {
   std::string why;
-  bool shown = false;
+  bool inBox = false;
   [[nodiscard]] bool allowed() const { return why.empty(); }
   explicit operator bool() const { return allowed(); }
 };
@@ -48,9 +47,9 @@ Verdict setTitle(Model &model, Node &key, const std::string &title);
 // shows, and puts the node's text in its "name > title" form; running it twice in a row
 // gives the same result.
 [[nodiscard]] std::string beginTitleEdit(Model &model, Node &key);
-// Deletes the item (canDelete; the last item of a menu is refused with the message box) and
+// Deletes the item (canDelete; the last item of a menu is refused, said in a message box) and
 // selects what took its place: the next item, else the one above, else the key.
-Verdict deleteItem(Model &model, Host &host, Node &item);
+Verdict deleteItem(Model &model, Node &item);
 // One place up or down among its siblings (canMove); the moved item is selected.
 Verdict moveItem(Model &model, Node &item, Direction direction);
 // Moves the item to index among its key's items (clamped), as repeated single moves would

@@ -304,13 +304,13 @@ struct Pass {
   std::optional<TableMove> move; // move the table first, as the plan found it must
 };
 
-EncodeReport encodeTree(Firmware &fw, Model &model, Host *events, const Pass &pass);
+EncodeReport encodeTree(Firmware &fw, Model &model, const YieldFn &yield, const Pass &pass);
 
 } // namespace
 
-EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events, bool moveTextTable) {
+EncodeReport SetUpdate(Firmware &fw, Model &model, const YieldFn &yield, bool moveTextTable) {
   const bool inside = model.insideChecked;
-  EncodeReport plan = encodeTree(fw, model, events, {true, std::nullopt});
+  EncodeReport plan = encodeTree(fw, model, yield, {true, std::nullopt});
   if (!plan.tableMove || plan.refusal)
     return plan; // every number fits the table (or the save is refused for another reason)
 
@@ -319,7 +319,7 @@ EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events, bool moveTextTa
   const TableMove needed = *plan.tableMove;
   restoreImage(fw, plan);
   model.insideChecked = inside;
-  EncodeReport moved = encodeTree(fw, model, events, {false, needed});
+  EncodeReport moved = encodeTree(fw, model, yield, {false, needed});
   if (moveTextTable)
     return moved;
   restoreImage(fw, moved);
@@ -337,11 +337,11 @@ EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events, bool moveTextTa
 
 namespace {
 
-EncodeReport encodeTree(Firmware &fw, Model &model, Host *events, const Pass &pass) {
+EncodeReport encodeTree(Firmware &fw, Model &model, const YieldFn &yield, const Pass &pass) {
   Encoding e(fw, model);
   e.planning = pass.planning;
   std::int64_t lyingBlock = -1;
-  std::int64_t start = findFreeSpace(fw, events, &lyingBlock);
+  std::int64_t start = findFreeSpace(fw, yield, &lyingBlock);
   e.dataEnd = start;
   findEarlierBlocks(e);
   if (lyingBlock >= 0) {

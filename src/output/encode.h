@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/Firmware.h"
-#include "core/Host.h"
 #include "core/bytes.h"
 #include "menus/Model.h"
+#include "output/freespace.h"
 
 namespace tirvol {
 
@@ -84,12 +84,12 @@ struct Encoding {
   [[nodiscard]] bool refused() const { return report.refusal.has_value(); }
 };
 
-// Encodes the whole of model.lmenu into fw.bin. events, when given, is only yielded to
+// Encodes the whole of model.lmenu into fw.bin. yield, when given, is called now and then
 // while free space is scanned. When the numbers the save needs lie past the chosen
 // language's own table, the save is refused (report.tableMove says what moving it would
 // take) unless moveTextTable: then the table is moved first (one added block, the
 // language's entry in the language pointer table pointed at the copy).
-[[nodiscard]] EncodeReport SetUpdate(Firmware &fw, Model &model, Host *events = nullptr,
+[[nodiscard]] EncodeReport SetUpdate(Firmware &fw, Model &model, const YieldFn &yield = {},
                                      bool moveTextTable = false);
 
 // The question the window asks before moving a table (UTF-8), and its caption.

@@ -18,21 +18,21 @@ class Pacer {
 public:
   static constexpr std::int64_t kStepsPerCheck = 4096;
 
-  explicit Pacer(Host *host) : host_(host), last_(Clock::now()) {}
+  explicit Pacer(const YieldFn &yield) : yield_(yield), last_(Clock::now()) {}
   // Called after every kStepsPerCheck steps of a scan.
   void check() {
-    if (host_ == nullptr)
+    if (!yield_)
       return;
     const auto now = Clock::now();
     if (now - last_ < std::chrono::milliseconds(20))
       return;
-    host_->yieldEvents();
+    yield_();
     last_ = Clock::now();
   }
 
 private:
   using Clock = std::chrono::steady_clock;
-  Host *host_;
+  const YieldFn &yield_;
   Clock::time_point last_;
 };
 
@@ -122,10 +122,10 @@ std::optional<std::size_t> firstBlockMarker(const Firmware &fw) {
   return static_cast<std::size_t>((*fw.blockMarkers)[0]);
 }
 
-std::int32_t findFreeSpace(Firmware &fw, Host *host, std::int64_t *lyingBlock) {
+std::int32_t findFreeSpace(Firmware &fw, const YieldFn &yield, std::int64_t *lyingBlock) {
   if (lyingBlock != nullptr)
     *lyingBlock = -1;
-  Pacer pacer(host);
+  Pacer pacer(yield);
   const ByteView marker(kBlockMarker);
   const auto n = static_cast<std::int64_t>(fw.bin.size());
 

@@ -7,17 +7,21 @@
 #include <optional>
 
 #include "core/Firmware.h"
-#include "core/Host.h"
+#include <functional>
 
 namespace tirvol {
 
 inline constexpr std::int32_t kScanLimit = 0xDFFFFF;
 
-// Sets mblkPos and freeMem; returns the offset where new blocks go by default. host, when
-// given, is yielded to at most every ~20 ms of scanning. lyingBlock, when given, receives the
+// Lets the window's event loop run once (Host::yieldEvents), for a long job.
+using YieldFn = std::function<void()>;
+
+// Sets mblkPos and freeMem; returns the offset where new blocks go by default. yield, when
+// given, is called at most every ~20 ms of scanning. lyingBlock, when given, receives the
 // offset of the last earlier block when its length runs past the image's end (else -1): no
 // block a save wrote, so freeMem[0] behind it lies too and must not be used.
-std::int32_t findFreeSpace(Firmware &fw, Host *host = nullptr, std::int64_t *lyingBlock = nullptr);
+std::int32_t findFreeSpace(Firmware &fw, const YieldFn &yield = {},
+                           std::int64_t *lyingBlock = nullptr);
 
 // Whether a block header at `at` with this length field claims more than the image holds.
 // A save's block ends inside the image; a text block's field may run up to 4 bytes past its

@@ -7,6 +7,7 @@
 #include "AnalysisFixture.h"
 #include "ImageBuilder.h"
 #include "ScriptedHost.h"
+#include "app/asking.h"
 #include "core/files.h"
 #include "map/loader.h"
 
@@ -193,7 +194,7 @@ TEST(MapText, WrittenMapReadsBackAsTheSameMap) {
   Firmware again;
   Model loaded;
   loaded.mapPath = path;
-  const MapLoadReport report = loadMapBin(again, loaded, host, MapPass::FullLoad);
+  const MapLoadReport report = loadMapBin(again, loaded, MapPass::FullLoad);
   EXPECT_TRUE(report.fileRead);
   EXPECT_TRUE(report.skipped.empty());
   EXPECT_EQ(loaded.marks.codemenuMark, (std::array<std::uint8_t, 2>{0x02, 0x05}));

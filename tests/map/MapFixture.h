@@ -23,12 +23,20 @@ protected:
     model.programDir = dir;
   }
 
+  // The load's choices answered by the scripted host's file dialogs, as the editor asks them.
+  MapChoices answers() {
+    return {[this](const std::string &lookedFor) {
+              return host.fileDialog(FilePurpose::FindMap, lookedFor);
+            },
+            [this] { return host.fileDialog(FilePurpose::InsertFile, ""); }};
+  }
+
   // Writes the map (Windows-1251 bytes) and runs the full load on it.
   MapLoadReport load(std::string_view content) {
     const std::string path = dir + "/test.mnu";
     writeFile(path, content);
     model.mapPath = path;
-    return loadMapBin(fw, model, host, MapPass::FullLoad);
+    return loadMapBin(fw, model, MapPass::FullLoad, answers());
   }
 
   // The keys of a node's children, in order.

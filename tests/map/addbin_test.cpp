@@ -22,12 +22,12 @@ protected:
   }
 
   // Runs the insertion pass over the map, answering the dialogs in order.
-  MapLoadReport insert(std::string_view map, std::deque<std::string> answers) {
+  MapLoadReport insert(std::string_view map, std::deque<std::string> files) {
     const std::string path = dir + "/parts.mnu";
     writeFile(path, map);
     model.mapPath = path;
-    host.dialogAnswers = std::move(answers);
-    return loadMapBin(fw, model, host, MapPass::Insertion);
+    host.dialogAnswers = std::move(files);
+    return loadMapBin(fw, model, MapPass::Insertion, answers());
   }
 
   bool allEqual(std::size_t from, std::size_t to, std::uint8_t value) const {
@@ -39,15 +39,14 @@ protected:
 
 TEST_F(AddBin, FileRightBehindTheImageEnd) {
   const auto file = part("a.bin", 0x20000, 0x11);
-  insert(crlf({"[AddBin]", "C:\\old\\other.bin=100000"}), {file});
+  EXPECT_TRUE(insert(crlf({"[AddBin]", "C:\\old\\other.bin=100000"}), {file}).notInserted.empty());
   ASSERT_EQ(fw.bin.size(), 0x120000u);
   EXPECT_TRUE(allEqual(0, 0x100000, 0xAA));
   EXPECT_TRUE(allEqual(0x100000, 0x120000, 0x11));
   EXPECT_EQ(fw.addBinPos, (std::vector<std::int32_t>{0, 0x100000}));
   EXPECT_EQ(fw.addBinPath, (std::vector<std::string>{"", file}));
   ASSERT_EQ(host.dialogs.size(), 1u);
-  EXPECT_EQ(host.dialogs[0].filter, "Прошивки|*.bin|Все файлы|*.*");
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.dialogs[0].purpose, FilePurpose::InsertFile);
 }
 
 TEST_F(AddBin, GapBeforeTheFileIsZeroFilled) {
@@ -80,7 +79,7 @@ TEST_F(AddBin, EntriesInFileOrderAndACancelledOne) {
   host.dialogAnswers = {"", b};
   writeFile(dir + "/two.mnu", crlf({"[addbin]", "a=10", "b=20"}));
   model.mapPath = dir + "/two.mnu";
-  loadMapBin(other, model, host, MapPass::Insertion);
+  loadMapBin(other, model, MapPass::Insertion, answers());
   EXPECT_EQ(host.dialogs.size(), 2u);
   EXPECT_EQ(other.addBinPos, (std::vector<std::int32_t>{0, 0x20}));
   EXPECT_EQ(other.addBinPath, (std::vector<std::string>{"", b}));
@@ -91,7 +90,7 @@ TEST_F(AddBin, OffsetsTheMapCannotMean) {
   const struct {
     const char *entry;
     std::size_t dialogs;
-    bool message;
+    bool said; // why the file was left out
     bool skipped;
   } cases[] = {
       {"x=FFF0000", 1, true, false},  // the file would pass 256 MiB
@@ -102,34 +101,30 @@ TEST_F(AddBin, OffsetsTheMapCannotMean) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.entry);
     host.dialogs.clear();
-    host.messages.clear();
     const auto report = insert(crlf({"[addbin]", c.entry}), {file});
     EXPECT_EQ(fw.bin.size(), 0x100000u);
     EXPECT_EQ(fw.addBinPos.size(), 1u);
     EXPECT_EQ(host.dialogs.size(), c.dialogs);
-    EXPECT_EQ(host.messages.size(), c.message ? 1u : 0u);
+    EXPECT_EQ(report.notInserted.size(), c.said ? 1u : 0u);
     EXPECT_EQ(report.skipped.size(), c.skipped ? 1u : 0u);
   }
-  host.messages.clear();
-  insert(crlf({"[addbin]", "x=80000000"}), {file});
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text,
-            "Файл " + file + " не вставлен: смещение 0x80000000 выходит за пределы 256 МБ.");
+  EXPECT_EQ(insert(crlf({"[addbin]", "x=80000000"}), {file}).notInserted,
+            std::vector<std::string>{
+                "Файл " + file + " не вставлен: смещение 0x80000000 выходит за пределы 256 МБ."});
 }
 
 TEST_F(AddBin, FileEndingExactlyAtTheImageLimitIsInserted) {
   const auto file = part("a.bin", 0x10, 0x11);
-  host.dialogAnswers = {file};
-  EXPECT_TRUE(addBinFile(fw, host, static_cast<std::int64_t>(kMaxImageSize) - 0x10));
+  EXPECT_TRUE(addBinFile(fw, file, static_cast<std::int64_t>(kMaxImageSize) - 0x10));
   EXPECT_EQ(fw.bin.size(), static_cast<std::size_t>(kMaxImageSize));
-  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(AddBin, CancelMissingFileAndOffsetZero) {
-  EXPECT_FALSE(addBinFile(fw, host, 0x10));
-  host.dialogAnswers = {dir + "/missing.bin"};
-  EXPECT_FALSE(addBinFile(fw, host, 0x10));
-  EXPECT_TRUE(host.messages.empty());
+  for (const std::string &none : {std::string(), dir + "/missing.bin"}) {
+    const Outcome inserted = addBinFile(fw, none, 0x10);
+    EXPECT_EQ(inserted.status, Status::Cancelled);
+    EXPECT_EQ(inserted.text, ""); // nothing to say
+  }
   EXPECT_EQ(fw.addBinPos.size(), 1u);
 
   // Written as 0x1A0000 the offset reads as 0: the file overwrites the image's start.

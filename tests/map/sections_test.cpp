@@ -81,7 +81,6 @@ TEST_F(MapSections, FullLoadMakesTheRootsOnce) {
   EXPECT_EQ(model.tMenu.roots()[0]->text, w1251("Меню и их пункты"));
   EXPECT_EQ(model.tMenu.roots()[1]->key, "p");
   EXPECT_EQ(model.tMenu.roots()[1]->text, w1251("Прочие комманды"));
-  EXPECT_EQ(host.redraws, 2);
 }
 
 struct CommandCase {

@@ -117,33 +117,26 @@ TEST_F(Editing, MovedItemKeepsTextAndTagAndMovesToAnIndexStepByStep) {
 }
 
 TEST_F(Editing, DeleteRemovesAnyItemButTheLastAndSelectsWhatTookItsPlace) {
-  ASSERT_TRUE(deleteItem(model, host, *model.lmenu.find("m1")));
+  ASSERT_TRUE(deleteItem(model, *model.lmenu.find("m1")));
   EXPECT_FALSE(model.lmenu.contains("m1"));
   EXPECT_EQ(model.lmenu.selected(), model.lmenu.find("m2")); // the next one moved up
 
-  ASSERT_TRUE(deleteItem(model, host, *model.lmenu.find("p3"))); // "p" items too
+  ASSERT_TRUE(deleteItem(model, *model.lmenu.find("p3"))); // "p" items too
   EXPECT_EQ(childKeys(soft), std::vector<std::string>{"m2"});
   EXPECT_EQ(model.lmenu.selected(), model.lmenu.find("m2")); // the last gone: the one above
-  EXPECT_TRUE(host.messages.empty());
 
   for (const char *only : {"m2", "m4"}) {
     SCOPED_TRACE(only);
-    host.messages.clear();
-    const Verdict verdict = deleteItem(model, host, *model.lmenu.find(only));
+    const Verdict verdict = deleteItem(model, *model.lmenu.find(only));
     EXPECT_FALSE(verdict);
-    EXPECT_TRUE(verdict.shown); // the message box said why
+    EXPECT_TRUE(verdict.inBox); // the editor says why in a message box
     EXPECT_TRUE(model.lmenu.contains(only));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Перед удалением последнего пункта добавьте другой.");
-    EXPECT_EQ(host.messages[0].caption, "");
-    EXPECT_EQ(host.messages[0].icon, Icon::None);
+    EXPECT_EQ(verdict.why, "Перед удалением последнего пункта добавьте другой.");
   }
 
-  host.messages.clear();
-  const Verdict key = deleteItem(model, host, *model.lmenu.find(soft));
+  const Verdict key = deleteItem(model, *model.lmenu.find(soft));
   EXPECT_EQ(key.why, "Кнопку удалить нельзя: удаляются пункты её меню");
-  EXPECT_FALSE(key.shown);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(key.inBox);
   EXPECT_FALSE(canDelete(model, model.tMenu.find("m100"))); // not a node of the key tree
   EXPECT_FALSE(canDelete(model, nullptr));
 }

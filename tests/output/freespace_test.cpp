@@ -149,9 +149,9 @@ TEST(FindFreeSpace, YieldsNowAndThenNotAtEveryStep) {
   // 14 MiB of filler: 3.5 million steps, with the event loop run every 20 ms or so.
   Firmware fw;
   fw.bin = ImageBuilder(0xE00004, 0xFF).fill(0, 16, 0x11).build();
-  test::ScriptedHost host;
-  EXPECT_EQ(findFreeSpace(fw, &host), 16);
-  EXPECT_LT(host.yields, 3'500'000 / 1000);
+  int yields = 0;
+  EXPECT_EQ(findFreeSpace(fw, [&yields] { ++yields; }), 16);
+  EXPECT_LT(yields, 3'500'000 / 1000);
 }
 
 } // namespace

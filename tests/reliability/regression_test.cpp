@@ -85,7 +85,7 @@ void replayAnalysis(const Bytes &input) {
   ScriptedHost host;
   findMenus(fw, model, [](float) {});
   if (findKeyTables(fw, model))
-    loadMapBin(fw, model, host, MapPass::Refill);
+    loadMapBin(fw, model, MapPass::Refill);
   EXPECT_EQ(fw.bin.size(), input.size());
   expectWellFormed(model);
   // The map written from what was found reads back without a skipped line.
@@ -109,15 +109,17 @@ void replayDif(const Bytes &input) {
 } // namespace
 
 TEST(Regressions, EveryKeptInputReplaysCleanly) {
+  // One row per target that has kept an input; a target's row comes with its first finding
+  // (the other targets' replays run on the sample below, which keeps them compiled and true).
+  // A listed folder that is missing or empty fails: its replays would run on nothing.
   const std::map<std::string, std::function<void(const Bytes &)>> targets = {
-      {"open", replayOpen},         {"map", replayMap}, {"refill", replayRefill},
-      {"analysis", replayAnalysis}, {"dif", replayDif},
+      {"open", replayOpen},
   };
   const fs::path root = fs::path(TIRVOL_SOURCE_DIR) / "tests" / "reliability" / "regressions";
   for (const auto &[name, replay] : targets) {
     const fs::path dir = root / name;
-    if (!fs::is_directory(dir))
-      continue;
+    ASSERT_TRUE(fs::is_directory(dir)) << dir << " is missing";
+    EXPECT_NE(fs::directory_iterator(dir), fs::directory_iterator()) << dir << " is empty";
     for (const auto &entry : fs::directory_iterator(dir)) {
       if (!entry.is_regular_file())
         continue;
@@ -135,4 +137,5 @@ TEST(Regressions, TheInvariantsHoldOnTheSample) {
   replayMap(Bytes(map.begin(), map.end()));
   replayRefill(image);
   replayAnalysis(image);
+  replayDif(buildDif({{16, Bytes(16, 1)}}));
 }

@@ -3,6 +3,8 @@
 namespace tirvol::test {
 
 std::string ScriptedHost::fileDialog(FilePurpose purpose, const std::string &suggestedName) {
+  if (beforeDialog)
+    beforeDialog();
   dialogs.push_back({purpose, suggestedName, fileFilter(purpose), defaultExtension(purpose),
                      !savesFile(purpose)});
   if (dialogAnswers.empty())

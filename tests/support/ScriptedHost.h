@@ -2,6 +2,7 @@
 // A Host for tests: dialogs and questions answer from queues, messages are recorded.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ public:
   std::vector<DialogCall> dialogs;
   std::vector<MessageCall> messages;
   std::vector<std::string> questions;
-  std::vector<std::string> notices; // the status bar's passing notes, in order
-  std::vector<std::string> offers;  // the actions offered beside a message, in order
+  std::vector<std::string> notices;   // the status bar's passing notes, in order
+  std::vector<std::string> offers;    // the actions offered beside a message, in order
+  std::function<void()> beforeDialog; // runs as a file dialog is asked (it may throw)
   int redraws = 0;
   int yields = 0;
 
