@@ -26,7 +26,15 @@ configure_file(${TIRVOL_PACKAGING}/org.tirvol.tirvolx100.metainfo.xml.in
                ${TIRVOL_PACKAGING_OUT}/org.tirvol.tirvolx100.metainfo.xml @ONLY)
 install(FILES ${TIRVOL_PACKAGING_OUT}/org.tirvol.tirvolx100.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${TIRVOL_PACKAGING}/tirvol.bash-completion
+# The bash completion, made from tirvol's command table (packaging/completion.cpp).
+add_executable(tirvol_completion ${TIRVOL_PACKAGING}/completion.cpp)
+target_link_libraries(tirvol_completion PRIVATE tirvol_cli)
+tirvol_warnings(tirvol_completion)
+add_custom_command(OUTPUT ${TIRVOL_PACKAGING_OUT}/tirvol.bash-completion
+                   COMMAND tirvol_completion > ${TIRVOL_PACKAGING_OUT}/tirvol.bash-completion
+                   DEPENDS tirvol_completion COMMENT "tirvol's bash completion")
+add_custom_target(tirvol_bash_completion ALL DEPENDS ${TIRVOL_PACKAGING_OUT}/tirvol.bash-completion)
+install(FILES ${TIRVOL_PACKAGING_OUT}/tirvol.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tirvol)
 
 # Manual pages and the changelog, versioned and compressed as Debian wants them.

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/bytes.h"
+#include "menus/kinds.h"
 #include "menus/records.h"
 #include "output/blocks.h"
 #include "output/explain.h"
@@ -224,7 +225,7 @@ ImageDiff diffImages(const Firmware &a, const Model &model, const Firmware &b) {
       continue;
     const KeyMenu menuA = keyMenu(a, model, static_cast<std::uint32_t>(*opensA));
     const KeyMenu menuB = keyMenu(b, model, static_cast<std::uint32_t>(*opensB));
-    KeyDiff k{key->text.substr(0, key->text.find(" > ")),
+    KeyDiff k{splitKeyText(key->text).name,
               static_cast<std::uint32_t>(*slot),
               static_cast<std::uint32_t>(*opensA),
               static_cast<std::uint32_t>(*opensB),
@@ -271,7 +272,6 @@ ImageDiff diffImages(const Firmware &a, const Model &model, const Firmware &b) {
 namespace {
 
 std::string hex(std::uint32_t v) { return "0x" + hexUpper(v); }
-std::string quoted(const std::string &cp) { return "«" + cp1251ToUtf8(cp) + "»"; }
 
 void itemLine(std::ostringstream &out, const ItemChange &c) {
   out << "  ";

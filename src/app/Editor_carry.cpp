@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/Editor.h"
+#include "menus/kinds.h"
 #include "text/codec.h"
 #include "text/cp1251.h"
 
@@ -15,17 +16,8 @@ namespace tirvol {
 
 namespace {
 
-std::string quoted(std::string_view w1251Text) { return "«" + cp1251ToUtf8(w1251Text) + "»"; }
-
-// The parts of a key's text "name > title".
-std::string titleOf(const std::string &keyText) {
-  const auto i = keyText.find('>');
-  return i == std::string::npos || i + 2 > keyText.size() ? std::string() : keyText.substr(i + 2);
-}
-std::string nameOf(const std::string &keyText) {
-  const auto i = keyText.find('>');
-  return i == std::string::npos ? keyText : keyText.substr(0, i >= 1 ? i - 1 : 0);
-}
+std::string titleOf(const std::string &keyText) { return splitKeyText(keyText).title; }
+std::string nameOf(const std::string &keyText) { return splitKeyText(keyText).name; }
 
 constexpr const char *kSingleItem =
     ": у кнопки один пункт, она открывает его сразу; второй пункт даст ей меню.";
@@ -112,8 +104,8 @@ std::vector<std::string> Editor::droppedEdits() const {
       continue;
     // Texts the save writes but the phone reads back otherwise, or cuts.
     std::vector<std::string> texts;
-    if (k->text.find('>') != std::string::npos)
-      texts.push_back(titleOf(k->text));
+    if (const KeyText parts = splitKeyText(k->text); parts.marked)
+      texts.push_back(parts.title);
     for (const Node *c : k->children)
       texts.push_back(c->text);
     for (const std::string &text : texts) {

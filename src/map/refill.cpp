@@ -5,6 +5,7 @@
 
 #include "map/loader.h"
 #include "map/mapread.h"
+#include "menus/kinds.h"
 #include "menus/records.h"
 
 namespace tirvol {
@@ -35,7 +36,7 @@ private:
 void addDecodedMenu(const Firmware &fw, Model &model, Node &key, std::int32_t menuAddress,
                     const DecodedMenu &menu, KeyTargets &targets) {
   if (menu.title && *menu.title >= 0 && static_cast<std::size_t>(*menu.title) < fw.texts.size() &&
-      key.text.find('>') == std::string::npos)
+      !splitKeyText(key.text).marked)
     model.lmenu.setText(key, key.text + std::string(" > ") +
                                  fw.texts[static_cast<std::size_t>(*menu.title)]);
   for (const MenuItemRecord &item : menu.items) {

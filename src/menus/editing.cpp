@@ -12,8 +12,6 @@ namespace {
 const char *const kPickItem = "Выберите пункт меню кнопки";
 const char *const kLastItem = "Перед удалением последнего пункта добавьте другой.";
 
-std::string quoted(const std::string &cp1251) { return "«" + cp1251ToUtf8(cp1251) + "»"; }
-
 bool inKeyTree(const Model &model, const Node *node) {
   return node != nullptr && model.lmenu.find(node->key) == node;
 }

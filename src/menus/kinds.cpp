@@ -37,7 +37,7 @@ KeyText splitKeyText(std::string_view text) {
   if (gt == std::string_view::npos)
     return {std::string(text), {}};
   return {gt >= 1 ? std::string(text.substr(0, gt - 1)) : std::string(),
-          gt + 2 <= text.size() ? std::string(text.substr(gt + 2)) : std::string()};
+          gt + 2 <= text.size() ? std::string(text.substr(gt + 2)) : std::string(), true};
 }
 
 std::string joinKeyText(const KeyText &parts) {

@@ -40,10 +40,12 @@ enum class NodeKind {
 [[nodiscard]] const Node *keyOf(const Node &node);
 [[nodiscard]] Node *keyOf(Node &node);
 
-// A key node's text is "name" or "name > title" (the title of the key's menu).
+// A key node's text is "name" or "name > title" (the title of the key's menu). marked: the
+// text holds the ">", so the key's menu has a title, perhaps an empty one.
 struct KeyText {
   std::string name;
   std::string title;
+  bool marked = false;
 };
 [[nodiscard]] KeyText splitKeyText(std::string_view text);
 [[nodiscard]] std::string joinKeyText(const KeyText &parts);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "menus/kinds.h"
 #include "menus/records.h"
 #include "output/blocks.h"
 #include "output/freespace.h"
@@ -17,7 +18,6 @@ namespace tirvol {
 
 namespace {
 
-std::string quoted(std::string_view w1251Text) { return "«" + cp1251ToUtf8(w1251Text) + "»"; }
 std::string hexOffset(std::int64_t v) { return "0x" + hexUpper(static_cast<std::uint32_t>(v)); }
 
 std::vector<std::string> splitFields(const std::string &list) {
@@ -167,8 +167,8 @@ Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
     return {};
 
   std::optional<std::string> title;
-  if (const auto i = n.text.find('>'); i != std::string::npos)
-    title = i + 2 < n.text.size() ? n.text.substr(i + 2) : std::string();
+  if (KeyText parts = splitKeyText(n.text); parts.marked)
+    title = std::move(parts.title);
   if (n.children.size() > 1)
     skipUsedTextNumbers(e, textindex,
                         static_cast<std::int64_t>(n.children.size()) + (title ? 1 : 0));

@@ -349,7 +349,6 @@ std::optional<Explanation> explainBlocks(Firmware &fw, const Model &model,
 namespace {
 
 std::string hex(std::uint32_t v) { return "0x" + hexUpper(v); }
-std::string quoted(const std::string &cp) { return "«" + cp1251ToUtf8(cp) + "»"; }
 // The words of a text without the space a save ends every text with.
 std::string withoutEndSpace(const std::string &cp) {
   return !cp.empty() && cp.back() == ' ' ? cp.substr(0, cp.size() - 1) : cp;

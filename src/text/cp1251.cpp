@@ -140,4 +140,6 @@ std::size_t utf8Length(std::string_view text) {
   return n;
 }
 
+std::string quoted(std::string_view cp1251) { return "«" + cp1251ToUtf8(cp1251) + "»"; }
+
 } // namespace tirvol

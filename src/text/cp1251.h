@@ -11,6 +11,8 @@ namespace tirvol {
 [[nodiscard]] std::string cp1251ToUtf8(std::string_view text);
 // Characters without a Windows-1251 form become '?'; malformed UTF-8 bytes too.
 [[nodiscard]] std::string utf8ToCp1251(std::string_view text);
+// A Windows-1251 text in «», as the messages name a menu item or a key (UTF-8).
+[[nodiscard]] std::string quoted(std::string_view cp1251);
 // Unicode code point of a Windows-1251 byte.
 [[nodiscard]] char32_t cp1251ToUnicode(unsigned char c);
 // Lower case for ASCII and the Cyrillic letters (Ё included).

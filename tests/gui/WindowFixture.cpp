@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
@@ -49,6 +50,16 @@ QAbstractButton *buttonWithText(QMessageBox &box, const QString &text) {
     if (b->text().remove(QLatin1Char('&')) == text)
       return b;
   return nullptr;
+}
+
+std::optional<Bytes> patchOfOneSave() {
+  SampleWindow once;
+  if (!once.ready())
+    return std::nullopt;
+  once.openAndConfirm();
+  once.host.dialogAnswers.push_back(once.path("once.dif"));
+  QTest::mouseClick(once.widget<QPushButton>("Command1"), Qt::LeftButton);
+  return readFileBytes(once.path("once.dif"));
 }
 
 void isolateSettings() {

@@ -10,10 +10,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "MainWindow.h"
 #include "ScriptedHost.h"
+#include "core/bytes.h"
 
 class QAbstractButton;
 class QMessageBox;
@@ -81,6 +83,9 @@ QAbstractButton *buttonWithText(QMessageBox &box, const QString &text);
 // Russian texts, as the program does at start. SampleWindow calls it; tests that make no
 // window call it themselves.
 void isolateSettings();
+
+// The patch that one "Сохранить" writes on the sample as it opens (nothing when none was).
+[[nodiscard]] std::optional<Bytes> patchOfOneSave();
 
 // Types text into widget as a keyboard does: one key press and release per character, the
 // character as the event's text (any letter, not only Latin; an emoji is one key).

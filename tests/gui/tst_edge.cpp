@@ -24,12 +24,7 @@ void Edge::memoryRunningOutInASaveIsToldAndTheWindowGoesOn() {
   std::vector<std::string> told;
   app->setReport([&told](const std::string &text) { told.push_back(text); });
 
-  SampleWindow once;
-  QVERIFY(once.ready());
-  once.openAndConfirm();
-  once.host.dialogAnswers.push_back(once.path("once.dif"));
-  QTest::mouseClick(once.widget<QPushButton>("Command1"), Qt::LeftButton);
-  const auto single = readFileBytes(once.path("once.dif"));
+  const auto single = patchOfOneSave();
   QVERIFY(single && !single->empty());
 
   SampleWindow w;

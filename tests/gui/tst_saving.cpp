@@ -107,12 +107,7 @@ void Saving::pressesDuringAnalysisAreIgnored() {
 // The save dialog cancelled: the image in memory is the file on disk again, and the next
 // save writes the very patch a single save writes (not every menu and text twice).
 void Saving::cancelledSaveLeavesNoTrace() {
-  SampleWindow once;
-  QVERIFY(once.ready());
-  once.openAndConfirm();
-  once.host.dialogAnswers.push_back(once.path("once.dif"));
-  QTest::mouseClick(once.widget<QPushButton>("Command1"), Qt::LeftButton);
-  const auto single = readFileBytes(once.path("once.dif"));
+  const auto single = patchOfOneSave();
   QVERIFY(single && !single->empty());
 
   SampleWindow w;

@@ -250,10 +250,35 @@ TEST(NodeKinds, KeysSayWhatTheyStandFor) {
   EXPECT_EQ(targetOf(*key), -1);
   EXPECT_EQ(keyOf(*menu), group);
   EXPECT_EQ(keyOf(*key), key);
-  const KeyText parts = splitKeyText("name > title");
-  EXPECT_EQ(parts.name, "name");
-  EXPECT_EQ(parts.title, "title");
   EXPECT_EQ(joinKeyText({"name", ""}), "name");
+}
+
+// The one reading of a key's text: the name ends one character before the ">", the title
+// starts two behind it; a ">" with nothing behind is a title mark with an empty title.
+TEST(KeyTexts, NameAndTitleOfEveryShape) {
+  const struct {
+    const char *text;
+    const char *name;
+    const char *title;
+    bool marked;
+  } cases[] = {
+      {"name > title", "name", "title", true},
+      {"name", "name", "", false},
+      {"name >", "name", "", true},
+      {"name > ", "name", "", true},
+      {"a>b", "", "", true},
+      {">", "", "", true},
+      {"", "", "", false},
+      {"a > b > c", "a", "b > c", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    const KeyText parts = splitKeyText(c.text);
+    EXPECT_EQ(parts.name, c.name);
+    EXPECT_EQ(parts.title, c.title);
+    EXPECT_EQ(parts.marked, c.marked);
+  }
+  EXPECT_EQ(joinKeyText(splitKeyText("name > title")), "name > title");
 }
 
 } // namespace
