@@ -7,21 +7,16 @@
 #include "app/Editor.h"
 #include "map/loader.h"
 #include "map/mapread.h"
+#include "menus/kinds.h"
 #include "text/cp1251.h"
 
 namespace tirvol {
 
 namespace {
 
-// The title part of a key's text "name > title", and the text with another title.
-std::optional<std::string> titleOf(const std::string &keyText) {
-  const auto i = keyText.find(" > ");
-  if (i == std::string::npos)
-    return std::nullopt;
-  return keyText.substr(i + 3);
-}
+// The key's text with another title, kept even when it is empty: the key still has one.
 std::string withTitle(const std::string &keyText, const std::string &title) {
-  return keyText.substr(0, keyText.find(" > ")) + " > " + title;
+  return splitKeyText(keyText).name + " > " + title;
 }
 
 } // namespace
@@ -63,7 +58,8 @@ bool Editor::setTextTyped(std::int32_t number, std::string_view typed) {
         for (Node *key : model.lmenu.roots()) {
           const MenuTexts shown = menuTextsOf(fw, model, *key);
           if (shown.title == number)
-            if (const auto title = titleOf(key->text); title && *title == before)
+            if (const KeyText parts = splitKeyText(key->text);
+                parts.marked && parts.title == before)
               model.lmenu.setText(*key, withTitle(key->text, words));
           for (const auto &[target, textNumber] : shown.items) {
             if (textNumber != number)
