@@ -102,7 +102,10 @@ QVariant TextsModel::headerData(int section, Qt::Orientation orientation, int ro
 
 Qt::ItemFlags TextsModel::flags(const QModelIndex &index) const {
   const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-  return index.isValid() && index.column() == Words ? flags | Qt::ItemIsEditable : flags;
+  // Not while the analysis refills the key tree (it lets the window's events run), as the
+  // tree's own edits wait for it.
+  const bool editable = index.isValid() && index.column() == Words && !editor_.analysing();
+  return editable ? flags | Qt::ItemIsEditable : flags;
 }
 
 bool TextsModel::setData(const QModelIndex &index, const QVariant &value, int role) {
