@@ -178,8 +178,8 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
     # benchmarks run, as a user's image has.
     sample8 = os.path.join(work, "x100.bin")
     sample16 = os.path.join(work, "x100-16.bin")
-    subprocess.run([tirvol, "sample", sample8], check=True, capture_output=True)
-    subprocess.run([tirvol, "sample", sample16, "--size", str(16 * MIB)], check=True,
+    subprocess.run([tirvol, "sample", sample8, "--force"], check=True, capture_output=True)
+    subprocess.run([tirvol, "sample", sample16, "--size", str(16 * MIB), "--force"], check=True,
                    capture_output=True)
     gb = {}
     for name in ("find_bytes", "output", "map", "editor", "crafted", "window_model",
@@ -324,7 +324,7 @@ def peak_memory(tirvol, work, edits, save_argv):
         folder = os.path.join(work, f"mem{mib}")
         os.makedirs(folder, exist_ok=True)
         image = os.path.join(folder, "x100.bin")
-        subprocess.run([tirvol, "sample", image, "--size", str(mib * MIB)], check=True,
+        subprocess.run([tirvol, "sample", image, "--size", str(mib * MIB), "--force"], check=True,
                        capture_output=True)
         dif = os.path.join(folder, "x.dif")
         subprocess.run(save_argv(image, dif), check=True, capture_output=True)

@@ -76,10 +76,12 @@ std::optional<std::uint64_t> digestOfFile(const std::string &path) {
 
 void Editor::rememberOpenedImage(const FileStamp &stamp) {
   // A mapped image is the file's own pages until written: only a digest taken now keeps what
-  // they held. The command line takes it only when the times alone cannot tell; the window
-  // always, so that a file another program wrote and then put back as it was is saved to.
+  // they held. The command line takes it only when neither the times nor a watch set before
+  // the reading can tell (without it, a file they say was written since is taken as changed:
+  // its runs last milliseconds); the window always, so that a file another program wrote and
+  // then put back as it was is saved to.
   std::optional<std::uint64_t> digest;
-  if (!fw.bin.mapped() || !settled(stamp) || guardedMapping_)
+  if (!fw.bin.mapped() || guardedMapping_ || (!settled(stamp) && !watch_))
     digest = digestOf(fw.bin);
   opened_ = OpenedImage{fw.bin.size(), digest, stamp};
 }

@@ -104,7 +104,8 @@ void Editor::continueOnSavedImage() {
   // The whole image was saved over the file it was opened from, whose old bytes are kept as
   // NAME.bak: the session goes on from the image as saved, as if it had been opened now, so
   // the next save puts its blocks behind these and its patch holds only what differs from
-  // the new file.
+  // the new file. The watch on the old file heard it moved: a new one watches the new file.
+  watch_ = FileWatch::start(fw.binPath);
   if (const auto stamp = fileStamp(fw.binPath))
     rememberOpenedImage(*stamp);
   fw.blockMarkers = firstAndLastBlockMarker(fw.bin);
