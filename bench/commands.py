@@ -94,8 +94,8 @@ def commands_table(build, bench, tirvol, work, runs):
     with open(edits, "w", encoding="utf-8") as f:
         f.write("rename m231904 Привет\ntitle kc Заметки\ndown m231904\n")
     lines = ["| command | image | ours | peer | ours / peer | floor | ours / floor | goal | "
-             "peak | peak limit | |",
-             "|---|---|---|---|---|---|---|---|---|---|---|"]
+             "user+sys ours / floor | peak | peak limit | |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
     window_rows = {}
     try:
         for mib in (16, 256):
@@ -109,7 +109,9 @@ def commands_table(build, bench, tirvol, work, runs):
     notes = [f"Medians of {runs} runs of each command, taking turns with its peer and its floor; "
              "the floor is `bench_craft floor`: the input files read once through a 256 KiB "
              "buffer (and, for a save, its two small files written, each flushed, then their "
-             "folder); peak: the largest max RSS of the runs."]
+             "folder); user+sys: the processor time of the same runs (a save and its floor "
+             "also wait for the disk, which moves their wall time most on a shared machine); "
+             "peak: the largest max RSS of the runs."]
     if window_rows:
         fixed = window_rows.get("fixed")
         notes.append(f"The window's fixed start (its opening at 16 MiB less `tirvol tree` at 16 "
@@ -162,7 +164,8 @@ def size_rows(mib, tirvol, craft, window, display, work, edits, runs, window_row
         rows.append(f"| {name} | {mib} MiB | {fmt_ms(o[0])} | "
                     f"{peer_name + ' ' + fmt_ms(pr[0]) if pr else '—'} | "
                     f"{f'{ratio_peer:.2f}×' if pr else '—'} | {fmt_ms(fl[0])} | "
-                    f"{ratio_floor:.2f}× | {goal_text} | {peak:.1f} MiB | "
+                    f"{ratio_floor:.2f}× | {goal_text} | "
+                    f"{fmt_ms(o[1])} / {fmt_ms(fl[1])} | {peak:.1f} MiB | "
                     f"{f'{limit_mib:.0f} MiB' if limit_mib else '—'} | {verdict(both)} |")
         return o
 
@@ -215,7 +218,8 @@ def size_rows(mib, tirvol, craft, window, display, work, edits, runs, window_row
         rows.append(f"| the window's opening (`tirvolx100 --quit-when-loaded`) | {mib} MiB | "
                     f"{fmt_ms(w[0])} | `tirvol tree` {fmt_ms(t[0])} | {w[0] / t[0]:.2f}× | "
                     f"{fmt_ms(fl[0])} | {w[0] / fl[0]:.2f}× | ≤ 2× peer + fixed start "
-                    f"({fmt_ms(limit)}) | {peak:.1f} MiB | {mib + 48} MiB | "
+                    f"({fmt_ms(limit)}) | {fmt_ms(w[1])} / {fmt_ms(fl[1])} | {peak:.1f} MiB | "
+                    f"{mib + 48} MiB | "
                     f"{verdict(ok) if mib == 256 else '—'} |")
     shutil.rmtree(folder, ignore_errors=True)
     return rows
