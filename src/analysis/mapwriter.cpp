@@ -177,6 +177,13 @@ std::string mapBackupPath(const std::string &path) { return backupPathOf(path); 
 
 MapWritten writeMapFile(const std::string &path, const std::string &text) {
   MapWritten written;
+  // A map is a named file: ".mnu" alone would be a hidden file with no name.
+  if (const std::string name = fileNameOf(path); name.empty() || name == ".mnu") {
+    written.status = Status::Failed;
+    written.where = path;
+    written.text = "Файл ресурсов не записан: у карты " + path + " нет имени";
+    return written;
+  }
   // The map being replaced is often edited by hand: it is kept as its backup, by a rename
   // once the new map is wholly written, so that at every moment one of the two holds it.
   const WriteResult result = writeFilesAtomic({{path, asBytes(text), fileExists(path)}});

@@ -172,6 +172,9 @@ public:
   [[nodiscard]] std::vector<std::string> droppedEdits() const;
   // "Сохранить" has something to write: an image was opened and its texts were found.
   [[nodiscard]] bool canSave() const { return imageOpen() && !form.languages.empty(); }
+  // "Анализ" (and "Сохранить mnu" after it) works on an open image: without one there is
+  // nothing to search and no map to write, and the button is disabled like "Сохранить".
+  [[nodiscard]] bool canAnalyse() const { return imageOpen(); }
   // Why the image file on disk is no longer the one opened (another program wrote it), or
   // nothing when it is. A save refuses to write a patch against other bytes.
   [[nodiscard]] std::optional<std::string> imageChangedOnDisk() const;

@@ -45,13 +45,13 @@ void Editor::runAnalysis() {
 void Editor::analyse() {
   // A press that arrives through the progress updates of a running analysis is ignored, and
   // once the analysis ran the button writes the map instead.
-  if (analysing_ || form.analysisButton != AnalysisButton::Analyse)
+  if (analysing_ || form.analysisButton != AnalysisButton::Analyse || !canAnalyse())
     return;
   runAnalysis();
 }
 
 void Editor::writeFoundMap(const std::string &target) {
-  if (analysing_ || form.analysisButton != AnalysisButton::WriteMap)
+  if (analysing_ || form.analysisButton != AnalysisButton::WriteMap || !canAnalyse())
     return;
   // After a port the map carried over is written as it came, else the one the analysis found.
   const MapWritten written = portedMap_ ? writeMapText(fw, model, host_, *portedMap_, target)

@@ -4,6 +4,7 @@
 #include "cli/CliHost.h"
 #include "cli/commands.h"
 #include "cli/inputs.h"
+#include "cli/print.h"
 #include "cli/report.h"
 #include "core/bytes.h"
 #include "core/files.h"
@@ -125,7 +126,7 @@ int apply(const Options &o, Report &report) {
   report.written.push_back(o.output);
   report.doc["blocks"] = applied.applied;
   if (!report.json)
-    std::cout << o.output << '\n' << "Блоков применено: " << applied.applied << '\n';
+    std::cout << shownPath(o.output) << '\n' << "Блоков применено: " << applied.applied << '\n';
   return kDone;
 }
 

@@ -3,6 +3,7 @@
 #include "app/asking.h"
 #include "cli/CliHost.h"
 #include "cli/commands.h"
+#include "cli/print.h"
 #include "cli/report.h"
 #include "core/bytes.h"
 #include "core/files.h"
@@ -98,7 +99,7 @@ int combine(const Options &o, Report &report) {
   report.doc["blocks"] = combined.patch.size();
   if (!report.json) {
     for (const auto &path : outputs)
-      std::cout << path << '\n';
+      std::cout << shownPath(path) << '\n';
     std::cout << "Блоков: " << combined.patch.size() << '\n';
   }
   return kDone;

@@ -112,7 +112,7 @@ int analyse(const Options &o, Report &report) {
   if (const std::string &kept = s.editor->lastMapKept(); !kept.empty() && !o.quiet)
     std::cerr << "Прежняя карта сохранена как " << kept << '\n';
   if (!report.json)
-    std::cout << written << '\n';
+    std::cout << shownPath(written) << '\n';
   return s.finish(kDone);
 }
 
@@ -144,8 +144,10 @@ int save(const Options &o, Report &report) {
     return kRefused;
   if (!report.json) {
     for (const auto &path : outcome.written)
-      std::cout << path << '\n';
-    std::cout << "Блоков: " << outcome.blocks << '\n';
+      std::cout << shownPath(path) << '\n';
+    // Blocks are what a patch holds: a whole image written has none to count.
+    if (outcome.blocks > 0)
+      std::cout << "Блоков: " << outcome.blocks << '\n';
   }
   return s.finish(kDone);
 }
@@ -219,7 +221,7 @@ int cmdSample(const Options &o) {
   }
   for (const auto &link : written.throughLinks)
     std::cerr << "Записан файл, на который указывает ссылка: " << link << '\n';
-  std::cout << o.image << '\n' << mapPath << '\n';
+  std::cout << shownPath(o.image) << '\n' << shownPath(mapPath) << '\n';
   return kDone;
 }
 

@@ -89,6 +89,9 @@ bool knownAction(std::string_view verb) {
 int runEditText(Editor &editor, std::string_view script, int *saveFailure,
                 const std::string &name) {
   auto &model = editor.model;
+  // Editors on Windows start UTF-8 text with a byte order mark: it is no part of the first line.
+  if (script.starts_with("\xEF\xBB\xBF"))
+    script.remove_prefix(3);
   int lineNo = 0;
   std::size_t pos = 0;
   while (pos <= script.size()) {
@@ -100,6 +103,8 @@ int runEditText(Editor &editor, std::string_view script, int *saveFailure,
     ++lineNo;
     if (!raw.empty() && raw.back() == '\r')
       raw.remove_suffix(1);
+    if (!validUtf8(raw))
+      return fail(name, lineNo, "строка не в UTF-8: сценарий правок пишется в UTF-8");
     if (raw.empty() || raw.front() == '#')
       continue;
     // The path of a save line stays UTF-8, as paths are everywhere else.
@@ -112,9 +117,15 @@ int runEditText(Editor &editor, std::string_view script, int *saveFailure,
       if (const int status = saveStatus(editor); saveFailure && status > *saveFailure)
         *saveFailure = status;
       continue;
-    } else if (command == "analyse") {
-      editor.analyse();
-      continue;
+    } else if (command == "analyse" || command == "undo" || command == "redo") {
+      // These take nothing after them: words there are a mistake, not ignored.
+      if (!rest.empty())
+        return fail(name, lineNo,
+                    std::string(command) + ": лишнее в строке: «" + std::string(rest) + "»");
+      if (command == "analyse") {
+        editor.analyse();
+        continue;
+      }
     }
     const std::string line = utf8ToCp1251(raw);
     const auto [command, rest] = splitCommand(line);
@@ -142,6 +153,11 @@ int runEditText(Editor &editor, std::string_view script, int *saveFailure,
     Node *node = model.lmenu.find(keyText);
     if (!node)
       return fail(name, lineNo, "нет узла " + cp1251ToUtf8(keyText) + " в дереве кнопок");
+    // delete, up and down take the key alone: words after it are a mistake, not ignored.
+    if (!text.empty() && (command == "delete" || command == "up" || command == "down"))
+      return fail(name, lineNo,
+                  std::string(command) + " " + cp1251ToUtf8(keyText) + ": лишнее в строке: «" +
+                      cp1251ToUtf8(text) + "»");
     if (command == "rename" || command == "title") {
       // The new text goes as typed (UTF-8): the editor checks it before letters Windows-1251
       // lacks become "?". Spaces split the line alike in both encodings.

@@ -202,9 +202,28 @@ json infoJson(const Editor &e, const CliHost &host) {
   return doc;
 }
 
+std::string shownPath(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c < 0x20 || c == 0x7F)
+      out += std::string("\\x") + "0123456789ABCDEF"[c >> 4] + "0123456789ABCDEF"[c & 15];
+    else
+      out += ch;
+  }
+  return out;
+}
+
 std::string infoText(const Editor &e, const CliHost &host) {
   std::ostringstream out;
-  out << "Образ:\t" << (host.imageName.empty() ? e.fw.binPath : host.imageName) << '\n';
+  out << "Образ:\t" << shownPath(host.imageName.empty() ? e.fw.binPath : host.imageName) << '\n';
   out << "Длина:\t" << e.fw.bin.size() << '\n';
   out << "Версия:\t" << u8(e.fw.binVersion) << '\n';
   out << "Заголовок:\t" << e.form.caption << '\n';
@@ -225,7 +244,7 @@ std::string infoText(const Editor &e, const CliHost &host) {
     out << "Перенос:\t" << note << '\n';
   for (std::size_t i = 1; i < e.fw.addBinPos.size(); ++i)
     out << "Вставлен:\t0x" << hexUpper(static_cast<std::uint32_t>(e.fw.addBinPos[i])) << '\t'
-        << e.fw.addBinPath[i] << '\n';
+        << shownPath(e.fw.addBinPath[i]) << '\n';
   return out.str();
 }
 

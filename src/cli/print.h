@@ -10,6 +10,10 @@
 
 namespace tirvol::cli {
 
+// A path as a line of text output shows it: control characters (a newline, a tab…) written
+// as \n, \t, \r or \xNN, so that one path is always one line.
+[[nodiscard]] std::string shownPath(std::string_view path);
+
 [[nodiscard]] nlohmann::json infoJson(const Editor &editor, const CliHost &host);
 [[nodiscard]] std::string infoText(const Editor &editor, const CliHost &host);
 [[nodiscard]] nlohmann::json textsJson(const Editor &editor);

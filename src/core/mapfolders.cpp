@@ -92,11 +92,13 @@ std::string mapWriteFolder(const MapFolders &folders, const std::string &program
   bool hidden = fileExists(joinPath(folders.user, name));
   for (const auto &dir : folders.system)
     hidden = hidden || fileExists(joinPath(dir, name));
-  if (!hidden && canCreateFilesIn(programDir))
+  const bool system = systemFolder(folders, programDir);
+  if (!hidden && !system && canCreateFilesIn(programDir))
     return programDir;
   std::error_code ec;
   std::filesystem::create_directories(folders.user, ec);
-  return isDirectory(folders.user) ? folders.user : programDir;
+  // A user folder that cannot be made is said by the write that fails there.
+  return isDirectory(folders.user) || system ? folders.user : programDir;
 }
 
 } // namespace tirvol

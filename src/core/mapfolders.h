@@ -43,10 +43,18 @@ struct MapFolders {
 // there and deleted at once.
 [[nodiscard]] bool canCreateFilesIn(const std::string &dir);
 
+// Whether dir is a folder of the installed system, where a program lies but a user's files do
+// not: on POSIX systems one under /usr, /bin, /sbin, /lib…, /opt, /etc, /boot, /snap or the
+// prefix of one of folders' system map folders (/usr/local for /usr/local/share/tirvolx100/
+// maps); on Windows one under Program Files or the Windows folder.
+[[nodiscard]] bool systemFolder(const MapFolders &folders, const std::string &dir);
+
 // The folder a new map NAME goes into: the given folder when there is one; else the program's
-// folder when files can be created there and no folder looked at before it holds a NAME that would
-// hide the new map; else the user's folder, created when missing. The program's folder when there
-// is no user folder or it cannot be created.
+// folder when it is no system folder, files can be created there and no folder looked at before
+// it holds a NAME that would hide the new map; else the user's folder, created when missing
+// (the superuser's too: a system folder is never written into, even by one who may). The
+// program's folder when there is no user folder, or when it cannot be created and the program's
+// folder is no system one.
 [[nodiscard]] std::string mapWriteFolder(const MapFolders &folders, const std::string &programDir,
                                          const std::string &name);
 

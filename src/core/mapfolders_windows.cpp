@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 #include "core/files.h"
@@ -14,17 +16,46 @@
 
 namespace tirvol {
 
-MapFolders mapFoldersFromEnvironment() {
-  const wchar_t *appData = ::_wgetenv(L"APPDATA");
-  if (appData == nullptr)
-    return mapFoldersFromAppData(nullptr);
-  const int wideLength = static_cast<int>(std::wcslen(appData));
+namespace {
+
+// An environment variable in UTF-8; empty when it is not set.
+std::string environment(const wchar_t *name) {
+  const wchar_t *value = ::_wgetenv(name);
+  if (value == nullptr)
+    return {};
+  const int wideLength = static_cast<int>(std::wcslen(value));
   const int length =
-      ::WideCharToMultiByte(CP_UTF8, 0, appData, wideLength, nullptr, 0, nullptr, nullptr);
+      ::WideCharToMultiByte(CP_UTF8, 0, value, wideLength, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
   if (length > 0)
-    ::WideCharToMultiByte(CP_UTF8, 0, appData, wideLength, utf8.data(), length, nullptr, nullptr);
-  return mapFoldersFromAppData(utf8.c_str());
+    ::WideCharToMultiByte(CP_UTF8, 0, value, wideLength, utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+// path with "/" for each backslash, ASCII letters small, no separator at the end: for comparing.
+std::string comparable(std::string path) {
+  for (char &c : path)
+    c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  while (!path.empty() && path.back() == '/')
+    path.pop_back();
+  return path;
+}
+
+} // namespace
+
+MapFolders mapFoldersFromEnvironment() {
+  return mapFoldersFromAppData(environment(L"APPDATA").c_str());
+}
+
+bool systemFolder(const MapFolders &, const std::string &dir) {
+  const std::string path = comparable(dir);
+  for (const wchar_t *name :
+       {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"SystemRoot"}) {
+    const std::string prefix = comparable(environment(name));
+    if (!prefix.empty() && (path == prefix || path.starts_with(prefix + "/")))
+      return true;
+  }
+  return false;
 }
 
 bool canCreateFilesIn(const std::string &dir) {

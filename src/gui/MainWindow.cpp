@@ -412,6 +412,7 @@ void MainWindow::refresh() {
   treeSplitter_->setVisible(form.tMenuVisible);
 
   analysisButton_->setText(ui(form.analysisCaption()));
+  analysisButton_->setEnabled(editor_.canAnalyse());
   // Saving while the analysis runs would grow the image under the scan.
   saveButton_->setEnabled(form.saveEnabled && editor_.canSave() && !editor_.analysing());
   insideCheck_->setEnabled(model.insideEnabled);

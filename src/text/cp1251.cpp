@@ -131,6 +131,34 @@ std::string lowerCp1251(std::string_view text) {
   return out;
 }
 
+bool validUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t extra = (b0 & 0xE0) == 0xC0   ? 1
+                              : (b0 & 0xF0) == 0xE0 ? 2
+                              : (b0 & 0xF8) == 0xF0 ? 3
+                                                    : 0;
+    if (extra == 0 || text.size() - i <= extra)
+      return false;
+    char32_t cp = b0 & (0x3Fu >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if ((b & 0xC0) != 0x80)
+        return false;
+      cp = (cp << 6) | (b & 0x3Fu);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 std::size_t utf8Length(std::string_view text) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < text.size();) {

@@ -19,6 +19,9 @@ namespace tirvol {
 [[nodiscard]] std::string lowerCp1251(std::string_view text);
 // Number of code points in UTF-8 text.
 [[nodiscard]] std::size_t utf8Length(std::string_view text);
+// Whether text is well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, no surrogates, nothing past U+10FFFF.
+[[nodiscard]] bool validUtf8(std::string_view text);
 // Appends the UTF-8 form of a code point.
 void appendUtf8(std::string &out, char32_t cp);
 

@@ -332,3 +332,13 @@ TEST_F(WriteMapTest, AMapThatCannotBeKeptIsNotReplaced) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].text.find(path + ".bak"), std::string::npos) << host.messages[0].text;
 }
+
+// A map is a named file: a target of ".mnu" alone (what an image without a name once gave)
+// writes nothing and says why, instead of a hidden map without a name.
+TEST_F(WriteMapTest, AMapWithoutANameIsNotWritten) {
+  const MapWritten r = writeMap(fw, model, host, dir + "/.mnu");
+  EXPECT_EQ(r.path, "");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/.mnu"));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("нет имени"), std::string::npos) << host.messages[0].text;
+}

@@ -111,3 +111,34 @@ TEST(MapFolders, NewMapGoesWhereTheNextLookupFindsIt) {
   EXPECT_EQ(mapWriteFolder(MapFolders{user, {sys}, dir + "/given"}, program, "V.mnu"),
             dir + "/given");
 }
+
+#ifndef _WIN32 // the installed tree's folders of POSIX systems
+// A program in an installed tree (/usr/bin) never gets a map written beside it, even by the
+// superuser, who may create files there: the user's map folder takes it (root's too).
+TEST(MapFolders, AMapIsNeverWrittenIntoASystemFolder) {
+  const struct {
+    const char *dir;
+    bool system;
+  } rows[] = {
+      {"/usr/bin", true},
+      {"/usr/local/bin", true},
+      {"/opt/tirvol/bin", true},
+      {"/bin", true},
+      {"/usr", true},
+      {"/usrx/bin", false},
+      {"/home/u/tirvol/bin", false},
+      {"/srv/prefix/bin", true}, // the prefix of a system map folder
+  };
+  const MapFolders folders{
+      "/home/u/.local/share/tirvolx100/maps", {"/srv/prefix/share/tirvolx100/maps"}, ""};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.dir);
+    EXPECT_EQ(systemFolder(folders, row.dir), row.system);
+  }
+  const std::string user = test::tempDir("mapfolders") + "/root/.local/share/tirvolx100/maps";
+  const MapFolders mine{user, {"/usr/share/tirvolx100/maps"}, ""};
+  EXPECT_EQ(mapWriteFolder(mine, "/usr/bin", "V.mnu"), user);
+  EXPECT_TRUE(std::filesystem::is_directory(user));
+  EXPECT_FALSE(std::filesystem::exists("/usr/bin/V.mnu"));
+}
+#endif

@@ -80,6 +80,7 @@ private slots:
   void ctrlOCancelledKeepsImage();
   void menusAndShortcuts();
   void saveDisabledUntilImageIdentified();
+  void analysisDisabledWithoutAnImage();
   void handleWidensKeyTreeAndIsRemembered();
   void recentFilesMenuOpens();
   void imageChangedOnDiskRefusesPatch();
@@ -317,6 +318,20 @@ void Document::saveDisabledUntilImageIdentified() {
   QVERIFY(v.ready());
   v.open();
   QVERIFY(v.widget<QPushButton>("Command1")->isEnabled());
+}
+
+// With no image open "Анализ" is disabled like "Сохранить": before, a press said "Ресурсы
+// кнопок не найдены.", turned it into "Сохранить mnu", and that wrote a hidden, empty ".mnu".
+void Document::analysisDisabledWithoutAnImage() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  auto *analysis = w.widget<QPushButton>("Command2");
+  QVERIFY(!analysis->isEnabled());
+  w.window->editor().analyse(); // as a press that got through would
+  QVERIFY(w.window->editor().form.analysisButton == AnalysisButton::Analyse);
+  QVERIFY(w.window->editor().form.done.empty());
+  w.open();
+  QVERIFY(analysis->isEnabled());
 }
 
 void Document::handleWidensKeyTreeAndIsRemembered() {
