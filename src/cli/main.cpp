@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #endif
 
 #include "cli/CliHost.h"
+#include "cli/errorlines.h"
 #include "cli/inputs.h"
 #include "cli/table.h"
 #include "core/appversion.h"
@@ -110,6 +112,13 @@ int usage(const std::string &what, const std::string &command) {
   return kUsage;
 }
 
+int unknownCommand(const std::string &name) {
+  std::string what = "неизвестная команда «" + name + "»";
+  if (const CommandSpec *nearest = nearestCommand(name))
+    what += std::string(" — может быть, «") + nearest->name + "»?";
+  return usage(what, "");
+}
+
 // The first option name in a CLI11 message ("--map: 1 required FILE missing").
 std::string optionNamed(const std::string &message) {
   std::size_t at = 0;
@@ -129,6 +138,8 @@ std::string optionNamed(const std::string &message) {
 int checkGiven(Parser &p, const CLI::App *cmd) {
   const std::string name = cmd ? cmd->get_name() : std::string();
   for (const std::string &arg : (cmd ? cmd : &p.app)->remaining()) {
+    if (arg == "--")
+      continue; // the end of the options, kept by the parser among the extras
     if (arg.size() > 1 && arg[0] == '-')
       return usage("неизвестный параметр «" + arg + "»", name);
     return usage("лишний аргумент «" + arg + "»", name);
@@ -212,9 +223,28 @@ int main(int argc, char **argv) {
   ::_setmode(::_fileno(stderr), _O_BINARY);
   ::SetConsoleOutputCP(CP_UTF8);
 #endif
+  static ErrorLines errorLines;
+
+  // "tirvol help CMD" is "tirvol CMD --help", and "tirvol help" the program's help.
+  static char helpFlag[] = "--help";
+  std::vector<char *> helpArgs;
+  if (argc > 1 && std::string_view(argv[1]) == "help") {
+    if (argc > 3)
+      return usage(std::string("лишний аргумент «") + argv[3] + "»", "");
+    const bool command = argc == 3 && argv[2][0] != '-';
+    if (command && !findCommand(argv[2]))
+      return unknownCommand(argv[2]);
+    helpArgs = {argv[0]};
+    if (command)
+      helpArgs.push_back(argv[2]);
+    helpArgs.push_back(helpFlag);
+    helpArgs.push_back(nullptr);
+    argc = static_cast<int>(helpArgs.size()) - 1;
+    argv = helpArgs.data();
+  }
   // A first word that names no command is not taken for a missing one.
   if (argc > 1 && argv[1][0] != '-' && !findCommand(argv[1]))
-    return usage(std::string("неизвестная команда «") + argv[1] + "»", "");
+    return unknownCommand(argv[1]);
 
   const std::string named = argc > 1 && findCommand(argv[1]) ? argv[1] : "";
   Parser p;
@@ -236,7 +266,8 @@ int main(int argc, char **argv) {
     const CLI::App *cmd = named.empty() ? nullptr : p.app.get_subcommand(named);
     if (int rc = checkGiven(p, cmd); rc != kDone)
       return rc;
-    std::cerr << "не указана команда\n\n" << p.app.help();
+    std::cerr << "не указана команда\n";
+    errorLines.unprefixed() << '\n' << p.app.help();
     return kUsage;
   } catch (const CLI::ArgumentMismatch &e) {
     const std::string option = optionNamed(e.what());

@@ -1,6 +1,8 @@
 #include "cli/table.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string_view>
 
 #include "cli/commands.h"
 
@@ -173,6 +175,48 @@ const std::vector<CommandSpec> &commandTable() {
        cmdExplain},
   };
   return table;
+}
+
+namespace {
+
+// Edits (insert, delete, replace, swap of neighbours) that turn a into b.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+} // namespace
+
+const CommandSpec *nearestCommand(const std::string &name) {
+  // Short words are far from everything: "x" is no misspelt "info". A name that a command
+  // begins with ("map" for map-check and map-port) is near the first of them.
+  if (name.size() < 2 || name.size() > 40)
+    return nullptr;
+  const CommandSpec *best = nullptr;
+  std::size_t bestDistance = 0;
+  for (const auto &command : commandTable()) {
+    const std::string_view known = command.name;
+    std::size_t distance = editDistance(name, known);
+    if (name.size() >= 3 && known.substr(0, name.size()) == name)
+      distance = 1;
+    if (!best || distance < bestDistance) {
+      best = &command;
+      bestDistance = distance;
+    }
+  }
+  const std::size_t allowed = name.size() <= 4 ? 1 : 2;
+  return best && bestDistance <= allowed ? best : nullptr;
 }
 
 const CommandSpec *findCommand(const std::string &name) {

@@ -37,5 +37,7 @@ extern const char *const kMapLookupHelp;
 // Every command, in the order the help lists them.
 [[nodiscard]] const std::vector<CommandSpec> &commandTable();
 [[nodiscard]] const CommandSpec *findCommand(const std::string &name);
+// The command a mistyped name most likely meant ("sav": save); nullptr when none is near.
+[[nodiscard]] const CommandSpec *nearestCommand(const std::string &name);
 
 } // namespace tirvol::cli

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "CliRun.h"
@@ -216,7 +217,7 @@ TEST(Cli, ArgumentsAndStandardInputArriveAsGiven) {
   const std::string odd = s.path("папка с пробелом/\"кавычки\" и \\обратная\\ черта.bin");
   const CliRun missing = runProcess(TIRVOL_CLI_PATH, {"info", odd});
   EXPECT_EQ(missing.status, 3);
-  EXPECT_EQ(missing.err, "Файл не найден: " + odd + "\n");
+  EXPECT_EQ(missing.err, "tirvol: Файл не найден: " + odd + "\n");
   EXPECT_EQ(runProcess(TIRVOL_CLI_PATH, {"info", ""}).status, 3);
   const std::string cyrillic = s.path("образ с пробелом.bin");
   writeFile(cyrillic, readFile(s.image()));
@@ -233,4 +234,69 @@ TEST(Cli, ArgumentsAndStandardInputArriveAsGiven) {
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_NE(piped.out.find("Длина:\t8388608\nВерсия:\tX100_DEMO_0521\n"), std::string::npos)
       << piped.out;
+}
+
+// Guards: an error or a note that a script's log cannot tell from another program's. Every
+// line tirvol writes to standard error begins with "tirvol: ", whichever layer wrote it
+// (the parser, the opening's messages, an edit line, a refused write), multi-line messages
+// included; the help after a missing command stays as it is printed on standard output.
+TEST(Cli, EveryErrorLineNamesTheProgram) {
+  SampleDir s;
+  writeFile(s.path("bad.txt"), std::string("renam m1 x\ndelete kвверх\n"));
+  writeFile(s.path("taken.dif"), std::string("x"));
+  const std::string calls[] = {
+      "info " + s.path("missing.bin"),
+      "tree " + s.image() + " --bogus",
+      "tree " + s.image() + " --map-dir " + s.path("nowhere") + " --map " + s.path("no.mnu"),
+      "tree " + s.image() + s.mapDir() + " --edits " + s.path("bad.txt"),
+      "save " + s.image() + s.mapDir() + " -o " + s.path("taken.dif"),
+      "sav " + s.image(),
+      "help sav",
+      "info",
+  };
+  for (const auto &call : calls) {
+    SCOPED_TRACE(call);
+    const CliRun r = runTirvol(call);
+    ASSERT_FALSE(r.err.empty());
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("tirvol: ", 0), 0U) << line;
+  }
+  const CliRun none = runTirvol("");
+  EXPECT_EQ(none.err.rfind("tirvol: не указана команда\n\n", 0), 0U) << none.err;
+  EXPECT_NE(none.err.find("\nКоманды:\n"), std::string::npos) << none.err;
+}
+
+// Guards: a suggestion that sends the user to the wrong command, or one made for a word
+// that is near no command at all.
+TEST(Cli, UnknownCommandSuggestsTheNearest) {
+  const struct {
+    const char *typed;
+    const char *said; // "" for no suggestion
+  } rows[] = {
+      {"sav", "«save»"},
+      {"tre", "«tree»"},
+      {"txets", "«texts»"},
+      {"anlyse", "«analyse»"},
+      {"mapcheck", "«map-check»"},
+      {"expalin", "«explain»"},
+      {"x", ""},
+      {"frobnicate", ""},
+      {"helpme", ""},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.typed);
+    for (const std::string &call : {std::string(row.typed), "help " + std::string(row.typed)}) {
+      const CliRun r = runTirvol(call);
+      EXPECT_EQ(r.status, 2);
+      const std::string unknown = "tirvol: неизвестная команда «" + std::string(row.typed) + "»";
+      const std::string expected =
+          *row.said ? unknown + " — может быть, " + row.said + "?\n" : unknown + "\n";
+      EXPECT_EQ(r.err.substr(0, expected.size()), expected) << r.err;
+    }
+  }
+  // help CMD is CMD --help, help alone the program's help.
+  EXPECT_EQ(runTirvol("help save").out, runTirvol("save --help").out);
+  EXPECT_EQ(runTirvol("help").out, runTirvol("--help").out);
+  EXPECT_EQ(runTirvol("help save extra").status, 2);
 }

@@ -68,7 +68,7 @@ TEST(CliDroppedEdits, TypedLettersThePhoneLacksAreNotedOnce) {
     const CliRun r = runTirvol(base + s.path("e.txt") + " -o " + s.path("e.dif"));
     EXPECT_EQ(r.status, 0) << r.err;
     if (*row.note == '\0') {
-      EXPECT_EQ(r.err.find("tirvol: "), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("tirvol: Буквы"), std::string::npos) << r.err;
     } else {
       const auto at = r.err.find(row.note);
       ASSERT_NE(at, std::string::npos) << r.err;

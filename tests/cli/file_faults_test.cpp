@@ -84,7 +84,7 @@ TEST(SaveOutputs, EveryExistingOutputNeedsForceBeforeAnyIsWritten) {
   writeFile(s.path("out_2.bin"), std::string_view("second part"));
   CliRun r = s.save("s.bin", "out.bin");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(s.path("out_2.bin") + "\nФайл существует. Переписать? Нет"),
+  EXPECT_NE(r.err.find(s.path("out_2.bin") + "\ntirvol: Файл существует. Переписать? Нет"),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(s.path("out.bin")));
