@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Application.h"
 #include "MainWindow.h"
@@ -58,6 +61,80 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[]) {
   return std::nullopt;
 }
 
+// The platforms Qt would try, in order: -platform NAME among the arguments, else
+// $QT_QPA_PLATFORM ("wayland;xcb" lists several), else the desktop's (X11, or Wayland).
+std::vector<std::string> platformsAsked(int argc, char *argv[]) {
+  std::string asked;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--")
+      break;
+    if (arg == "-platform" || arg == "--platform")
+      asked = argv[i + 1];
+  }
+  if (asked.empty())
+    if (const char *env = std::getenv("QT_QPA_PLATFORM"))
+      asked = env;
+#ifdef _WIN32
+  if (asked.empty())
+    asked = "windows"; // the desktop is always there
+#else
+  if (asked.empty())
+    asked = "xcb;wayland";
+#endif
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= asked.size()) {
+    const std::size_t end = std::min(asked.find(';', start), asked.size());
+    const std::string entry = asked.substr(start, end - start);
+    names.push_back(entry.substr(0, entry.find(':'))); // "offscreen:size=…"
+    start = end + 1;
+  }
+  return names;
+}
+
+bool setInEnvironment(const char *name) {
+  const char *value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Without a display Qt cannot start a window and aborts with advice to reinstall. Said
+// plainly instead: there is no display, and tirvol does the same work without one.
+int noDisplay(const std::string &why) {
+  std::cerr << "tirvolx100: " << why << ": окну негде открыться\n"
+            << "tirvolx100: без дисплея ту же работу делает tirvol (tirvol --help)\n";
+  return 2;
+}
+
+// Why no platform Qt would try can open a window; nothing when one can (or may: offscreen,
+// a framebuffer, a VNC server need no display to be named).
+std::optional<std::string> missingDisplay(const std::vector<std::string> &platforms) {
+  for (const auto &name : platforms) {
+    if (name == "xcb"                   ? setInEnvironment("DISPLAY")
+        : name.rfind("wayland", 0) == 0 ? setInEnvironment("WAYLAND_DISPLAY")
+                                        : true)
+      return std::nullopt;
+  }
+  return std::string("нет дисплея (не задан DISPLAY)");
+}
+
+// While the application starts: a display that is named but cannot be reached (DISPLAY=:9
+// with no server) makes Qt's platform plugin fail fatally. Its lines about the plugin are
+// held, and the failure is told as a display that cannot be reached.
+QtMessageHandler qtHandler = nullptr;
+QList<std::pair<QtMsgType, QString>> heldAtStart;
+void whileStarting(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+  if (type == QtFatalMsg) {
+    const char *display = std::getenv("DISPLAY");
+    std::_Exit(noDisplay(std::string("дисплей ") + (display ? display : "") + " недоступен"));
+  }
+  if (context.category != nullptr && std::string_view(context.category).rfind("qt.qpa", 0) == 0) {
+    heldAtStart.append({type, text});
+    return;
+  }
+  qtHandler(type, context, text);
+}
+
 // Runs start once, as soon as window is exposed (or after a second, should that never come).
 void whenOnScreen(QWidget &window, std::function<void()> start) {
   auto once = std::make_shared<std::function<void()>>(std::move(start));
@@ -100,7 +177,13 @@ int usage(const std::string &what) {
 int main(int argc, char *argv[]) {
   if (const auto answered = answerWithoutDisplay(argc, argv))
     return *answered;
+  if (const auto why = missingDisplay(platformsAsked(argc, argv)))
+    return noDisplay(*why);
+  qtHandler = qInstallMessageHandler(whileStarting);
   tirvol::Application app(argc, argv);
+  qInstallMessageHandler(qtHandler);
+  for (const auto &[type, text] : std::as_const(heldAtStart))
+    qtHandler(type, QMessageLogContext(), text);
   tirvol::removeTemporariesOnSignals(); // a stopped save leaves no temporary
   QApplication::setApplicationName(QStringLiteral("TirvolX100"));
   QApplication::setOrganizationName(QStringLiteral("tirvol"));
