@@ -43,9 +43,19 @@ fuzz:
 	@bash scripts/install-deps.sh --fuzz
 	bash fuzz/run 30
 
-# The Debian package of the Release build: build/release/package/tirvolx100_VERSION_amd64.deb.
-package: build-release
-	cmake --build $(RELEASE) --target package
+# The two Debian packages, built as Debian builds them (dpkg-buildflags with every hardening
+# feature: fortify, stack protector, relro and bindnow, PIE) in build/package:
+# build/package/package/tirvol_VERSION_amd64.deb (the command line, no Qt) and
+# tirvolx100_VERSION_amd64.deb (the window), then lintian on both (errors and warnings fail).
+PACKAGE := build/package
+package: deps
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(PACKAGE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIRVOL_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PACKAGE) -j $(JOBS)
+	cmake --build $(PACKAGE) --target package
+	lintian --allow-root --info --fail-on error,warning $(PACKAGE)/package/*.deb
 
 # Every C++ file laid out as .clang-format says, and clang-tidy with the checks in .clang-tidy
 # over the program's sources (about a minute); a finding fails.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The package as a user gets it: build the .deb, list it, unpack it into a temporary root
-# with dpkg -x, run what it installed and check the desktop files with the desktop's tools.
+# The packages as a user gets them: build both .debs, list them, unpack the command line's
+# alone into a temporary root (it must run without Qt), then both into another, run what
+# they installed and check the desktop files with the desktop's tools.
 #   check.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1 version=$2
@@ -10,32 +11,61 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack"; }
-deb=$work/out/tirvolx100_${version}_amd64.deb
-[ -f "$deb" ] || fail "no $deb: $(ls "$work/out")"
+cli_deb=$work/out/tirvol_${version}_amd64.deb
+gui_deb=$work/out/tirvolx100_${version}_amd64.deb
+for deb in "$cli_deb" "$gui_deb"; do [ -f "$deb" ] || fail "no $deb: $(ls "$work/out")"; done
 
-# The files it holds, exactly.
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort > "$work/files"
-cat > "$work/expected" <<LIST
+# The files each holds, exactly.
+files() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort; }
+files "$cli_deb" > "$work/cli.files"
+cat > "$work/cli.expected" <<LIST
 usr/bin/tirvol
-usr/bin/tirvolx100
-usr/share/applications/tirvolx100.desktop
 usr/share/bash-completion/completions/tirvol
+usr/share/doc/tirvol/changelog.gz
+usr/share/doc/tirvol/copyright
+usr/share/man/man1/tirvol.1.gz
+usr/share/tirvolx100/maps/X100_DEMO_0521.mnu
+LIST
+files "$gui_deb" > "$work/gui.files"
+mime_icons="application-x-tirvolx100-patch application-x-tirvolx100-undo-patch application-x-tirvolx100-map"
+cat > "$work/gui.expected" <<LIST
+usr/bin/tirvolx100
+usr/share/applications/org.tirvol.tirvolx100.desktop
 usr/share/doc/tirvolx100/changelog.gz
 usr/share/doc/tirvolx100/copyright
-$(for s in 16 22 24 32 48 64 128 256; do echo "usr/share/icons/hicolor/${s}x${s}/apps/tirvolx100.png"; done)
-usr/share/icons/hicolor/scalable/apps/tirvolx100.svg
-usr/share/man/man1/tirvol.1.gz
+$(for s in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256 scalable; do
+    ext=png; [ $s = scalable ] && ext=svg
+    echo "usr/share/icons/hicolor/$s/apps/tirvolx100.$ext"
+    for m in $mime_icons; do echo "usr/share/icons/hicolor/$s/mimetypes/$m.$ext"; done
+  done)
 usr/share/man/man1/tirvolx100.1.gz
 usr/share/metainfo/org.tirvol.tirvolx100.metainfo.xml
 usr/share/mime/packages/tirvolx100.xml
-usr/share/tirvolx100/maps/X100_DEMO_0521.mnu
 LIST
-sort -o "$work/expected" "$work/expected"
-diff -u "$work/expected" "$work/files" || fail "the package's file list"
-dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends computed from the binaries"
+for part in cli gui; do
+  sort -o "$work/$part.expected" "$work/$part.expected"
+  diff -u "$work/$part.expected" "$work/$part.files" || fail "the $part package's file list"
+done
+
+# The command line needs the C and C++ runtime only; the window needs Qt and this tirvol.
+cli_depends=$(dpkg-deb -f "$cli_deb" Depends)
+! grep -qi 'qt' <<< "$cli_depends" || fail "tirvol depends on Qt: $cli_depends"
+grep -q 'libstdc++6' <<< "$cli_depends" || fail "tirvol's Depends not read from it: $cli_depends"
+gui_depends=$(dpkg-deb -f "$gui_deb" Depends)
+grep -q libqt6widgets6 <<< "$gui_depends" || fail "Depends computed from the binaries"
+grep -qF "tirvol (= $version)" <<< "$gui_depends" || fail "tirvolx100 does not need tirvol"
+
+# The command line alone, unpacked into a root of its own: every library it loads is the
+# system's C/C++ runtime, and it runs from there.
+cli_root=$work/cli-root
+dpkg -x "$cli_deb" "$cli_root"
+ldd "$cli_root/usr/bin/tirvol" > "$work/ldd" || fail "ldd tirvol"
+! grep -qi 'qt\|not found' "$work/ldd" || { cat "$work/ldd"; fail "tirvol loads Qt or misses a library"; }
+"$cli_root/usr/bin/tirvol" --version | grep -qF "$version" || fail "the unpacked tirvol does not run"
 
 root=$work/root
-dpkg -x "$deb" "$root"
+dpkg -x "$cli_deb" "$root"
+dpkg -x "$gui_deb" "$root"
 share=$root/usr/share
 tirvol=$root/usr/bin/tirvol
 
@@ -52,8 +82,8 @@ XDG_DATA_HOME=$work/nohome XDG_DATA_DIRS=$share "$tirvol" tree "$work/demo.bin" 
   fail "the installed demonstration map is not found through XDG_DATA_DIRS"
 
 # Desktop integration.
-desktop-file-validate "$share/applications/tirvolx100.desktop" || fail "desktop-file-validate"
-grep -q '^Name\[ru\]\|^GenericName\[ru\]' "$share/applications/tirvolx100.desktop" ||
+desktop-file-validate "$share/applications/org.tirvol.tirvolx100.desktop" || fail "desktop-file-validate"
+grep -q '^Name\[ru\]\|^GenericName\[ru\]' "$share/applications/org.tirvol.tirvolx100.desktop" ||
   fail "no Russian name in the desktop file"
 appstreamcli validate --no-net "$share/metainfo/org.tirvol.tirvolx100.metainfo.xml" \
   > "$work/as.log" 2>&1 || { cat "$work/as.log"; fail "appstreamcli validate"; }
@@ -97,8 +127,8 @@ got=$(bash -c '
   printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion")
 [ "$got" = "sample save " ] || fail "tirvol sa completes to '$got'"
 
-# lintian: no errors (the warnings are listed in the README).
-lintian --allow-root "$deb" > "$work/lintian.log" 2>&1 || true
+# lintian: no errors (make package's hardened build is checked for warnings and info tags too).
+lintian --allow-root "$cli_deb" "$gui_deb" > "$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 ! grep -q '^E:' "$work/lintian.log" || fail "lintian errors"
-echo "package ok: $(wc -l < "$work/files") files"
+echo "packages ok: $(cat "$work/cli.files" "$work/gui.files" | wc -l) files"
