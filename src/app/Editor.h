@@ -130,6 +130,9 @@ public:
   [[nodiscard]] bool isLanguageTerminator(std::size_t row) const {
     return row + 1 == form.languages.size();
   }
+  // The status bar's hint while the image has no map, until the analysis runs.
+  static constexpr const char *kNoMapHint =
+      "Карты ресурсов нет: нажмите «Анализ», затем «Сохранить mnu»";
   static constexpr const char *kTerminatorNote =
       "Последняя строка — конец таблицы языков: текстов в ней нет";
 

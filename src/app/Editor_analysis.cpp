@@ -37,6 +37,10 @@ void Editor::runAnalysis() {
       host_.message(keys.text, "", Icon::None);
   });
   form.analysisButton = AnalysisButton::WriteMap;
+  if (form.done == kNoMapHint) {
+    form.done = "Анализ выполнен: проверьте деревья и нажмите «Сохранить mnu»";
+    form.doneTooltip = form.done;
+  }
   form.progress.visible = false;
   analysing_ = false;
   host_.redraw();

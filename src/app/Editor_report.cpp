@@ -52,11 +52,11 @@ void Editor::noteMapWritten(const std::string &backup) {
     return;
   }
   listWritten(form, "Записана карта:", {lastMapWritten_});
-  // Not where the program keeps its maps (that folder is not writable): say which folder.
+  // The folder too: the next lookup finds the map only in one of the map folders.
   const std::string folder = lastMapWritten_.substr(
       0, lastMapWritten_.size() -
              std::min(lastMapWritten_.size(), fileNameOf(lastMapWritten_).size() + 1));
-  if (!folder.empty() && !sameFile(folder, model.programDir))
+  if (!folder.empty())
     form.done += " в " + folder;
   if (!backup.empty()) {
     form.done += ", прежняя — " + fileNameOf(backup);
@@ -67,7 +67,7 @@ void Editor::noteMapWritten(const std::string &backup) {
 void Editor::noteNoMap() {
   // Without a map the trees hold only what the key slots name; the analysis finds the rest
   // and "Сохранить mnu" keeps it for the next time.
-  form.done = "Карты ресурсов нет: нажмите «Анализ», затем «Сохранить mnu»";
+  form.done = kNoMapHint;
   form.doneTooltip = model.mapPath.empty() ? form.done : "Искали: " + model.mapPath;
 }
 

@@ -15,8 +15,7 @@ bool overwriteAllowed(Host &host, const std::vector<std::string> &outputs) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     if (!fileExists(outputs[i]))
       continue;
-    const std::string text = i == 0 ? kOverwrite : outputs[i] + "\n" + kOverwrite;
-    if (!host.ask(text, kWriteCaption))
+    if (!host.ask(outputs[i] + "\n" + kOverwrite, kWriteCaption))
       return false;
   }
   return true;

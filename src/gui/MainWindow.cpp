@@ -363,6 +363,10 @@ void MainWindow::startUp(const std::optional<std::string> &path) {
     openStartImage(std::nullopt);
     return;
   }
+  if (!sayWhyNotAFile(*path)) {
+    openStartImage(std::string()); // the window stays empty, ready for File → Open
+    return;
+  }
   std::string map;
   const std::string image = imageForGivenFile(*path, map);
   if (!map.empty())
@@ -381,9 +385,16 @@ void MainWindow::openStartImage(const std::optional<std::string> &path) {
                   " — не образ прошивки X100: в нём не найдены языки и строки телефона.";
   host_.endMessageBatch(informative);
   watchImage();
-  if (editor_.imageOpen())
+  // Only an image that opened is offered again; one that did not is forgotten.
+  if (editor_.imageOpen() && editor_.canSave())
     settings::addRecentFile(QString::fromStdString(editor_.fw.binPath));
+  else if (path && !path->empty())
+    settings::removeRecentFile(QString::fromStdString(*path));
   refresh();
+  // The next step is the language: Return confirms it, however the image came (the
+  // command line, File → Open, a recent file, a drop).
+  if (lstLengv->isVisible() && lstLengv->isEnabled())
+    lstLengv->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::refresh() {

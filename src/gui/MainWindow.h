@@ -108,6 +108,8 @@ private:
   // The image to open for a file handed to the window ("" for none); map gets the map to
   // open it with when the file was a map.
   std::string imageForGivenFile(const std::string &path, std::string &map);
+  // Says in a box why path is no file to open (a folder, nothing there); false then.
+  bool sayWhyNotAFile(const std::string &path);
   void openStartImage(const std::optional<std::string> &path);
   void createMenuBar();
   void refreshActions();
@@ -178,6 +180,7 @@ private:
   QAction *actSave_ = nullptr;
   QAction *actSaveAs_ = nullptr;
   QAction *actPortMap_ = nullptr;
+  QAction *actAnalysis_ = nullptr; // the analysis button's job: "Анализ" / "Сохранить mnu"
   QMenu *recentMenu_ = nullptr;
   QAction *actQuit_ = nullptr;
   QAction *actUndo_ = nullptr;
@@ -220,10 +223,11 @@ private:
   bool labelEditOpen_ = false;                // lmenu's in-place editor is open
   bool previewPlaced_ = false;                // the preview was put beside the window once
   bool textsPlaced_ = false;                  // so was the texts panel
-  int keyTreeWidth_ = 0;   // lmenu's width chosen with the handle, 0: as designed
-  int dragStartWidth_ = 0; // lmenu's width when the handle was taken
-  int lmenuKeyDown_ = 0;   // the key last pressed in lmenu and not yet released
-  int shownNotices_ = 0;   // form.noticeCount when last shown
+  int keyTreeWidth_ = 0;      // lmenu's width chosen with the handle, 0: as designed
+  int dragStartWidth_ = 0;    // lmenu's width when the handle was taken
+  int lmenuKeyDown_ = 0;      // the key last pressed in lmenu and not yet released
+  quint32 lmenuScanDown_ = 0; // its scan code (0: the platform gives none)
+  int shownNotices_ = 0;      // form.noticeCount when last shown
   static constexpr int kNoticeMilliseconds = 8000;
 };
 

@@ -90,17 +90,25 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
       }
       // A key acts on its release, and only when it was pressed here: a press that closed
       // the popup or a dialog is not the tree's.
-      if (!keyEvent->isAutoRepeat())
+      if (!keyEvent->isAutoRepeat()) {
         lmenuKeyDown_ = key;
+        lmenuScanDown_ = keyEvent->nativeScanCode();
+      }
     }
     break;
   }
   case QEvent::KeyRelease:
     if (watched == lmenu) {
-      const int key = static_cast<QKeyEvent *>(event)->key();
-      const bool pressedHere = key == lmenuKeyDown_;
-      if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+      const auto *keyEvent = static_cast<QKeyEvent *>(event);
+      // The same physical key: Shift let go first turns the "+" pressed into the "=" released.
+      const bool pressedHere =
+          keyEvent->key() == lmenuKeyDown_ ||
+          (lmenuScanDown_ != 0 && keyEvent->nativeScanCode() == lmenuScanDown_);
+      // A modifier let go meanwhile (Shift) leaves the key pressed here as it is.
+      if (pressedHere && !keyEvent->isAutoRepeat()) {
         lmenuKeyDown_ = 0;
+        lmenuScanDown_ = 0;
+      }
       if (pressedHere && onKeyTreeKeyReleased(*static_cast<QKeyEvent *>(event)))
         return true;
     }

@@ -54,6 +54,13 @@ void MainWindow::createMenuBar() {
     editor_.portMapFromOtherVersion();
     refresh();
   });
+  // What the button below the trees does now: "Анализ", then "Сохранить mnu".
+  actAnalysis_ = named(file->addAction(ui("Анализ")), "actAnalysis");
+  actAnalysis_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  connect(actAnalysis_, &QAction::triggered, this, [this] {
+    if (analysisButton_->isEnabled())
+      onAnalysisClicked();
+  });
   file->addSeparator();
   recentMenu_ = file->addMenu(ui("Последние &файлы"));
   recentMenu_->setObjectName(QStringLiteral("menuRecent"));
@@ -97,7 +104,7 @@ void MainWindow::createMenuBar() {
   connect(actAbout_, &QAction::triggered, this, [this] { showAbout(); });
 
   // The shortcuts work wherever the focus is in the window, menus open or not.
-  for (QAction *a : {actOpen_, actSave_, actSaveAs_, actQuit_}) {
+  for (QAction *a : {actOpen_, actSave_, actSaveAs_, actAnalysis_, actQuit_}) {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
   }
@@ -109,6 +116,8 @@ void MainWindow::refreshActions() {
   const bool canSave = editor_.canSave() && editor_.form.saveEnabled && !busy;
   actOpen_->setEnabled(!busy);
   actPortMap_->setEnabled(editor_.canPortMap());
+  actAnalysis_->setText(analysisButton_->text());
+  actAnalysis_->setEnabled(analysisButton_->isEnabled() && !busy);
   actSave_->setEnabled(canSave);
   actSaveAs_->setEnabled(canSave);
   actUndo_->setEnabled(editor_.canUndo() && !busy);
@@ -175,9 +184,9 @@ bool MainWindow::confirmDiscard() {
                   ui("Сохранить изменения?"), QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("saveChangesBox"));
   box.setInformativeText(ui("Меню клавиш изменено и ещё не сохранено."));
-  QPushButton *save = box.addButton(ui("Сохранить"), QMessageBox::AcceptRole);
-  QPushButton *discard = box.addButton(ui("Не сохранять"), QMessageBox::DestructiveRole);
-  QPushButton *cancel = box.addButton(ui("Отмена"), QMessageBox::RejectRole);
+  QPushButton *save = box.addButton(ui("&Сохранить"), QMessageBox::AcceptRole);
+  QPushButton *discard = box.addButton(ui("&Не сохранять"), QMessageBox::DestructiveRole);
+  QPushButton *cancel = box.addButton(ui("&Отмена"), QMessageBox::RejectRole);
   save->setObjectName(QStringLiteral("save"));
   discard->setObjectName(QStringLiteral("discard"));
   cancel->setObjectName(QStringLiteral("cancel"));
@@ -203,9 +212,8 @@ bool MainWindow::openImage(const std::optional<std::string> &path) {
   const std::string chosen = given.empty() ? given : imageForGivenFile(given, map);
   if (chosen.empty())
     return false;
-  if (!fileExists(chosen)) {
-    host_.message("Файл не найден: " + chosen, "", Icon::Warning);
-    refreshRecentFiles();
+  if (!sayWhyNotAFile(chosen)) {
+    settings::removeRecentFile(QString::fromStdString(chosen));
     return false;
   }
   // The new image's state starts from nothing: a fresh Editor in the old one's place, the
@@ -218,6 +226,16 @@ bool MainWindow::openImage(const std::optional<std::string> &path) {
   attachEditor();
   openStartImage(chosen);
   return true;
+}
+
+bool MainWindow::sayWhyNotAFile(const std::string &path) {
+  if (isFolder(path))
+    host_.message(path + ": это папка, а не файл", "", Icon::Warning);
+  else if (!fileExists(path))
+    host_.message("Файл не найден: " + path, "", Icon::Warning);
+  else
+    return true;
+  return false;
 }
 
 std::string MainWindow::imageForGivenFile(const std::string &path, std::string &map) {

@@ -24,7 +24,9 @@ QFont screenFont(bool bold) {
 
 } // namespace
 
-PreviewWindow::PreviewWindow(QWidget *parent) : QWidget(parent, Qt::Tool) {
+PreviewWindow::PreviewWindow(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("phonePreview"));
   setWindowTitle(QString::fromUtf8("Меню на телефоне"));
   setFixedSize(kScreenWidth, kScreenHeight);

@@ -74,4 +74,10 @@ void addRecentFile(const QString &path) {
   store().setValue(QStringLiteral("recent/files"), list);
 }
 
+void removeRecentFile(const QString &path) {
+  QStringList list = recentFiles();
+  if (list.removeAll(QFileInfo(path).absoluteFilePath()) > 0)
+    store().setValue(QStringLiteral("recent/files"), list);
+}
+
 } // namespace tirvol::settings

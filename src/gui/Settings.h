@@ -32,5 +32,7 @@ void setLastFolder(const QString &kind, const QString &folder);
 // exist are dropped (and forgotten).
 [[nodiscard]] QStringList recentFiles();
 void addRecentFile(const QString &path);
+// A file that did not open as an image is not offered again.
+void removeRecentFile(const QString &path);
 
 } // namespace tirvol::settings

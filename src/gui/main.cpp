@@ -221,8 +221,6 @@ int main(int argc, char *argv[]) {
                                  parser.isSet(preview));
   }
 
-  if (image && !tirvol::fileExists(*image))
-    std::cerr << "Файл не найден: " << *image << '\n';
   tirvol::MainWindow window(programDir);
   window.setMapFolders(tirvol::standardMapFolders());
   window.show();

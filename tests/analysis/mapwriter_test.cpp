@@ -236,7 +236,7 @@ TEST_F(WriteMapTest, SecondWriteAsksAndGivesTheSameBytes) {
   const std::string first = contents(path);
   host.askAnswers = {true};
   EXPECT_EQ(writeMap(fw, model, host).path, path);
-  EXPECT_EQ(host.questions, Strings{"Файл существует. Переписать?|Запись файла"});
+  EXPECT_EQ(host.questions, Strings{path + "\nФайл существует. Переписать?|Запись файла"});
   EXPECT_EQ(contents(path), first);
 }
 

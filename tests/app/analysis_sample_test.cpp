@@ -89,8 +89,9 @@ TEST(AnalysisOfTheSample, WritingOverAMapSaysWhereTheOldOneWent) {
   run.host.askAnswers = {true};
   e.writeFoundMap();
   ASSERT_EQ(e.lastMapWritten(), map);
-  EXPECT_EQ(e.form.done, "Записана карта: " + sampleVersion() + ".mnu, прежняя — " +
-                             sampleVersion() + ".mnu.bak");
+  EXPECT_EQ(e.form.done, "Записана карта: " + sampleVersion() + ".mnu в " +
+                             map.substr(0, map.rfind('/')) + ", прежняя — " + sampleVersion() +
+                             ".mnu.bak");
   EXPECT_EQ(e.form.doneTooltip, map + "\n" + map + ".bak");
   const auto kept = readFile(map + ".bak");
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "edited by hand");

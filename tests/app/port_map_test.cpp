@@ -81,7 +81,8 @@ TEST(PortMap, OfferedWhenTheMapIsMissingAndWritesWhatMapPortWrites) {
   EXPECT_EQ(host.questions[0], "Карта перенесена: записей 37, отброшено 1.\nЗаписать её как "
                                "карту этой версии («Сохранить mnu»)?|Перенос карты");
   EXPECT_EQ(e.lastMapWritten(), v.nextMap());
-  EXPECT_EQ(e.form.done, "Записана карта: " + sampleVersion(SampleVersion::Next) + ".mnu");
+  EXPECT_EQ(e.form.done, "Записана карта: " + sampleVersion(SampleVersion::Next) + ".mnu в " +
+                             v.nextMap().substr(0, v.nextMap().rfind('/')));
   EXPECT_FALSE(e.canPortMap());
   EXPECT_FALSE(e.modified());
   EXPECT_TRUE(e.mapFindings().empty());

@@ -91,7 +91,8 @@ TEST(SaveAsking, AnExistingTargetIsReplacedOnlyAfterYes) {
   w.host.askAnswers = {false};
   EXPECT_TRUE(w.save(w.path("a.dif")).status == Status::Cancelled);
   EXPECT_EQ(w.host.questions,
-            std::vector<std::string>{"Файл существует. Переписать?|Запись файла"});
+            std::vector<std::string>{w.path("a.dif") + "\nФайл существует. "
+                                                       "Переписать?|Запись файла"});
   EXPECT_EQ(readFile(w.path("a.dif")), Bytes({'o', 'l', 'd', ' ', 'p', 'a', 't', 'c', 'h'}));
 
   // The undo patch is asked about too, by name; a No there keeps both files.
@@ -99,9 +100,9 @@ TEST(SaveAsking, AnExistingTargetIsReplacedOnlyAfterYes) {
   w.host.askAnswers = {true, false};
   EXPECT_TRUE(w.save(w.path("a.dif")).status == Status::Cancelled);
   EXPECT_EQ(w.host.questions,
-            (std::vector<std::string>{"Файл существует. Переписать?|Запись файла",
-                                      w.path("a_cancel.dif") +
-                                          "\nФайл существует. Переписать?|Запись файла"}));
+            (std::vector<std::string>{
+                w.path("a.dif") + "\nФайл существует. Переписать?|Запись файла",
+                w.path("a_cancel.dif") + "\nФайл существует. Переписать?|Запись файла"}));
   EXPECT_EQ(readFile(w.path("a.dif")), Bytes({'o', 'l', 'd', ' ', 'p', 'a', 't', 'c', 'h'}));
   EXPECT_EQ(readFile(w.path("a_cancel.dif")), Bytes({'o', 'l', 'd', ' ', 'u', 'n', 'd', 'o'}));
 

@@ -43,7 +43,7 @@ void answerQuestion(Answer &answer, const QString &button) {
     QAbstractButton *chosen = nullptr;
     for (QAbstractButton *b : box->buttons()) {
       answer.buttons << b->text();
-      if (b->text() == button)
+      if (QString(b->text()).remove(QLatin1Char('&')) == button)
         chosen = b;
     }
     QVERIFY(chosen);
@@ -129,7 +129,8 @@ void Document::closeWithChangesAsks() {
   QVERIFY(answer.shown);
   QCOMPARE(answer.asked, QString("Сохранить изменения?"));
   answer.buttons.sort();
-  QCOMPARE(answer.buttons, QStringList({"Не сохранять", "Отмена", "Сохранить"}));
+  // Each with its mnemonic: Alt+С, Alt+Н, Alt+О.
+  QCOMPARE(answer.buttons, QStringList({"&Не сохранять", "&Отмена", "&Сохранить"}));
   QVERIFY(w.window->isVisible());
   QCOMPARE(w.childKeys(kKey), edited);
   QVERIFY(w.window->isWindowModified());
@@ -278,8 +279,9 @@ void Document::menusAndShortcuts() {
   for (QAction *a : file->actions())
     if (!a->isSeparator())
       entries << a->text();
-  QCOMPARE(entries, QStringList({"&Открыть…", "&Сохранить", "Сохранить &как…",
-                                 "Перенести карту другой версии…", "Последние &файлы", "В&ыход"}));
+  QCOMPARE(entries,
+           QStringList({"&Открыть…", "&Сохранить", "Сохранить &как…",
+                        "Перенести карту другой версии…", "Анализ", "Последние &файлы", "В&ыход"}));
   // The sample's version has its map: nothing to carry over.
   QVERIFY(!w.window->findChild<QAction *>("actPortMap")->isEnabled());
   QTest::keyClick(file, Qt::Key_Escape);

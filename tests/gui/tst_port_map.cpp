@@ -116,7 +116,8 @@ void PortMap::offeredByTheMissingMapMessage() {
   const auto *panel = sample.widget<ElidedLabel>("stPanel1");
   QCOMPARE(panel->text(), "Из " + q(sampleVersion()) + ".mnu перенесено 37, отброшено 1");
   QVERIFY(panel->toolTip().contains("отброшена строка 28: в новом образе не найдено:  Игры"));
-  QCOMPARE(sample.widget<ElidedLabel>("stDone")->text(), "Записана карта: " + v2 + ".mnu");
+  QCOMPARE(sample.widget<ElidedLabel>("stDone")->text(),
+           "Записана карта: " + v2 + ".mnu в " + QString::fromStdString(sample.dir()));
   QCOMPARE(fileText(sample.path(v2.toStdString() + ".mnu")), e.lastPort()->text);
   // The key tree shows the carried keys at the next version's slots.
   QCOMPARE(sample.lmenu()->model()->rowCount(), 8);
@@ -156,7 +157,8 @@ void PortMap::fromTheFileMenuThenSavedWithTheButton() {
   QTest::mouseClick(button, Qt::LeftButton);
   QCOMPARE(fileText(v2map), w.window->editor().lastPort()->text);
   QCOMPARE(w.widget<ElidedLabel>("stDone")->text(),
-           "Записана карта: " + q(sampleVersion(SampleVersion::Next)) + ".mnu");
+           "Записана карта: " + q(sampleVersion(SampleVersion::Next)) + ".mnu в " +
+               QString::fromStdString(w.dir()));
 }
 
 // A map line that reads well but names no menu in the image: the panel counts it after the

@@ -39,7 +39,7 @@ void SaveQuestions::noToTheUndoPatchKeepsBothFiles() {
   QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
 
   QCOMPARE(w.host.questions,
-           (std::vector<std::string>{"Файл существует. Переписать?|Запись файла",
+           (std::vector<std::string>{patch + "\nФайл существует. Переписать?|Запись файла",
                                      undo + "\nФайл существует. Переписать?|Запись файла"}));
   QCOMPARE(readFileBytes(patch), std::optional(Bytes{'o', 'l', 'd'}));
   QCOMPARE(readFileBytes(undo), std::optional(Bytes{'u', 'n', 'd', 'o'}));

@@ -73,7 +73,7 @@ void Saving::analyseThenSaveMap() {
   QTest::mouseClick(command2, Qt::LeftButton);
   QCOMPARE(w.window->editor().lastMapWritten(), map);
   QCOMPARE(w.host.questions.size(), std::size_t(1));
-  QVERIFY(w.host.questions[0].starts_with("Файл существует. Переписать?"));
+  QVERIFY(w.host.questions[0].starts_with(map + "\nФайл существует. Переписать?"));
   const auto after = readFileBytes(map);
   QVERIFY(after && !after->empty());
   QVERIFY(before != after);

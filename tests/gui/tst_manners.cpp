@@ -1,0 +1,224 @@
+// What a newcomer expects of the window on the sample image, through real key and mouse
+// events: a bad file named at start is said in a box, F2 and the "Правка" entries act only
+// on what is shown selected, the focus is where the next step is, the keys shown in the menus
+// work as typed, failed files stay out of the recent list, and what was written is said whole.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "ElidedLabel.h"
+#include "Settings.h"
+#include "WindowFixture.h"
+#include "core/files.h"
+#include "sample/sample.h"
+
+using namespace tirvol;
+using namespace tirvol::test;
+
+namespace {
+
+QAction *action(const SampleWindow &w, const char *name) {
+  return w.window->findChild<QAction *>(QString::fromLatin1(name));
+}
+
+// The entries of a menu bar menu as the user sees them once it opened.
+void openMenu(const SampleWindow &w, const char *name) {
+  auto *menu = w.window->findChild<QMenu *>(QString::fromLatin1(name));
+  QVERIFY(menu);
+  emit menu->aboutToShow();
+}
+
+} // namespace
+
+class Manners : public QObject {
+  Q_OBJECT
+
+private slots:
+  void badFileOnTheCommandLineIsSaidInABox();
+  void renameActsOnlyOnTheSelection();
+  void languagesTakeTheFocusAfterOpen();
+  void plusReleasedAfterShiftStillMovesUp();
+  void menusAndButtonsHaveTheirKeys();
+  void failedFilesStayOutOfTheRecentList();
+  void writtenFilesAreNamedWhole();
+  void noMapHintGoesOnceTheAnalysisRan();
+};
+
+void Manners::badFileOnTheCommandLineIsSaidInABox() {
+  const struct {
+    const char *name;
+    bool folder;
+    const char *said; // after the path
+  } rows[] = {
+      {"folder.bin", true, ": это папка, а не файл"},
+      {"missing.bin", false, ""},
+  };
+  for (const auto &row : rows) {
+    SampleWindow w;
+    QVERIFY(w.ready());
+    const std::string path = w.path(row.name);
+    if (row.folder)
+      QVERIFY(QDir().mkdir(QString::fromStdString(path)));
+    w.window->startUp(path);
+    QCOMPARE(w.host.messages.size(), std::size_t{1});
+    const std::string expected = row.folder ? path + row.said : "Файл не найден: " + path;
+    QCOMPARE(w.host.messages.front().text, expected);
+    QCOMPARE(w.host.messages.front().icon, Icon::Warning);
+    QVERIFY(!w.window->editor().imageOpen());
+    QVERIFY(w.host.dialogs.empty()); // no open dialog pops up behind the box
+  }
+}
+
+void Manners::renameActsOnlyOnTheSelection() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  w.clickEmptySpace(w.lmenu());
+  QVERIFY(!w.lmenu()->selectionModel()->hasSelection());
+  QTest::keyClick(w.lmenu(), Qt::Key_F2);
+  QString text;
+  QVERIFY(!w.editorText(text));
+  openMenu(w, "menuEdit");
+  for (const char *name : {"actRename", "actDelete", "actUp", "actDown"})
+    QVERIFY2(!action(w, name)->isEnabled(), name);
+  // An item selected: the same entries apply.
+  QTest::mouseClick(w.lmenu()->viewport(), Qt::LeftButton, {},
+                    w.pointOf(w.lmenu(), w.childKeys(cp("kc")).at(1)));
+  openMenu(w, "menuEdit");
+  for (const char *name : {"actRename", "actDelete", "actUp", "actDown"})
+    QVERIFY2(action(w, name)->isEnabled(), name);
+}
+
+void Manners::languagesTakeTheFocusAfterOpen() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  QTRY_VERIFY(w.lmenu()->hasFocus());
+  // File → Open on another copy of the image: Return alone confirms the language.
+  const std::string second = w.path("second.bin");
+  QVERIFY(QFile::copy(QString::fromStdString(w.image()), QString::fromStdString(second)));
+  w.host.dialogAnswers.push_back(second);
+  QTest::keyClick(w.window.get(), Qt::Key_O, Qt::ControlModifier);
+  QTRY_VERIFY(w.lstLengv()->hasFocus());
+  QVERIFY(!w.window->editor().languageConfirmed());
+  QTest::keyClick(w.lstLengv(), Qt::Key_Return);
+  QVERIFY(w.window->editor().languageConfirmed());
+}
+
+void Manners::plusReleasedAfterShiftStillMovesUp() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  const auto before = w.childKeys(cp("kc"));
+  QTest::mouseClick(w.lmenu()->viewport(), Qt::LeftButton, {}, w.pointOf(w.lmenu(), before.at(1)));
+  // Shift+= on the main keyboard: "+" pressed; Shift let go first, so "=" is released. The
+  // scan code is the one key's.
+  constexpr quint32 kEqualsKey = 21;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::ShiftModifier, kEqualsKey, 0, 0,
+                  QStringLiteral("+"));
+  QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, 50, 0, 0);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Equal, Qt::NoModifier, kEqualsKey, 0, 0,
+                    QStringLiteral("="));
+  for (QKeyEvent *event : {&press, &shiftUp, &release})
+    QApplication::sendEvent(w.lmenu(), event);
+  const auto after = w.childKeys(cp("kc"));
+  QCOMPARE(after.at(0), before.at(1));
+  QCOMPARE(after.at(1), before.at(0));
+}
+
+void Manners::menusAndButtonsHaveTheirKeys() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  // Every menu of the bar has a mnemonic.
+  for (QAction *menu : w.window->findChild<QMenuBar *>("menuBar")->actions())
+    QVERIFY2(menu->text().contains(QLatin1Char('&')), qPrintable(menu->text()));
+  // The analysis button's job is in the File menu with a shortcut, named as the button is.
+  QAction *analysis = action(w, "actAnalysis");
+  QVERIFY(analysis);
+  QCOMPARE(analysis->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+  QCOMPARE(analysis->text(), QString("Анализ"));
+  QTest::keyClick(w.window.get(), Qt::Key_R, Qt::ControlModifier);
+  QTRY_COMPARE(w.window->findChild<QPushButton *>("Command2")->text(), QString("Сохранить mnu"));
+  openMenu(w, "menuFile");
+  QCOMPARE(analysis->text(), QString("Сохранить mnu"));
+}
+
+void Manners::failedFilesStayOutOfTheRecentList() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  const std::string text = w.path("notes.txt");
+  QVERIFY(
+      writeFileAtomic(text, ByteView(reinterpret_cast<const std::uint8_t *>("not an image"), 12))
+          .ok);
+  const std::string cut = w.path("cut.bin");
+  {
+    const auto bytes = readFileBytes(w.image(), 1 << 30);
+    QVERIFY(bytes);
+    QVERIFY(writeFileAtomic(cut, ByteView(bytes->data(), 4096)).ok);
+  }
+  w.open();
+  QCOMPARE(settings::recentFiles().value(0).toStdString(), w.image());
+  for (const std::string &bad : {text, cut}) {
+    w.host.dialogAnswers.push_back(bad);
+    QVERIFY(w.window->openImage());
+    QVERIFY2(!settings::recentFiles().contains(QString::fromStdString(bad)), bad.c_str());
+  }
+  QCOMPARE(settings::recentFiles(), QStringList{QString::fromStdString(w.image())});
+}
+
+void Manners::writtenFilesAreNamedWhole() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  // The first overwrite question names its file, as the second does.
+  const std::string patch = w.path("p.dif");
+  QVERIFY(writeFileAtomic(patch, ByteView(reinterpret_cast<const std::uint8_t *>("x"), 1)).ok);
+  QTest::mouseClick(w.lmenu()->viewport(), Qt::LeftButton, {},
+                    w.pointOf(w.lmenu(), w.childKeys(cp("kc")).at(1)));
+  QTest::keyClick(w.lmenu(), Qt::Key_Delete); // an edit to save
+  w.host.dialogAnswers.push_back(patch);
+  w.host.askAnswers = {false};
+  QTest::mouseClick(w.window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+  QCOMPARE(w.host.questions.size(), std::size_t{1});
+  QCOMPARE(w.host.questions.front(), patch + "\nФайл существует. Переписать?|Запись файла");
+}
+
+void Manners::noMapHintGoesOnceTheAnalysisRan() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  QVERIFY(QFile::remove(QString::fromStdString(w.path(sampleVersion() + ".mnu"))));
+  w.openAndConfirm();
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+  auto *done = w.window->findChild<ElidedLabel *>("stDone");
+  QCOMPARE(done->text(), QString("Карты ресурсов нет: нажмите «Анализ», затем «Сохранить mnu»"));
+  QTest::mouseClick(w.window->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+  QTRY_VERIFY(!done->text().startsWith(QString("Карты ресурсов нет")));
+  // "Сохранить mnu": the status bar names the file and its folder.
+  w.host.askAnswers = {true};
+  QTest::mouseClick(w.window->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+  const QString written = QString::fromStdString(w.dir());
+  QVERIFY2(done->text().contains(QString::fromStdString(sampleVersion() + ".mnu")) &&
+               done->text().contains(" в " + written),
+           qPrintable(done->text()));
+  // The preview is a tool window with a title and a close button, nothing to maximise.
+  auto *preview = w.window->findChild<QWidget *>("phonePreview");
+  QVERIFY(preview);
+  QVERIFY(!(preview->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(preview->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+QTEST_MAIN(Manners)
+#include "tst_manners.moc"
