@@ -125,7 +125,7 @@ set(CPACK_COMPONENT_GUI_DESCRIPTION
     "TirvolX100 opens a firmware image of an X100 phone, shows the menus its keys\n"
     "lead to with the texts of the chosen language, and renames, moves, deletes and\n"
     "adds menu items. It writes a patch and its undo patch, or a whole new image.\n"
-    "The command-line tool tirvol (package tirvol) runs the same editing from scripts.")
+    "The command-line tool tirvol (package tirvol) edits the same way from scripts.")
 foreach(var CPACK_COMPONENT_CLI_DESCRIPTION CPACK_COMPONENT_GUI_DESCRIPTION)
   string(REPLACE ";" "" ${var} "${${var}}")
 endforeach()

@@ -134,7 +134,9 @@ void MainWindow::attachEditor() {
   textsModel_->setOnEdited([this] { refresh(); });
   editor_.onTextChanged([this](std::int32_t number) { textsModel_->textChanged(number); });
   texts_->setModel(textsModel_.get());
+  // The list shows the new image's languages only: a file that has none shows none.
   shownLanguages_.clear();
+  lstLengv->clear();
 }
 
 void MainWindow::detachEditor() {

@@ -175,6 +175,8 @@ void Manners::failedFilesStayOutOfTheRecentList() {
     w.host.dialogAnswers.push_back(bad);
     QVERIFY(w.window->openImage());
     QVERIFY2(!settings::recentFiles().contains(QString::fromStdString(bad)), bad.c_str());
+    // Nothing of the image before is shown for the file that failed.
+    QCOMPARE(w.lstLengv()->topLevelItemCount(), 0);
   }
   QCOMPARE(settings::recentFiles(), QStringList{QString::fromStdString(w.image())});
 }
