@@ -83,7 +83,7 @@ void SaveQuestions::theOpenImageIsReplacedOnlyAfterYesAndKeptAsBak() {
   w.host.askAnswers = {false};
   QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
   QCOMPARE(w.host.questions,
-           (std::vector<std::string>{"Файл существует. Переписать?|Запись файла"}));
+           (std::vector<std::string>{w.image() + "\nФайл существует. Переписать?|Запись файла"}));
   QCOMPARE(readFileBytes(w.image()), image);
   QVERIFY(!std::filesystem::exists(bak));
 

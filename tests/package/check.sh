@@ -127,6 +127,24 @@ got=$(bash -c '
   printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion")
 [ "$got" = "sample save " ] || fail "tirvol sa completes to '$got'"
 
+# What the completion offers after "tirvol CMD -" is exactly what "tirvol CMD --help" lists,
+# command by command; "tirvol help " completes to the commands.
+complete_words() { # the words after "tirvol ARGS..."
+  bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"; shift
+    COMP_WORDS=(tirvol "$@"); COMP_CWORD=$#; COMP_LINE="tirvol $*"; COMP_POINT=${#COMP_LINE}
+    _tirvol tirvol "${@: -1}" tirvol
+    printf "%s\n" "${COMPREPLY[@]}" | sort -u' _ "$completion" "$@"
+}
+for cmd in $commands; do
+  want=$("$tirvol" "$cmd" --help | awk '/^  -/ {print $1}' | tr ',' '\n' | sort -u)
+  got=$(complete_words "$cmd" -)
+  [ "$got" = "$want" ] || fail "tirvol $cmd: the completion offers $(echo $got), --help lists $(echo $want)"
+done
+[ "$(complete_words help "" | tr '\n' ' ')" = "$(echo "$commands" | sort | tr '\n' ' ')" ] ||
+  fail "tirvol help completes to $(complete_words help "")"
+
 # lintian: no errors (make package's hardened build is checked for warnings and info tags too).
 lintian --allow-root "$cli_deb" "$gui_deb" > "$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
