@@ -110,6 +110,8 @@ private:
   std::string imageForGivenFile(const std::string &path, std::string &map);
   // Says in a box why path is no file to open (a folder, nothing there); false then.
   bool sayWhyNotAFile(const std::string &path);
+  // The map folders after the image's own, in lookup order, as HTML list items.
+  [[nodiscard]] QString mapFolderItems() const;
   void openStartImage(const std::optional<std::string> &path);
   void createMenuBar();
   void refreshActions();

@@ -59,12 +59,23 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
       onKeyTreeMouseReleased(mouse->position().toPoint(), mouse->globalPosition().toPoint());
     break;
   }
-  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseButtonDblClick: {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
     // A double-click anywhere in the list confirms, on an entry or beside the entries.
-    if (watched == lstLengv->viewport() &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+    if (watched == lstLengv->viewport() && mouse->button() == Qt::LeftButton)
       onLanguageConfirmed();
+    // On a menu item of the key tree it renames the item, as in any tree that edits labels;
+    // on a key it does what the tree does with it.
+    if (watched == lmenu->viewport() && mouse->button() == Qt::LeftButton) {
+      Node *node = TreeModel::nodeAt(lmenu->indexAt(mouse->position().toPoint()));
+      if (node && !isKeyNode(node) && !labelEditOpen_) {
+        editor_.model.lmenu.select(node); // the rename acts on the selected item
+        startLabelEdit(node);
+        return true;
+      }
+    }
     break;
+  }
   case QEvent::KeyPress: {
     const auto *keyEvent = static_cast<QKeyEvent *>(event);
     const int key = keyEvent->key();

@@ -153,6 +153,21 @@ void MainWindow::refreshRecentFiles() {
     recentMenu_->addAction(ui("Список пуст"))->setEnabled(false);
 }
 
+QString MainWindow::mapFolderItems() const {
+  // On Windows the user's folder is %APPDATA%\TirvolX100\maps.
+  QString items;
+  const auto item = [&items](const std::string &dir, const char *what) {
+    items += QStringLiteral("<li>") + QString::fromStdString(dir).toHtmlEscaped() +
+             QString::fromUtf8(what) + QStringLiteral("</li>");
+  };
+  if (!mapFolders_.user.empty())
+    item(mapFolders_.user, " (ваши карты)");
+  for (const std::string &dir : mapFolders_.system)
+    item(dir, "");
+  item(programDir_, " (папка программы)");
+  return items;
+}
+
 void MainWindow::showAbout() {
   const QString text =
       ui("<b>TirvolX100 ") + QStringLiteral(TIRVOL_VERSION) +
@@ -160,16 +175,12 @@ void MainWindow::showAbout() {
          "прошивки и меню, назначенные клавишам; пункты меню можно переименовывать, удалять, "
          "переставлять и добавлять из ресурсов. Изменения сохраняются патчем (*.dif, с парным "
          "патчем отмены *_cancel.dif) или целым образом (*.bin).</p>"
-         "<p>Карта ресурсов (*.mnu) ищется в папке программы по версии прошивки "
-         "(ВЕРСИЯ.mnu); для образа без версии — рядом с образом, по его имени, затем в папке "
-         "программы. Не найдя карты, программа просит указать файл. Карту для новой прошивки "
-         "делают кнопки «Анализ», затем «Сохранить mnu».</p><p>Папка программы: ") +
-      QString::fromStdString(programDir_).toHtmlEscaped() + ui("</p>") +
-      // Where the user's own maps are: on Windows %APPDATA%\TirvolX100\maps.
-      (mapFolders_.user.empty()
-           ? QString()
-           : ui("<p>Папка ваших карт: ") +
-                 QString::fromStdString(mapFolders_.user).toHtmlEscaped() + ui("</p>"));
+         "<p>Карта ресурсов (*.mnu) называется по версии прошивки (ВЕРСИЯ.mnu; для образа "
+         "без версии — по имени образа) и ищется по порядку: рядом с образом, в папке ваших "
+         "карт, в папках карт системы, в папке программы. Не найдя карты, программа просит "
+         "указать файл. Карту для новой прошивки делают кнопки «Анализ», затем «Сохранить "
+         "mnu».</p><p>Папки карт, по порядку:</p><ol><li>папка образа</li>") +
+      mapFolderItems() + ui("</ol>");
   QMessageBox box(QMessageBox::Information, ui("О программе"), text, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("aboutBox"));
   box.setTextFormat(Qt::RichText);

@@ -28,7 +28,8 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("phonePreview"));
-  setWindowTitle(QString::fromUtf8("Меню на телефоне"));
+  // Short enough to stand whole in the title bar of a window as narrow as the phone.
+  setWindowTitle(QString::fromUtf8("Телефон"));
   setFixedSize(kScreenWidth, kScreenHeight);
   // Opened beside the main window while the user edits there: the keys stay with the tree.
   setAttribute(Qt::WA_ShowWithoutActivating);

@@ -63,7 +63,7 @@ void Dialogs::aboutNamesTheUsersMapFolder() {
     box->accept();
   });
   w.window->findChild<QAction *>(QStringLiteral("actAbout"))->trigger();
-  QVERIFY2(text.contains(QStringLiteral("Папка ваших карт: ") + QString::fromStdString(folder)),
+  QVERIFY2(text.contains("<li>" + QString::fromStdString(folder) + " (ваши карты)</li>"),
            qPrintable(text));
 }
 

@@ -9,9 +9,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -20,6 +23,7 @@
 #include "WindowFixture.h"
 #include "core/files.h"
 #include "sample/sample.h"
+#include "text/cp1251.h"
 
 using namespace tirvol;
 using namespace tirvol::test;
@@ -51,6 +55,8 @@ private slots:
   void failedFilesStayOutOfTheRecentList();
   void writtenFilesAreNamedWhole();
   void noMapHintGoesOnceTheAnalysisRan();
+  void doubleClickOnAnItemRenamesIt();
+  void aboutSaysWhereMapsAreLookedFor();
 };
 
 void Manners::badFileOnTheCommandLineIsSaidInABox() {
@@ -220,6 +226,44 @@ void Manners::noMapHintGoesOnceTheAnalysisRan() {
   QVERIFY(preview);
   QVERIFY(!(preview->windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY(preview->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+void Manners::doubleClickOnAnItemRenamesIt() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  const std::string item = w.childKeys(cp("kc")).at(1);
+  QTest::mouseDClick(w.lmenu()->viewport(), Qt::LeftButton, {}, w.pointOf(w.lmenu(), item));
+  QString text;
+  QVERIFY(w.editorText(text));
+  QCOMPARE(text, QString::fromStdString(cp1251ToUtf8(w.node(item)->text)));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QTRY_VERIFY(!w.editorText(text));
+  // On a key the double-click renames nothing: the key's title is edited from its own command.
+  QTest::mouseDClick(w.lmenu()->viewport(), Qt::LeftButton, {}, w.pointOf(w.lmenu(), cp("kc")));
+  QVERIFY(!w.editorText(text));
+}
+
+void Manners::aboutSaysWhereMapsAreLookedFor() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.window->setMapFolders(MapFolders{"/home/u/maps", {"/usr/share/tirvolx100/maps"}, ""});
+  QString text;
+  QPointer<QTimer> watch = whenModal([&text](QWidget *modal) {
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    QVERIFY(box);
+    text = box->text();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  action(w, "actAbout")->trigger();
+  // The image's folder first, then the user's, the system's and the program's, in that order.
+  const qsizetype image = text.indexOf("папка образа"), user = text.indexOf("/home/u/maps"),
+                  system = text.indexOf("/usr/share/tirvolx100/maps"),
+                  program = text.indexOf(QString::fromStdString(w.dir()));
+  QVERIFY2(image > 0 && image < user && user < system && system < program, qPrintable(text));
+  QVERIFY(text.contains("рядом с образом"));
+  delete watch.data();
 }
 
 QTEST_MAIN(Manners)
