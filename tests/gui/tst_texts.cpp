@@ -263,7 +263,7 @@ void Texts::closingWithOnlyATextEditAsks() {
       QVERIFY(box);
       asked = box->text();
       for (QAbstractButton *b : box->buttons())
-        if (b->text() == button)
+        if (QString(b->text()).remove(QLatin1Char('&')) == button) // "&Отмена": its Alt key
           QTest::mouseClick(b, Qt::LeftButton);
     });
   };
