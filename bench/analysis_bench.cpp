@@ -18,13 +18,6 @@ namespace {
 constexpr std::size_t kImageSize = 16 * 1024 * 1024;
 constexpr std::size_t kDataSize = 8 * 1024 * 1024; // 0xFF above, as in a real image
 
-class NullHost : public Host {
-public:
-  std::string fileDialog(FilePurpose, const std::string &) override { return {}; }
-  void message(const std::string &, const std::string &, Icon) override {}
-  bool ask(const std::string &, const std::string &) override { return false; }
-};
-
 void put(std::span<std::uint8_t> bin, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
   for (auto b : bytes)
     bin[at++] = b;
@@ -99,7 +92,6 @@ Firmware &allCandidateImage() {
 
 void analyse(benchmark::State &state, const Firmware &fw, std::uint8_t initMark,
              std::uint8_t titleMark) {
-  NullHost host;
   std::size_t nodes = 0;
   for (auto _ : state) {
     Model model;

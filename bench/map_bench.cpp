@@ -16,13 +16,6 @@ using namespace tirvol;
 
 namespace {
 
-class QuietHost : public Host {
-public:
-  std::string fileDialog(FilePurpose, const std::string &) override { return {}; }
-  void message(const std::string &, const std::string &, Icon) override {}
-  bool ask(const std::string &, const std::string &) override { return false; }
-};
-
 // A map in the writer's form: opcodes, a nested [menu] of `lines` entries, an [add] part and
 // a few keys.
 std::string syntheticMap(int lines) {
@@ -93,7 +86,6 @@ void BM_FullLoadWithRefill(benchmark::State &state) {
   }
   fw.textCount = 1000;
   fw.texts.assign(1001, "Text");
-  QuietHost host;
   for (auto _ : state) {
     Model model;
     model.mapPath = mapPath;
@@ -124,7 +116,6 @@ void BM_FullLoad(benchmark::State &state) {
   }
   fw.textCount = 1000;
   fw.texts.assign(1001, "Text");
-  QuietHost host;
   std::size_t nodes = 0;
   for (auto _ : state) {
     // Only the load is timed: making the empty model and freeing the loaded one are not.
