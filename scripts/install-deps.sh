@@ -13,6 +13,8 @@ packages=(
   qt6-translations-l10n
   # The real window under a window manager, driven and photographed as a user sees it.
   openbox xdotool imagemagick
+  # xprop: the hints a window gives the window manager.
+  x11-utils
   # The package and its check: the .deb, its installed files, the desktop integration.
   dpkg-dev fakeroot file lintian desktop-file-utils appstream libxml2-utils man-db
   bash-completion

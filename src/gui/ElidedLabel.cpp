@@ -28,11 +28,20 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
                         palette(), isEnabled(), shownText(), foregroundRole());
 }
 
+QString ElidedLabel::tipText() const {
+  // A panel's own tooltip tells more about its text (where a map was looked for, the lines
+  // skipped); when the text is cut the whole of it comes first, so nothing said is lost.
+  const QString own = toolTip();
+  if (shownText() == text() || own.startsWith(text()))
+    return own;
+  return own.isEmpty() ? text() : text() + QLatin1Char('\n') + own;
+}
+
 bool ElidedLabel::event(QEvent *event) {
-  if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+  if (event->type() == QEvent::ToolTip) {
     auto *help = static_cast<QHelpEvent *>(event);
-    if (shownText() != text())
-      QToolTip::showText(help->globalPos(), text(), this);
+    if (const QString tip = tipText(); !tip.isEmpty())
+      QToolTip::showText(help->globalPos(), tip, this);
     else
       QToolTip::hideText();
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // A status-bar panel or hint that never cuts a word in half: a text wider than the panel is
-// drawn shortened with "…", and the whole text is its tooltip (unless the panel was given a
-// tooltip of its own). text() is always the whole text.
+// drawn shortened with "…", and the whole text is its tooltip (before the panel's own tooltip,
+// when it was given one). text() is always the whole text.
 
 #include <QLabel>
 
@@ -16,6 +16,8 @@ public:
   // The text as drawn now.
   [[nodiscard]] QString shownText() const;
   [[nodiscard]] QSize minimumSizeHint() const override;
+  // What hovering the panel shows: its own tooltip, after the whole text when that is cut.
+  [[nodiscard]] QString tipText() const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;

@@ -64,12 +64,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     // A double-click anywhere in the list confirms, on an entry or beside the entries.
     if (watched == lstLengv->viewport() && mouse->button() == Qt::LeftButton)
       onLanguageConfirmed();
-    // On a menu item of the key tree it renames the item, as in any tree that edits labels;
-    // on a key it does what the tree does with it.
+    // In the key tree it renames what it hits, as in any tree that edits labels: a menu
+    // item's label, a key's title (its name stays, as with F2); it folds nothing.
     if (watched == lmenu->viewport() && mouse->button() == Qt::LeftButton) {
       Node *node = TreeModel::nodeAt(lmenu->indexAt(mouse->position().toPoint()));
-      if (node && !isKeyNode(node) && !labelEditOpen_) {
-        editor_.model.lmenu.select(node); // the rename acts on the selected item
+      if (node && !labelEditOpen_) {
+        editor_.model.lmenu.select(node); // the rename acts on the selected node
         startLabelEdit(node);
         return true;
       }

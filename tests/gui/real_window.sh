@@ -4,20 +4,22 @@
 #  - drags in the key tree given up with Esc, over a place between items, an item, the key
 #    and another key, and a drag let go outside the window: afterwards the screen is the
 #    very picture it was before (no drop line, no outline, nothing moved);
-#  - the popup opened on an item, the tree's edit keys typed into it, then Esc: the same.
+#  - the popup opened on an item, the tree's edit keys typed into it, then Esc: the same;
+#  - the phone preview (F3), a tool window: its hints to the window manager (xprop) ask for a
+#    title and a close button only, and with its fixed size nothing may maximise it.
 #
 #   real_window.sh TIRVOLX100 SAMPLE_WRITER OUT_DIR
 #
 # While a drag passes over places that refuse it, the key tree shows no drop mark either.
 #
 # OUT_DIR keeps the pictures: before.png, drag-N-during.png / drag-N-after.png, outside-*.png,
-# popup-keys.png, popup-after.png.
+# popup-keys.png, popup-after.png, preview.png.
 set -euo pipefail
 
 app=${1:?tirvolx100}
 sample=${2:?sample writer}
 out=${3:?output folder}
-for tool in Xvfb openbox xdotool import compare; do
+for tool in Xvfb openbox xdotool import compare xprop; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
 mkdir -p "$out"
@@ -157,6 +159,23 @@ xdotool key Escape
 rest
 shot popup-after.png
 same before.png popup-after.png "edit keys typed into the popup"
+
+# The preview. The flags of _MOTIF_WM_HINTS say which fields hold (1 functions, 2
+# decorations); functions: 1 all, 8 minimise, 16 maximise, 32 close; decorations: 1 all,
+# 8 title, 32 minimise, 64 maximise. Openbox draws the buttons of its title layout whatever
+# the hints say, but lists no maximising among the actions it allows.
+xdotool windowactivate --sync "$win" key F3
+preview=$(xdotool search --sync --name '^Телефон$' | head -1)
+sleep 0.5
+read -r mwm functions decorations _ < <(xprop -id "$preview" _MOTIF_WM_HINTS |
+  sed -n 's/.*= //p' | tr -d ',')
+[ -n "$decorations" ] || fail "the preview gives the window manager no hints"
+(((mwm & 3) == 3 && (functions & 25) == 0 && (functions & 32) && (decorations & 97) == 0 &&
+  (decorations & 8))) || fail "the preview's hints: $mwm $functions $decorations"
+allowed=$(xprop -id "$preview" _NET_WM_ALLOWED_ACTIONS)
+[[ $allowed == *_NET_WM_ACTION_CLOSE* && $allowed != *MAXIMIZE* ]] ||
+  fail "the preview may be maximised: $allowed"
+shot preview.png
 
 # Nothing was changed, so the window closes without a question.
 xdotool windowactivate --sync "$win" key ctrl+q

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -56,6 +58,8 @@ private slots:
   void writtenFilesAreNamedWhole();
   void noMapHintGoesOnceTheAnalysisRan();
   void doubleClickOnAnItemRenamesIt();
+  void doubleClickOnAKeyEditsItsTitle();
+  void cutStatusTextsAreWholeInTheirTooltips();
   void aboutSaysWhereMapsAreLookedFor();
 };
 
@@ -224,8 +228,16 @@ void Manners::noMapHintGoesOnceTheAnalysisRan() {
   // The preview is a tool window with a title and a close button, nothing to maximise.
   auto *preview = w.window->findChild<QWidget *>("phonePreview");
   QVERIFY(preview);
-  QVERIFY(!(preview->windowFlags() & Qt::WindowMaximizeButtonHint));
-  QVERIFY(preview->windowFlags() & Qt::WindowCloseButtonHint);
+  // The flags are the window manager's hints only with CustomizeWindowHint; a fixed size
+  // leaves it nothing to maximise even where it draws the button anyway.
+  const Qt::WindowFlags flags = preview->windowFlags();
+  QCOMPARE(preview->windowType(), Qt::Tool);
+  QVERIFY(flags & Qt::CustomizeWindowHint);
+  QVERIFY(flags & Qt::WindowTitleHint);
+  QVERIFY(flags & Qt::WindowCloseButtonHint);
+  QVERIFY(!(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint |
+                     Qt::WindowFullscreenButtonHint)));
+  QCOMPARE(preview->minimumSize(), preview->maximumSize());
 }
 
 void Manners::doubleClickOnAnItemRenamesIt() {
@@ -240,9 +252,72 @@ void Manners::doubleClickOnAnItemRenamesIt() {
   QCOMPARE(text, QString::fromStdString(cp1251ToUtf8(w.node(item)->text)));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QTRY_VERIFY(!w.editorText(text));
-  // On a key the double-click renames nothing: the key's title is edited from its own command.
-  QTest::mouseDClick(w.lmenu()->viewport(), Qt::LeftButton, {}, w.pointOf(w.lmenu(), cp("kc")));
+}
+
+void Manners::doubleClickOnAKeyEditsItsTitle() {
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  // As F2 on a key: its title is edited, the key's name stays; the key neither folds nor
+  // unfolds meanwhile.
+  const std::string key = cp("kc");
+  const QPoint at = w.pointOf(w.lmenu(), key);
+  const QModelIndex index = w.lmenu()->indexAt(at);
+  const bool expanded = w.lmenu()->isExpanded(index);
+  const std::string before = cp1251ToUtf8(w.node(key)->text);
+  const auto arrow = before.find(" > ");
+  QVERIFY(arrow != std::string::npos);
+  QTest::mouseDClick(w.lmenu()->viewport(), Qt::LeftButton, {}, at);
+  QString text;
+  QVERIFY(w.editorText(text));
+  QCOMPARE(text, QString::fromStdString(before.substr(arrow + 3)));
+  QCOMPARE(w.lmenu()->isExpanded(index), expanded);
+  QLineEdit *edit = w.lmenu()->viewport()->findChild<QLineEdit *>();
+  QVERIFY(edit);
+  edit->selectAll();
+  typeText(edit, QString::fromUtf8("Игры"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTRY_VERIFY(!w.editorText(text));
+  QCOMPARE(cp1251ToUtf8(w.node(key)->text), before.substr(0, arrow) + " > Игры");
+  // Beside the rows nothing is renamed.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  w.clickEmptySpace(w.lmenu());
+  const QPoint below(at.x(), w.lmenu()->viewport()->height() - 5);
+  QVERIFY(!w.lmenu()->indexAt(below).isValid());
+  QTest::mouseDClick(w.lmenu()->viewport(), Qt::LeftButton, {}, below);
   QVERIFY(!w.editorText(text));
+}
+
+void Manners::cutStatusTextsAreWholeInTheirTooltips() {
+  // At the first-run size a long hint and a note beside it share the status bar: what does
+  // not fit is shortened, and hovering it tells it whole (before the note's own tooltip).
+  SampleWindow w;
+  QVERIFY(w.ready());
+  QVERIFY(QFile::remove(QString::fromStdString(w.path(sampleVersion() + ".mnu"))));
+  w.openAndConfirm();
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+  QCOMPARE(w.window->size(), QSize(600, 480));
+  QTest::mouseMove(w.window->findChild<QWidget *>("Check1"), QPoint(5, 5));
+  auto *done = w.window->findChild<ElidedLabel *>("stDone");
+  auto *hint = w.window->findChild<ElidedLabel *>("stPanel2");
+  QVERIFY(done && hint);
+  QVERIFY(!done->toolTip().isEmpty());
+  QVERIFY2(done->shownText() != done->text(), qPrintable(done->shownText()));
+  for (ElidedLabel *panel : {done, hint}) {
+    const QPoint at(panel->width() / 2, panel->height() / 2);
+    QTest::mouseMove(panel, at);
+    QHelpEvent help(QEvent::ToolTip, at, panel->mapToGlobal(at));
+    QApplication::sendEvent(panel, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QString expected = panel->shownText() == panel->text() ? panel->toolTip()
+                             : panel->toolTip().isEmpty()        ? panel->text()
+                                                          : panel->text() + "\n" + panel->toolTip();
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(QToolTip::text(), expected);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+  }
 }
 
 void Manners::aboutSaysWhereMapsAreLookedFor() {
