@@ -183,7 +183,7 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
                    capture_output=True)
     gb = {}
     for name in ("find_bytes", "output", "map", "editor", "crafted", "window_model",
-                 "texts_filter"):
+                 "texts_filter", "window_move"):
         if not os.access(os.path.join(bench, f"bench_{name}"), os.X_OK):
             continue
         print(f"running bench_{name} ...", file=sys.stderr)
@@ -279,6 +279,15 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
         k = keystroke["ms"]
         rows.append((name, fmt_ms(k), "limit 16 ms (a frame)", f"{k / 16:.2f}×", "≤ 16 ms",
                      k <= 16))
+
+    big, small = gb.get("BM_WindowMoveItem/100000"), gb.get("BM_WindowMoveItem/0")
+    name = "moving an item in the key tree, sample + 100 000 keys (window offscreen, drawn)"
+    if big is None or small is None:
+        rows.append((name, "—", "—", "—", "≤ 2× the sample's", None))
+    else:
+        b, a = big["ms"], small["ms"]
+        rows.append((name, fmt_ms(b), f"the same on the sample {fmt_ms(a)}", f"{b / a:.2f}×",
+                     "≤ 2× the sample's", b <= 2 * a))
 
     print("| work | ours | anchor measured in the same run | ratio | goal | |")
     print("|---|---|---|---|---|---|")

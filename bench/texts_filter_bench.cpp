@@ -15,6 +15,7 @@
 #include "TextsModel.h"
 #include "TextsPanel.h"
 #include "app/Editor.h"
+#include "offscreen_main.h"
 #include "text/cp1251.h"
 
 using namespace tirvol;
@@ -85,12 +86,4 @@ BENCHMARK(BM_TextsFilterKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-  // The window's own widgets, drawn off any screen.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return tirvol::bench::runOffscreen(argc, argv); }

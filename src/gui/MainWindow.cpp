@@ -254,6 +254,11 @@ void MainWindow::createTrees() {
   trackMouse(lmenu->viewport());
   lmenu->setItemDelegate(new FramedDelegate(lmenu));
 
+  // Every row is one line of text in the tree's font: with the heights said to be the same,
+  // the view places a row by multiplying instead of measuring the text of every row above it
+  // after each change of rows (on a map of many keys, each move of an item took that long).
+  for (QTreeView *tree : {tMenu, lmenu})
+    tree->setUniformRowHeights(true);
   // The tree with the keyboard focus shows it in its frame.
   for (QTreeView *tree : {tMenu, lmenu})
     tree->setStyleSheet(

@@ -50,6 +50,8 @@ int TreeModel::rowCount(const QModelIndex &parent) const {
 
 int TreeModel::columnCount(const QModelIndex &) const { return 1; }
 
+bool TreeModel::hasChildren(const QModelIndex &parent) const { return rowCount(parent) > 0; }
+
 QVariant TreeModel::data(const QModelIndex &index, int role) const {
   const Node *n = resetting_ ? nullptr : nodeAt(index);
   if (!n)

@@ -51,6 +51,9 @@ public:
   [[nodiscard]] QModelIndex parent(const QModelIndex &child) const override;
   [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
   [[nodiscard]] int columnCount(const QModelIndex &parent = {}) const override;
+  // Whether the node has children, from the tree alone: Qt's own asks flags() first, and the
+  // view asks it of every row it lays out after a change of rows.
+  [[nodiscard]] bool hasChildren(const QModelIndex &parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
   bool setData(const QModelIndex &index, const QVariant &value, int role) override;
   [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;

@@ -169,6 +169,13 @@ Node *Tree::nextSibling(const Node &node) const {
              : nullptr;
 }
 
+bool Tree::holds(const Node &node) const {
+  for (const Node *n = &node; n != nullptr; n = n->parent)
+    if (rowOf(*n) < 0)
+      return false;
+  return true;
+}
+
 bool Tree::isInSubtree(const Node &node, const Node &top) const {
   if (&node == &top)
     return true;

@@ -178,6 +178,10 @@ public:
   [[nodiscard]] Node *nextSibling(const Node &node) const;
   [[nodiscard]] std::size_t size() const { return index_.size(); }
   [[nodiscard]] bool empty() const { return index_.empty(); }
+  // True when node is one of this tree's: every node from it up to its root sits in its
+  // parent's list at its row. As find(node.key) == &node, without the key index's probe (the
+  // views ask it of every row they lay out).
+  [[nodiscard]] bool holds(const Node &node) const;
   // True when node is top or lies in top's subtree.
   [[nodiscard]] bool isInSubtree(const Node &node, const Node &top) const;
   // The first of parent's children whose key stands for address (keyAddress) and that

@@ -13,7 +13,7 @@ const char *const kPickItem = "Выберите пункт меню кнопки
 const char *const kLastItem = "Перед удалением последнего пункта добавьте другой.";
 
 bool inKeyTree(const Model &model, const Node *node) {
-  return node != nullptr && model.lmenu.find(node->key) == node;
+  return node != nullptr && model.lmenu.holds(*node);
 }
 
 // The node of the key tree that already leads where resource would: its item ("m" + the
@@ -123,22 +123,15 @@ Verdict deleteItem(Model &model, Node &item) {
 Verdict moveItem(Model &model, Node &item, Direction direction) {
   if (Verdict verdict = canMove(model, &item); !verdict)
     return verdict;
-  // The tree has no "move" among siblings, so the item is removed and made again beside its
-  // neighbour with the same key, text and tag; the new node is selected, as the old one was.
+  // One move of the node past its neighbour: the node stays itself (and selected), and those
+  // who follow the tree hear one move of one row rather than a removal and an insertion.
   Tree &tree = model.lmenu;
   const bool up = direction == Direction::Up;
-  Node *neighbour = up ? tree.previousSibling(item) : tree.nextSibling(item);
-  if (neighbour == nullptr)
+  if ((up ? tree.previousSibling(item) : tree.nextSibling(item)) == nullptr)
     return {up ? "Пункт уже первый в меню" : "Пункт уже последний в меню"};
-  std::string key = item.key;
-  std::string text = item.text;
-  Tag tag = item.tag;
-  const std::string neighbourKey = neighbour->key;
-  tree.remove(key);
-  Node *moved = up ? tree.addBefore(neighbourKey, std::move(key), std::move(text), std::move(tag))
-                   : tree.addAfter(neighbourKey, std::move(key), std::move(text), std::move(tag));
-  if (moved != nullptr)
-    tree.select(moved);
+  const int row = tree.rowOf(item) + (up ? -1 : 1);
+  tree.moveTo(item.key, item.parent ? std::string_view(item.parent->key) : std::string_view(), row);
+  tree.select(&item);
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -50,6 +51,7 @@ class LmenuEditing : public QObject {
 private slots:
   void keyReleaseOnMiddleItem_data();
   void keyReleaseOnMiddleItem();
+  void moveReachesTheViewAsOneRowMoved();
   void deleteRefusesTheLastItem();
   void rightClickOnKeyEditsTitle_data();
   void rightClickOnKeyEditsTitle();
@@ -104,6 +106,35 @@ void LmenuEditing::keyReleaseOnMiddleItem() {
   QVERIFY(moved->tag == before.tag);
   QCOMPARE(selectedKey(w), kSecond);
   QCOMPARE(currentKey(w), kSecond);
+}
+
+void LmenuEditing::moveReachesTheViewAsOneRowMoved() {
+  // A move of an item is one row moved past its neighbour, the node itself: no removal and
+  // insertion, no reset or relayout of the whole tree (on a map of many keys every such
+  // notification lays out each key's row again), and the key stays open.
+  SampleWindow w;
+  QVERIFY(w.ready());
+  w.openAndConfirm();
+  click(w, kSecond);
+  const Node *item = w.node(kSecond);
+  QAbstractItemModel *model = w.lmenu()->model();
+  QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+  QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy layout(model, &QAbstractItemModel::layoutChanged);
+  QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+  QTest::keyClick(w.lmenu(), Qt::Key_Plus);
+  QCOMPARE(w.childKeys("kc"), (Keys{kSecond, kFirst, kThird}));
+  QTest::keyClick(w.lmenu(), Qt::Key_Minus);
+  QTest::keyClick(w.lmenu(), Qt::Key_Minus);
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird, kSecond}));
+  QVERIFY(w.window->editor().undo());
+  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond, kThird}));
+  QCOMPARE(moved.count(), 4);
+  QCOMPARE(removed.count() + inserted.count() + layout.count() + reset.count(), 0);
+  QCOMPARE(w.node(kSecond), item);
+  QCOMPARE(currentKey(w), kSecond);
+  QVERIFY(w.lmenu()->isExpanded(w.lmenu()->currentIndex().parent()));
 }
 
 void LmenuEditing::deleteRefusesTheLastItem() {

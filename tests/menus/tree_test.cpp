@@ -127,3 +127,27 @@ TEST(Tree, TagsAndKeyAddresses) {
   EXPECT_EQ(keyAddress(""), 0);
   EXPECT_EQ(keyAddress("m99999999999999999999999"), 999999999999999999);
 }
+
+TEST(Tree, HoldsItsOwnNodesOnlyAlsoAfterRemovalsLeftHoles) {
+  // Two trees of the same keys and shape: a node of the other one is never held, though its
+  // key and its rows are the same; nor are a node's copy or a child of the other tree's root.
+  Tree mine, other;
+  for (Tree *t : {&mine, &other}) {
+    for (int i = 0; i < 6; ++i)
+      t->addRoot("k" + std::to_string(i), "");
+    for (int i = 0; i < 6; ++i)
+      t->addChild("k2", "m" + std::to_string(i), "");
+  }
+  mine.remove("k1");
+  mine.remove("m0");
+  mine.remove("m3"); // holes in the roots and in k2's menu, closed when a list is read
+  for (const char *key : {"k0", "k2", "k5", "m1", "m2", "m4", "m5"}) {
+    SCOPED_TRACE(key);
+    ASSERT_NE(mine.find(key), nullptr);
+    EXPECT_TRUE(mine.holds(*mine.find(key)));
+    EXPECT_FALSE(other.holds(*mine.find(key)));
+    EXPECT_FALSE(mine.holds(*other.find(key)));
+  }
+  Node copy = *mine.find("m4");
+  EXPECT_FALSE(mine.holds(copy));
+}
