@@ -31,7 +31,7 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
 QString ElidedLabel::tipText() const {
   // A panel's own tooltip tells more about its text (where a map was looked for, the lines
   // skipped); when the text is cut the whole of it comes first, so nothing said is lost.
-  const QString own = toolTip();
+  QString own = toolTip();
   if (shownText() == text() || own.startsWith(text()))
     return own;
   return own.isEmpty() ? text() : text() + QLatin1Char('\n') + own;
