@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "app/editactions.h"
 #include "cli/commands.h"
 
 namespace tirvol::cli {
@@ -40,24 +41,22 @@ const Specs kTreeOptions = join({
      {"--edits", "Сценарий правок (UTF-8; - — стандартный ввод)", &Options::edits, "FILE"}},
 });
 
-// The edit script's lines, for the help of the commands that take --edits.
-const char *const kEditsHelp =
-    "Сценарий правок (--edits FILE): UTF-8, одна строка — одно действие окна;\n"
-    "пустые строки и строки с # пропускаются. KEY и RESOURCE — ключи узлов, как их\n"
-    "печатает tree (kвверх, m4096, p8192).\n"
-    "  rename KEY TEXT    переименовать пункт (у кнопки — заголовок её меню)\n"
-    "  title KEY TEXT     заголовок меню кнопки (правый щелчок по кнопке)\n"
-    "  delete KEY         «Удалить»\n"
-    "  key KEY CODE       отпустить клавишу: 46 Delete, 107 и 187 «+», 109 и 189 «-»\n"
-    "  up KEY / down KEY  «+» / «-»: пункт выше или ниже\n"
-    "  add KEY RESOURCE   двойной щелчок по RESOURCE: в конец меню кнопки KEY\n"
-    "  text N TEXT        новые слова текста № N выбранного языка (--lang): при\n"
-    "                     сохранении — блок текста, как у текстов меню\n"
-    "  undo / redo        Ctrl+Z / Ctrl+Shift+Z\n"
-    "  save PATH          «Сохранить» с ответом PATH в диалоге: *.dif — патч и патч\n"
-    "                     отмены, имя на bin — весь образ (с разбиением по вставкам)\n"
-    "  analyse            «Анализ» (один раз: потом кнопка пишет карту, это analyse -o)\n"
-    "Отказ правки не останавливает сценарий: причина — строкой «tirvol: …» в stderr.";
+// The edit script's lines, for the help of the commands that take --edits: the edit
+// commands' own, then the lines that save and analyse.
+std::string editsHelp() {
+  std::string help =
+      "Сценарий правок (--edits FILE): UTF-8, одна строка — одно действие окна;\n"
+      "пустые строки и строки с # пропускаются. KEY и RESOURCE — ключи узлов, как их\n"
+      "печатает tree (kвверх, m4096, p8192).\n";
+  for (const EditAction &action : editActions())
+    if (!action.help.empty())
+      help.append(action.help).append("\n");
+  return help +
+         "  save PATH          «Сохранить» с ответом PATH в диалоге: *.dif — патч и патч\n"
+         "                     отмены, имя на bin — весь образ (с разбиением по вставкам)\n"
+         "  analyse            «Анализ» (один раз: потом кнопка пишет карту, это analyse -o)\n"
+         "Отказ правки не останавливает сценарий: причина — строкой «tirvol: …» в stderr.";
+}
 
 } // namespace
 
@@ -78,6 +77,8 @@ OptionRow required(OptionRow row) {
 } // namespace
 
 const std::vector<CommandSpec> &commandTable() {
+  static const std::string kEditsHelpText = editsHelp();
+  const char *const kEditsHelp = kEditsHelpText.c_str();
   static const std::vector<CommandSpec> table{
       {"info", "Открыть образ: версия, языки, сообщения",
        join({{required(kImage)}, kMapOptions, {kJson, kQuiet}}), cmdInfo},

@@ -282,53 +282,56 @@ void MainWindow::createTrees() {
 
 void MainWindow::createPopup() {
   mnuUpr = named(new QMenu(this), "mnuUpr");
-  mnurename = named(mnuUpr->addAction(ui("Переименовать")), "mnurename");
-  mnudel = named(mnuUpr->addAction(ui("Удалить")), "mnudel");
+  // One entry per edit command the window offers, shared by this popup and the menu bar.
+  for (const EditAction &row : editActions()) {
+    if (*row.label == '\0')
+      continue;
+    auto *a = named(new QAction(ui(row.label), this), row.objectName);
+    a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(row.shortcut),
+                                                 QKeySequence::PortableText));
+    if (row.target == EditTarget::Key) {
+      // The tree's own keys, named in the menus: typed in the tree they act as its entries
+      // do (F2 renames, as in any tree that edits labels). The tree takes them itself, not
+      // as shortcuts: a shortcut of the tree would act behind an open menu, which has the keys.
+      a->setShortcutContext(Qt::WidgetShortcut);
+    } else {
+      // Undo and redo of the key tree's edits work anywhere in the window.
+      a->setShortcutContext(Qt::WindowShortcut);
+      addAction(a);
+    }
+    connect(a, &QAction::triggered, this, [this, &row] { onEditAction(row); });
+    editActions_.emplace_back(&row, a);
+  }
+  // The commands on the item, then undo and redo.
+  addEditEntries(mnuUpr, EditTarget::Key);
   mnuUpr->addSeparator();
-  mnuUp = named(mnuUpr->addAction(ui("Переместить вверх")), "mnuUp");
-  mnuDown = named(mnuUpr->addAction(ui("Переместить вниз")), "mnuDown");
-  // The tree's own keys, named in the popup: typed in the tree they act as its entries do
-  // (F2 renames, as in any tree that edits labels). The tree takes them itself, not as
-  // shortcuts: a shortcut of the tree would act behind an open menu, which has the keys.
-  mnurename->setShortcut(QKeySequence(Qt::Key_F2));
-  mnudel->setShortcut(QKeySequence(Qt::Key_Delete));
-  mnuUp->setShortcut(QKeySequence(Qt::Key_Plus));
-  mnuDown->setShortcut(QKeySequence(Qt::Key_Minus));
-  for (QAction *a : {mnurename, mnudel, mnuUp, mnuDown})
-    a->setShortcutContext(Qt::WidgetShortcut);
+  addEditEntries(mnuUpr, EditTarget::None);
   // What does not apply to the item is offered greyed.
   connect(mnuUpr, &QMenu::aboutToShow, this, [this] { refreshActions(); });
 
-  // Undo and redo of the key tree's edits, anywhere in the window; the menu bar lists them.
-  auto *undo = actUndo_ = named(new QAction(ui("Отменить"), this), "undo");
-  undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-  auto *redo = actRedo_ = named(new QAction(ui("Повторить"), this), "redo");
-  redo->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   auto *previewShow = actPreview_ =
       named(new QAction(ui("Меню на телефоне"), this), "previewToggle");
   previewShow->setShortcut(QKeySequence(Qt::Key_F3));
   actTexts_ = named(new QAction(ui("&Тексты"), this), "actTexts");
   actTexts_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  for (QAction *a : {undo, redo, previewShow, actTexts_}) {
+  for (QAction *a : {previewShow, actTexts_}) {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
   }
-  connect(undo, &QAction::triggered, this, [this] { onUndo(); });
-  connect(redo, &QAction::triggered, this, [this] { onRedo(); });
   connect(previewShow, &QAction::triggered, this, [this] { showPreview(); });
   connect(actTexts_, &QAction::triggered, this, [this] { showTexts(); });
+}
 
-  // The same two at the end of the popup; their shortcuts there only name the window's.
-  mnuUpr->addSeparator();
-  mnuUndo = named(mnuUpr->addAction(ui("Отменить")), "mnuUndo");
-  mnuRedo = named(mnuUpr->addAction(ui("Повторить")), "mnuRedo");
-  mnuUndo->setShortcut(undo->shortcut());
-  mnuRedo->setShortcut(redo->shortcut());
-  for (QAction *a : {mnuUndo, mnuRedo})
-    a->setShortcutContext(Qt::WidgetShortcut);
-  connect(mnuUndo, &QAction::triggered, this, [this] { onUndo(); });
-  connect(mnuRedo, &QAction::triggered, this, [this] { onRedo(); });
+void MainWindow::addEditEntries(QMenu *menu, EditTarget target) {
+  bool first = true;
+  for (const auto &[row, action] : editActions_) {
+    if (row->target != target)
+      continue;
+    if (row->startsGroup && !first)
+      menu->addSeparator();
+    menu->addAction(action);
+    first = false;
+  }
 }
 
 void MainWindow::connectControls() {
@@ -349,10 +352,6 @@ void MainWindow::connectControls() {
   connect(analysisButton_, &QPushButton::clicked, this, [this] { onAnalysisClicked(); });
   connect(insideCheck_, &QCheckBox::clicked, this,
           [this](bool checked) { onInsideToggled(checked); });
-  connect(mnurename, &QAction::triggered, this, [this] { onRename(); });
-  connect(mnudel, &QAction::triggered, this, [this] { onDelete(); });
-  connect(mnuUp, &QAction::triggered, this, [this] { onMoveUp(); });
-  connect(mnuDown, &QAction::triggered, this, [this] { onMoveDown(); });
 }
 
 void MainWindow::trackMouse(QWidget *widget) {
@@ -453,8 +452,6 @@ void MainWindow::refresh() {
     shownNotices_ = form.noticeCount;
     st->showMessage(ui(form.notice), kNoticeMilliseconds);
   }
-  mnuUndo->setEnabled(editor_.canUndo());
-  mnuRedo->setEnabled(editor_.canRedo());
   refreshActions();
   pb->setValue(form.progress.percent);
   if (form.progress.visible) {

@@ -14,10 +14,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QtHost.h"
 #include "app/Editor.h"
+#include "app/editactions.h"
 
 class QAction;
 class QCheckBox;
@@ -152,11 +154,10 @@ private:
   void onAnalysisClicked();
   void onInsideToggled(bool checked);
   void onRename();
-  void onDelete();
-  void onMoveUp();
-  void onMoveDown();
-  void onUndo();
-  void onRedo();
+  // An edit command's entry chosen (or its window-wide key typed).
+  void onEditAction(const EditAction &action);
+  // The window's edit entries of one kind, in the table's order and groups.
+  void addEditEntries(QMenu *menu, EditTarget target);
   // The texts panel shows the text the selected item of the key tree was read from.
   void showSelectedText();
   // A node dropped on lmenu (TreeModel::DropFn): an item of lmenu moves within its key's
@@ -185,12 +186,6 @@ private:
   QAction *actAnalysis_ = nullptr; // the analysis button's job: "Анализ" / "Сохранить mnu"
   QMenu *recentMenu_ = nullptr;
   QAction *actQuit_ = nullptr;
-  QAction *actUndo_ = nullptr;
-  QAction *actRedo_ = nullptr;
-  QAction *actRename_ = nullptr;
-  QAction *actDelete_ = nullptr;
-  QAction *actUp_ = nullptr;
-  QAction *actDown_ = nullptr;
   QAction *actPreview_ = nullptr;
   QAction *actTexts_ = nullptr;
   QAction *actAbout_ = nullptr;
@@ -209,12 +204,8 @@ private:
   ElidedLabel *stDone = nullptr; // what the last save wrote
   QProgressBar *pb = nullptr;
   QMenu *mnuUpr = nullptr;
-  QAction *mnurename = nullptr;
-  QAction *mnudel = nullptr;
-  QAction *mnuUp = nullptr;
-  QAction *mnuDown = nullptr;
-  QAction *mnuUndo = nullptr;
-  QAction *mnuRedo = nullptr;
+  // The edit commands' entries, one per row the window offers, in the table's order.
+  std::vector<std::pair<const EditAction *, QAction *>> editActions_;
   PreviewWindow *preview_ = nullptr;
   TextsPanel *texts_ = nullptr;
   SelectionSync *lmenuSync_ = nullptr;

@@ -95,7 +95,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         return true;
       }
       if (key == Qt::Key_F2 && keyEvent->modifiers() == Qt::NoModifier && !labelEditOpen_ &&
-          mnurename->isEnabled()) {
+          !editor_.analysing()) {
         onRename();
         return true;
       }
@@ -258,33 +258,15 @@ void MainWindow::onInsideToggled(bool checked) {
 
 void MainWindow::onRename() { startLabelEdit(lmenuTarget()); }
 
-void MainWindow::onDelete() {
-  editor_.deleteItem(lmenuTarget());
-  refresh();
-}
-
-void MainWindow::onMoveUp() {
-  editor_.pressKey(lmenuTarget(), KeyCommand::Up);
-  refresh();
-}
-
-void MainWindow::onMoveDown() {
-  editor_.pressKey(lmenuTarget(), KeyCommand::Down);
-  refresh();
-}
-
-void MainWindow::onUndo() {
-  // Not while the analysis fills the trees, nor while a title is being typed.
-  if (editor_.analysing() || labelEditOpen_)
+void MainWindow::onEditAction(const EditAction &action) {
+  if (action.verb == "rename") {
+    onRename(); // the new name is typed in place
     return;
-  editor_.undo();
-  refresh();
-}
-
-void MainWindow::onRedo() {
-  if (editor_.analysing() || labelEditOpen_)
+  }
+  // Undo and redo not while the analysis fills the trees, nor while a title is being typed.
+  if (action.target == EditTarget::None && (editor_.analysing() || labelEditOpen_))
     return;
-  editor_.redo();
+  action.run(editor_, action.target == EditTarget::Key ? lmenuTarget() : nullptr, {});
   refresh();
 }
 

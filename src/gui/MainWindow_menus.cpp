@@ -74,24 +74,14 @@ void MainWindow::createMenuBar() {
   connect(actQuit_, &QAction::triggered, this, &QWidget::close);
   connect(recentMenu_, &QMenu::aboutToShow, this, [this] { refreshRecentFiles(); });
 
-  // The key tree's commands, as the keys and the popup give them. The keys themselves are
-  // the tree's (it acts when they are released), so these entries only name them.
+  // The key tree's commands, the popup's entries: undo and redo, then those on the item.
   QMenu *edit = menuBar_->addMenu(ui("&Правка"));
   edit->setObjectName(QStringLiteral("menuEdit"));
-  edit->addAction(actUndo_);
-  edit->addAction(actRedo_);
+  addEditEntries(edit, EditTarget::None);
   edit->addSeparator();
-  actRename_ = named(edit->addAction(ui("Переименовать\tF2")), "actRename");
-  actDelete_ = named(edit->addAction(ui("Удалить\tDel")), "actDelete");
-  edit->addSeparator();
-  actUp_ = named(edit->addAction(ui("Переместить вверх\t+")), "actUp");
-  actDown_ = named(edit->addAction(ui("Переместить вниз\t-")), "actDown");
+  addEditEntries(edit, EditTarget::Key);
   // What applies is worked out when the menu opens: the selection changes without a refresh.
   connect(edit, &QMenu::aboutToShow, this, [this] { refreshActions(); });
-  connect(actRename_, &QAction::triggered, this, [this] { onRename(); });
-  connect(actDelete_, &QAction::triggered, this, [this] { onDelete(); });
-  connect(actUp_, &QAction::triggered, this, [this] { onMoveUp(); });
-  connect(actDown_, &QAction::triggered, this, [this] { onMoveDown(); });
 
   QMenu *view = menuBar_->addMenu(ui("&Вид"));
   view->setObjectName(QStringLiteral("menuView"));
@@ -120,20 +110,12 @@ void MainWindow::refreshActions() {
   actAnalysis_->setEnabled(analysisButton_->isEnabled() && !busy);
   actSave_->setEnabled(canSave);
   actSaveAs_->setEnabled(canSave);
-  actUndo_->setEnabled(editor_.canUndo() && !busy);
-  actRedo_->setEnabled(editor_.canRedo() && !busy);
   // Offered only where they apply; the editor alone says what may be deleted or moved.
+  // Renaming with nothing selected is greyed here; F2 in the tree says why.
   const Node *target = lmenuTarget();
-  const bool renamable = target != nullptr && !busy;
-  const bool deletable = renamable && editor_.canDelete(target).allowed();
-  const bool movable = renamable && editor_.canMove(target).allowed();
-  // Renaming with nothing selected says so; F2 stays live for the tree.
-  actRename_->setEnabled(renamable);
-  mnurename->setEnabled(!busy);
-  for (QAction *a : {actDelete_, mnudel})
-    a->setEnabled(deletable);
-  for (QAction *a : {actUp_, actDown_, mnuUp, mnuDown})
-    a->setEnabled(movable);
+  for (const auto &[row, action] : editActions_)
+    action->setEnabled(!busy && (row->target != EditTarget::Key || target != nullptr) &&
+                       row->can(editor_, target));
 }
 
 void MainWindow::refreshRecentFiles() {

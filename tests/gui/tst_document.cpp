@@ -269,7 +269,7 @@ void Document::menusAndShortcuts() {
   QCOMPARE(shortcut("undo"), QString("Ctrl+Z"));
   QCOMPARE(shortcut("previewToggle"), QString("F3"));
   // The popup names its keys too.
-  QCOMPARE(shortcut("mnurename"), QString("F2"));
+  QCOMPARE(shortcut("actRename"), QString("F2"));
 
   // The File menu opened with the mouse lists its entries.
   auto *file = w.widget<QMenu>("menuFile");

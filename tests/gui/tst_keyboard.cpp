@@ -59,12 +59,12 @@ void Keyboard::menuKeyOpensPopupWithWhatApplies() {
   select(w, kSecond);
   QTest::keyClick(w.lmenu(), Qt::Key_Menu);
   QTRY_VERIFY(popup(w)->isVisible());
-  QVERIFY(w.widget<QAction>("mnudel")->isEnabled());
-  QVERIFY(w.widget<QAction>("mnuUp")->isEnabled());
+  QVERIFY(w.widget<QAction>("actDelete")->isEnabled());
+  QVERIFY(w.widget<QAction>("actUp")->isEnabled());
   // The popup names the keys of its entries.
-  QCOMPARE(w.widget<QAction>("mnudel")->shortcut().toString(), QString("Del"));
-  QCOMPARE(w.widget<QAction>("mnuUp")->shortcut().toString(), QString("+"));
-  QCOMPARE(w.widget<QAction>("mnuDown")->shortcut().toString(), QString("-"));
+  QCOMPARE(w.widget<QAction>("actDelete")->shortcut().toString(), QString("Del"));
+  QCOMPARE(w.widget<QAction>("actUp")->shortcut().toString(), QString("+"));
+  QCOMPARE(w.widget<QAction>("actDown")->shortcut().toString(), QString("-"));
   QTest::keyClick(popup(w), Qt::Key_Escape);
   QTRY_VERIFY(!popup(w)->isVisible());
 
@@ -74,10 +74,10 @@ void Keyboard::menuKeyOpensPopupWithWhatApplies() {
   select(w, fixed->key);
   QTest::keyClick(w.lmenu(), Qt::Key_Menu);
   QTRY_VERIFY(popup(w)->isVisible());
-  QVERIFY(!w.widget<QAction>("mnudel")->isEnabled());
-  QVERIFY(!w.widget<QAction>("mnuUp")->isEnabled());
-  QVERIFY(!w.widget<QAction>("mnuDown")->isEnabled());
-  QVERIFY(w.widget<QAction>("mnurename")->isEnabled());
+  QVERIFY(!w.widget<QAction>("actDelete")->isEnabled());
+  QVERIFY(!w.widget<QAction>("actUp")->isEnabled());
+  QVERIFY(!w.widget<QAction>("actDown")->isEnabled());
+  QVERIFY(w.widget<QAction>("actRename")->isEnabled());
   QTest::keyClick(popup(w), Qt::Key_Escape);
 }
 
@@ -170,7 +170,7 @@ void Keyboard::editKeysInAnOpenMenuLeaveTheTree() {
     QVERIFY(menu->isVisible());
   }
   // The entry the menu's focus is on does what it says: down to "Удалить", Enter.
-  QAction *del = w.widget<QAction>(menuBar ? "actDelete" : "mnudel");
+  QAction *del = w.widget<QAction>("actDelete"); // one entry, in both menus
   while (menu->activeAction() != del) {
     const QAction *was = menu->activeAction();
     QTest::keyClick(menu, Qt::Key_Down);

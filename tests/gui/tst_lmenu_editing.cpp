@@ -211,9 +211,19 @@ void LmenuEditing::rightClickOnItemShowsPopup() {
   QStringList entries;
   for (const QAction *a : popup->actions())
     entries << (a->isSeparator() ? QString("-") : a->objectName() + "=" + a->text());
-  QCOMPARE(entries,
-           QStringList({"mnurename=Переименовать", "mnudel=Удалить", "-", "mnuUp=Переместить вверх",
-                        "mnuDown=Переместить вниз", "-", "mnuUndo=Отменить", "mnuRedo=Повторить"}));
+  QCOMPARE(entries, QStringList({"actRename=Переименовать", "actDelete=Удалить", "-",
+                                 "actUp=Переместить вверх", "actDown=Переместить вниз", "-",
+                                 "undo=Отменить", "redo=Повторить"}));
+  // The menu bar's "Правка" holds the same entries, undo and redo first: one action each,
+  // so both menus grey and act alike.
+  QList<QAction *> itemEntries, barEntries;
+  for (QAction *a : popup->actions())
+    if (!a->isSeparator())
+      itemEntries << a;
+  for (QAction *a : w.widget<QMenu>("menuEdit")->actions())
+    if (!a->isSeparator())
+      barEntries << a;
+  QCOMPARE(barEntries, itemEntries.mid(4) + itemEntries.mid(0, 4));
 
   click(w, kFirst);
   click(w, kThird, Qt::RightButton);
@@ -221,12 +231,12 @@ void LmenuEditing::rightClickOnItemShowsPopup() {
   QVERIFY(!openEditor(w));
   // The popup acts on the item that was right-clicked.
   QCOMPARE(selectedKey(w), kThird);
-  w.widget<QAction>("mnuUp")->trigger();
+  w.widget<QAction>("actUp")->trigger();
   popup->close();
   QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird, kSecond}));
   QCOMPARE(selectedKey(w), kThird);
 
-  w.widget<QAction>("mnudel")->trigger();
+  w.widget<QAction>("actDelete")->trigger();
   QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond}));
 }
 
@@ -235,7 +245,7 @@ void LmenuEditing::renameKeepsTypedTextAndIgnoresTreeKeys() {
   QVERIFY(w.ready());
   w.openAndConfirm();
   click(w, kSecond);
-  w.widget<QAction>("mnurename")->trigger();
+  w.widget<QAction>("actRename")->trigger();
   QLineEdit *edit = openEditor(w);
   QVERIFY(edit);
   QCOMPARE(edit->text(), QString("Все напоминания"));
@@ -288,7 +298,7 @@ void LmenuEditing::typedLettersThePhoneLacksAreWarned() {
   const std::string nodeKey = key.toStdString();
   if (nodeKey == kSecond) {
     click(w, kSecond);
-    w.widget<QAction>("mnurename")->trigger();
+    w.widget<QAction>("actRename")->trigger();
   } else {
     click(w, nodeKey, Qt::RightButton);
   }
@@ -337,8 +347,8 @@ void LmenuEditing::undoAndRedoInPopup() {
   QVERIFY(w.ready());
   w.openAndConfirm();
   auto *popup = w.widget<QMenu>("mnuUpr");
-  auto *undo = w.widget<QAction>("mnuUndo");
-  auto *redo = w.widget<QAction>("mnuRedo");
+  auto *undo = w.widget<QAction>("undo");
+  auto *redo = w.widget<QAction>("redo");
   const auto showPopupOn = [&](const std::string &key) {
     click(w, key, Qt::RightButton);
     QVERIFY(popup->isVisible());
@@ -348,7 +358,7 @@ void LmenuEditing::undoAndRedoInPopup() {
   showPopupOn(kSecond);
   QVERIFY(!undo->isEnabled());
   QVERIFY(!redo->isEnabled());
-  w.widget<QAction>("mnuUp")->trigger();
+  w.widget<QAction>("actUp")->trigger();
   popup->close();
   QCOMPARE(w.childKeys("kc"), (Keys{kSecond, kFirst, kThird}));
 

@@ -1,0 +1,143 @@
+#include "app/editactions.h"
+
+#include <array>
+
+#include "app/Editor.h"
+#include "text/cp1251.h"
+
+namespace tirvol {
+
+namespace {
+
+// A decimal number of up to `digits` digits (a key code, a text number).
+bool parseCode(std::string_view text, int &code, std::size_t digits = 5) {
+  bool ok = !text.empty() && text.size() <= digits;
+  for (char c : text)
+    ok = ok && c >= '0' && c <= '9';
+  if (ok)
+    code = std::stoi(std::string(text));
+  return ok;
+}
+
+// The virtual-key codes of the `key KEY CODE` line, as the phone editor's window reported
+// them: Delete 46, the numeric keypad's "+" 107 and "-" 109, the main keyboard's "=/+" 187
+// and "-" 189. Other codes do nothing.
+KeyCommand commandForKeyCode(int code) {
+  switch (code) {
+  case 46:
+    return KeyCommand::Delete;
+  case 107:
+  case 187:
+    return KeyCommand::Up;
+  case 109:
+  case 189:
+    return KeyCommand::Down;
+  default:
+    return KeyCommand::None;
+  }
+}
+
+using Refusal = std::optional<std::string>;
+
+bool anyNode(const Editor &, const Node *node) { return node != nullptr; }
+bool always(const Editor &, const Node *) { return true; }
+bool deletable(const Editor &editor, const Node *node) {
+  return node != nullptr && editor.canDelete(node).allowed();
+}
+bool movable(const Editor &editor, const Node *node) {
+  return node != nullptr && editor.canMove(node).allowed();
+}
+
+Refusal rename(Editor &editor, Node *node, std::string_view text) {
+  editor.renameTyped(node, text);
+  return {};
+}
+Refusal title(Editor &editor, Node *node, std::string_view text) {
+  editor.setTitleTyped(node, text);
+  return {};
+}
+Refusal remove(Editor &editor, Node *node, std::string_view) {
+  editor.deleteItem(node);
+  return {};
+}
+Refusal pressCode(Editor &editor, Node *node, std::string_view text) {
+  int code = 0;
+  if (!parseCode(text, code))
+    return "код клавиши не число: " + std::string(text);
+  editor.pressKey(node, commandForKeyCode(code));
+  return {};
+}
+Refusal up(Editor &editor, Node *node, std::string_view) {
+  editor.pressKey(node, KeyCommand::Up);
+  return {};
+}
+Refusal down(Editor &editor, Node *node, std::string_view) {
+  editor.pressKey(node, KeyCommand::Down);
+  return {};
+}
+Refusal add(Editor &editor, Node *node, std::string_view text) {
+  const Node *resource = editor.model.tMenu.find(utf8ToCp1251(text));
+  if (!resource)
+    return "нет узла " + std::string(text) + " в дереве ресурсов";
+  editor.addResource(resource, node);
+  return {};
+}
+// The new words go as typed, checked before letters Windows-1251 lacks are lost.
+Refusal setText(Editor &editor, Node *, std::string_view text) {
+  const auto sp = text.find(' ');
+  const std::string_view number = text.substr(0, sp);
+  int n = 0;
+  if (!parseCode(number, n, 9))
+    return "номер текста не число: " + std::string(number);
+  editor.setTextTyped(n, sp == std::string_view::npos ? std::string_view{} : text.substr(sp + 1));
+  return {};
+}
+Refusal undo(Editor &editor, Node *, std::string_view) {
+  editor.undo();
+  return {};
+}
+Refusal redo(Editor &editor, Node *, std::string_view) {
+  editor.redo();
+  return {};
+}
+
+constexpr auto kKey = EditTarget::Key;
+
+const std::array kActions{
+    EditAction{"rename", "  rename KEY TEXT    переименовать пункт (у кнопки — заголовок её меню)",
+               "Переименовать", "F2", "actRename", kKey, true, anyNode, rename},
+    EditAction{"title", "  title KEY TEXT     заголовок меню кнопки (правый щелчок по кнопке)", "",
+               "", "", kKey, true, anyNode, title},
+    EditAction{"delete", "  delete KEY         «Удалить»", "Удалить", "Del", "actDelete", kKey,
+               false, deletable, remove},
+    EditAction{"key",
+               "  key KEY CODE       отпустить клавишу: 46 Delete, 107 и 187 «+», 109 и 189 «-»",
+               "", "", "", kKey, true, anyNode, pressCode},
+    EditAction{"up", "  up KEY / down KEY  «+» / «-»: пункт выше или ниже", "Переместить вверх",
+               "+", "actUp", kKey, false, movable, up, true},
+    EditAction{"down", "", "Переместить вниз", "-", "actDown", kKey, false, movable, down},
+    EditAction{"add", "  add KEY RESOURCE   двойной щелчок по RESOURCE: в конец меню кнопки KEY",
+               "", "", "", kKey, true, anyNode, add},
+    EditAction{"text",
+               "  text N TEXT        новые слова текста № N выбранного языка (--lang): при\n"
+               "                     сохранении — блок текста, как у текстов меню",
+               "", "", "", EditTarget::Text, true, always, setText},
+    EditAction{"undo", "  undo / redo        Ctrl+Z / Ctrl+Shift+Z", "Отменить", "Ctrl+Z", "undo",
+               EditTarget::None, false, [](const Editor &e, const Node *) { return e.canUndo(); },
+               undo, true},
+    EditAction{"redo", "", "Повторить", "Ctrl+Shift+Z; Ctrl+Y", "redo", EditTarget::None, false,
+               [](const Editor &e, const Node *) { return e.canRedo(); }, redo},
+};
+
+} // namespace
+
+std::span<const EditAction> editActions() { return kActions; }
+
+const EditAction *findEditAction(std::string_view verb) {
+  for (const EditAction &action : kActions)
+    if (action.verb == verb)
+      return &action;
+  return nullptr;
+}
+
+} // namespace tirvol
