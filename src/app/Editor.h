@@ -215,11 +215,11 @@ public:
   // The in-place edit of a key's title starts: the key is selected and the text the editor
   // shows (the title alone) is returned.
   [[nodiscard]] std::string beginTitleEdit(Node &key);
-  [[nodiscard]] Verdict canMove(const Node *item) const;
-  [[nodiscard]] Verdict canDelete(const Node *item) const;
-  [[nodiscard]] Verdict canAdd(const Node *resource, const Node *target) const;
+  [[nodiscard]] Outcome canMove(const Node *item) const;
+  [[nodiscard]] Outcome canDelete(const Node *item) const;
+  [[nodiscard]] Outcome canAdd(const Node *resource, const Node *target) const;
   // Whether resource is something a key's menu can list at all (what tMenu lets drag).
-  [[nodiscard]] Verdict canAdd(const Node *resource) const;
+  [[nodiscard]] Outcome canAdd(const Node *resource) const;
 
   // The chosen language's texts: how many there are (numbers 0 to count - 1), a text's
   // words as they are now (Windows-1251; new words once given), and whether they were given
@@ -272,7 +272,7 @@ private:
   MapChoices mapChoices();
   void runAnalysis();
   // Says why an edit did nothing: the status bar's notice, and Host::notice.
-  void refuse(const Verdict &verdict);
+  void refuse(const Outcome &outcome);
   // Checks a typed name (checkName, UTF-8): false, with the refusal said, when it is refused;
   // its warnings go to the status bar's notice.
   bool nameAccepted(std::string_view typed);

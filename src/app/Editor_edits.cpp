@@ -30,30 +30,32 @@ void Editor::recordEdit(const std::function<void()> &edit, Node *target,
   undoStack_.push(std::move(command));
 }
 
-void Editor::refuse(const Verdict &verdict) {
-  if (verdict.allowed())
+void Editor::refuse(const Outcome &outcome) {
+  if (outcome.ok())
     return;
-  if (verdict.inBox) {
-    host_.message(verdict.why, "", Icon::None);
+  // The last item of a key's menu has always been kept with a message box; every other
+  // refusal of an edit is a line in the status bar.
+  if (outcome.text == kLastItemStays) {
+    host_.message(outcome.text, "", Icon::None);
     return;
   }
-  form.notice = verdict.why;
+  form.notice = outcome.text;
   ++form.noticeCount;
-  host_.notice(verdict.why);
+  host_.notice(outcome.text);
 }
 
-Verdict Editor::canMove(const Node *item) const { return tirvol::canMove(model, item); }
-Verdict Editor::canDelete(const Node *item) const { return tirvol::canDelete(model, item); }
-Verdict Editor::canAdd(const Node *resource, const Node *target) const {
+Outcome Editor::canMove(const Node *item) const { return tirvol::canMove(model, item); }
+Outcome Editor::canDelete(const Node *item) const { return tirvol::canDelete(model, item); }
+Outcome Editor::canAdd(const Node *resource, const Node *target) const {
   return tirvol::canAdd(model, resource, target);
 }
-Verdict Editor::canAdd(const Node *resource) const { return canList(model, resource); }
+Outcome Editor::canAdd(const Node *resource) const { return canList(model, resource); }
 
 bool Editor::nameAccepted(std::string_view typed) { return typedAccepted(checkName(typed)); }
 
 bool Editor::typedAccepted(const NameCheck &check) {
   if (check.refusal) {
-    refuse({*check.refusal});
+    refuse(Outcome::refused(*check.refusal));
     return false;
   }
   for (const std::string &warning : check.warnings) {
@@ -82,7 +84,7 @@ void Editor::setTitleTyped(Node *key, std::string_view typed) {
 
 void Editor::renameChecked(Node *node, const std::string &text, std::string_view typed) {
   if (node == nullptr || model.lmenu.find(node->key) != node) {
-    refuse({"Выберите пункт или кнопку, которые переименовать"});
+    refuse(Outcome::refused("Выберите пункт или кнопку, которые переименовать"));
     return;
   }
   // An empty text on a key takes its title away: no name to check.
@@ -93,14 +95,14 @@ void Editor::renameChecked(Node *node, const std::string &text, std::string_view
 
 void Editor::setTitleChecked(Node *key, const std::string &title, std::string_view typed) {
   if (key == nullptr || model.lmenu.find(key->key) != key) {
-    refuse({"Выберите кнопку"});
+    refuse(Outcome::refused("Выберите кнопку"));
     return;
   }
   if (!title.empty() && !nameAccepted(typed))
     return;
-  Verdict verdict;
-  recordEdit([&] { verdict = tirvol::setTitle(model, *key, title); }, key);
-  refuse(verdict);
+  Outcome outcome;
+  recordEdit([&] { outcome = tirvol::setTitle(model, *key, title); }, key);
+  refuse(outcome);
 }
 
 std::string Editor::beginTitleEdit(Node &key) {
@@ -111,39 +113,39 @@ std::string Editor::beginTitleEdit(Node &key) {
 
 void Editor::deleteItem(Node *item) {
   // The delete checks canDelete itself: the last item of a menu is refused with its box.
-  Verdict verdict = canDelete(item);
+  Outcome outcome = canDelete(item);
   if (item != nullptr && model.lmenu.find(item->key) == item)
-    recordEdit([&] { verdict = tirvol::deleteItem(model, *item); }, item);
-  refuse(verdict);
+    recordEdit([&] { outcome = tirvol::deleteItem(model, *item); }, item);
+  refuse(outcome);
 }
 
 void Editor::moveItem(Node *item, Direction direction) {
-  Verdict verdict = canMove(item);
-  if (verdict)
-    recordEdit([&] { verdict = tirvol::moveItem(model, *item, direction); }, item);
-  refuse(verdict);
+  Outcome outcome = canMove(item);
+  if (outcome)
+    recordEdit([&] { outcome = tirvol::moveItem(model, *item, direction); }, item);
+  refuse(outcome);
 }
 
 void Editor::dragItemTo(Node *item, int index) {
-  Verdict verdict = canMove(item);
-  if (verdict)
-    recordEdit([&] { verdict = moveItemTo(model, *item, index); }, item);
-  refuse(verdict);
+  Outcome outcome = canMove(item);
+  if (outcome)
+    recordEdit([&] { outcome = moveItemTo(model, *item, index); }, item);
+  refuse(outcome);
 }
 
 bool Editor::addResource(const Node *resource, Node *target) {
-  Verdict verdict = canAdd(resource, target);
-  if (verdict)
-    recordEdit([&] { verdict = tirvol::addResource(model, *resource, *target); }, target);
-  refuse(verdict);
-  return verdict.allowed();
+  Outcome outcome = canAdd(resource, target);
+  if (outcome)
+    recordEdit([&] { outcome = tirvol::addResource(model, *resource, *target); }, target);
+  refuse(outcome);
+  return outcome.ok();
 }
 
 void Editor::pressKey(Node *node, KeyCommand command) {
   if (command == KeyCommand::None)
     return;
-  if (Verdict verdict = canMove(node); !verdict) {
-    refuse(verdict);
+  if (Outcome outcome = canMove(node); !outcome) {
+    refuse(outcome);
     return;
   }
   switch (command) {

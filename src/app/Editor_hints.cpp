@@ -33,8 +33,8 @@ void Editor::hintTMenu(const Node *node, const Node *target) {
   // lists already, or that target's menu leads to already, says so instead.
   const Node *where = target != nullptr ? target : model.lmenu.find(itemKeyFor(*node));
   if (where != nullptr) {
-    if (Verdict verdict = canAdd(node, where); !verdict) {
-      form.status[1] = verdict.why;
+    if (Outcome refusal = canAdd(node, where); !refusal) {
+      form.status[1] = refusal.text;
       return;
     }
   }

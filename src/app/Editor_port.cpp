@@ -67,7 +67,8 @@ bool Editor::openOtherVersion(const std::string &path, Firmware &other) {
 bool Editor::portMapFromOtherVersion(const std::optional<std::string> &image,
                                      const std::optional<std::string> &map) {
   if (!canPortMap()) {
-    refuse(Verdict{"Перенос карты — только пока у открытой версии нет карты и меню не менялись"});
+    refuse(Outcome::refused(
+        "Перенос карты — только пока у открытой версии нет карты и меню не менялись"));
     return false;
   }
   const std::string imagePath = image ? *image : host_.fileDialog(FilePurpose::PortImage, "");

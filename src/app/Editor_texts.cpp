@@ -36,12 +36,12 @@ void Editor::putTextWords(std::int32_t number, const std::string &words) {
 
 bool Editor::setTextTyped(std::int32_t number, std::string_view typed) {
   if (textCount() == 0) {
-    refuse({"Тексты не загружены: сначала выберите язык."});
+    refuse(Outcome::refused("Тексты не загружены: сначала выберите язык."));
     return false;
   }
   if (number < 0 || number >= textCount()) {
-    refuse({"Текста № " + std::to_string(number) + " в языке нет: номера от 0 до " +
-            std::to_string(textCount() - 1) + "."});
+    refuse(Outcome::refused("Текста № " + std::to_string(number) + " в языке нет: номера от 0 до " +
+                            std::to_string(textCount() - 1) + "."));
     return false;
   }
   const NameCheck check = checkText(typed);

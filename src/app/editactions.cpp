@@ -42,10 +42,10 @@ using Refusal = std::optional<std::string>;
 bool anyNode(const Editor &, const Node *node) { return node != nullptr; }
 bool always(const Editor &, const Node *) { return true; }
 bool deletable(const Editor &editor, const Node *node) {
-  return node != nullptr && editor.canDelete(node).allowed();
+  return node != nullptr && editor.canDelete(node).ok();
 }
 bool movable(const Editor &editor, const Node *node) {
-  return node != nullptr && editor.canMove(node).allowed();
+  return node != nullptr && editor.canMove(node).ok();
 }
 
 Refusal rename(Editor &editor, Node *node, std::string_view text) {

@@ -36,6 +36,10 @@ struct Outcome {
     o.where = std::move(where);
     return o;
   }
+  // A job that will not do what it was asked, and why.
+  [[nodiscard]] static Outcome refused(std::string text, std::string where = {}) {
+    return ended(Status::Refused, std::move(text), std::move(where));
+  }
 };
 
 } // namespace tirvol

@@ -14,13 +14,13 @@ namespace tirvol {
 
 void MainWindow::createDragAndDrop() {
   // What may be dragged is what may move, and what may be added: the Editor says.
-  lmenuModel_->setDraggable([this](const Node &node) { return editor_.canMove(&node).allowed(); },
+  lmenuModel_->setDraggable([this](const Node &node) { return editor_.canMove(&node).ok(); },
                             Qt::MoveAction);
   lmenuModel_->setDropHandler(
       [this](const void *source, const std::string &key, Node *target, int row, bool apply) {
         return onKeyTreeDrop(source, key, target, row, apply);
       });
-  tMenuModel_->setDraggable([this](const Node &node) { return editor_.canAdd(&node).allowed(); },
+  tMenuModel_->setDraggable([this](const Node &node) { return editor_.canAdd(&node).ok(); },
                             Qt::CopyAction);
 
   lmenu->setDragEnabled(true);
@@ -77,7 +77,7 @@ bool MainWindow::dropItem(Node &item, const Node *target, int row, bool apply) {
 bool MainWindow::dropResource(const Node &resource, Node *target, bool apply) {
   // What the Editor would refuse is refused before the drop: the pointer says so.
   if (!apply)
-    return editor_.canAdd(&resource, target).allowed();
+    return editor_.canAdd(&resource, target).ok();
   const bool added = editor_.addResource(&resource, target);
   refresh();
   return added;

@@ -10,7 +10,6 @@ namespace tirvol {
 namespace {
 
 const char *const kPickItem = "Выберите пункт меню кнопки";
-const char *const kLastItem = "Перед удалением последнего пункта добавьте другой.";
 
 bool inKeyTree(const Model &model, const Node *node) {
   return node != nullptr && model.lmenu.holds(*node);
@@ -28,52 +27,52 @@ const Node *alreadyListed(const Model &model, const Node &resource, const Node &
 
 } // namespace
 
-Verdict canMove(const Model &model, const Node *item) {
+Outcome canMove(const Model &model, const Node *item) {
   if (!inKeyTree(model, item))
-    return {kPickItem};
+    return Outcome::refused(kPickItem);
   switch (kindOf(item)) {
   case NodeKind::Menu:
-    return {};
+    return Outcome::done();
   case NodeKind::Key:
-    return {"Кнопки не перемещаются: перемещаются пункты их меню"};
+    return Outcome::refused("Кнопки не перемещаются: перемещаются пункты их меню");
   case NodeKind::Command:
-    return {"Этот пункт взят прямо из слота кнопки и не перемещается"};
+    return Outcome::refused("Этот пункт взят прямо из слота кнопки и не перемещается");
   default:
-    return {kPickItem};
+    return Outcome::refused(kPickItem);
   }
 }
 
-Verdict canDelete(const Model &model, const Node *item) {
+Outcome canDelete(const Model &model, const Node *item) {
   if (!inKeyTree(model, item))
-    return {kPickItem};
+    return Outcome::refused(kPickItem);
   if (item->parent == nullptr)
-    return {"Кнопку удалить нельзя: удаляются пункты её меню"};
+    return Outcome::refused("Кнопку удалить нельзя: удаляются пункты её меню");
   if (model.lmenu.previousSibling(*item) == nullptr && model.lmenu.nextSibling(*item) == nullptr)
-    return {kLastItem};
-  return {};
+    return Outcome::refused(kLastItemStays);
+  return Outcome::done();
 }
 
-Verdict canList(const Model &model, const Node *resource) {
+Outcome canList(const Model &model, const Node *resource) {
   if (!isResource(kindOf(resource)) || resource->parent == nullptr ||
       model.tMenu.find(resource->key) != resource)
-    return {"Добавить в меню кнопки можно меню или команду"};
-  return {};
+    return Outcome::refused("Добавить в меню кнопки можно меню или команду");
+  return Outcome::done();
 }
 
-Verdict canAdd(const Model &model, const Node *resource, const Node *target) {
-  if (Verdict verdict = canList(model, resource); !verdict)
-    return verdict;
+Outcome canAdd(const Model &model, const Node *resource, const Node *target) {
+  if (Outcome outcome = canList(model, resource); !outcome)
+    return outcome;
   if (!inKeyTree(model, target))
-    return {"Выберите кнопку или пункт, в меню которой добавить"};
+    return Outcome::refused("Выберите кнопку или пункт, в меню которой добавить");
   if (const Node *listed = alreadyListed(model, *resource, *keyOf(*target)))
-    return {quoted(listed->text) + " уже есть в меню кнопки " +
-            quoted(splitKeyText(keyOf(*listed)->text).name)};
-  return {};
+    return Outcome::refused(quoted(listed->text) + " уже есть в меню кнопки " +
+                            quoted(splitKeyText(keyOf(*listed)->text).name));
+  return Outcome::done();
 }
 
 bool rename(Model &model, Node &node, const std::string &text) {
   if (kindOf(node) == NodeKind::Key)
-    return setTitle(model, node, text).allowed();
+    return setTitle(model, node, text).ok();
   if (node.text == text)
     return false;
   model.lmenu.setText(node, text);
@@ -89,24 +88,21 @@ std::string beginTitleEdit(Model &model, Node &key) {
   return parts.title;
 }
 
-Verdict setTitle(Model &model, Node &key, const std::string &title) {
+Outcome setTitle(Model &model, Node &key, const std::string &title) {
   if (kindOf(key) != NodeKind::Key)
-    return {"Заголовок есть у меню кнопки, а не у пункта"};
+    return Outcome::refused("Заголовок есть у меню кнопки, а не у пункта");
   KeyText parts = splitKeyText(key.text);
   parts.title = title;
   std::string text = joinKeyText(parts);
   if (text != key.text)
     model.lmenu.setText(key, std::move(text));
-  return {};
+  return Outcome::done();
 }
 
-Verdict deleteItem(Model &model, Node &item) {
-  Verdict verdict = canDelete(model, &item);
-  if (!verdict) {
-    // A key whose menu has items must keep one: the phone needs something behind the key.
-    verdict.inBox = verdict.why == kLastItem;
-    return verdict;
-  }
+Outcome deleteItem(Model &model, Node &item) {
+  // A key whose menu has items must keep one: the phone needs something behind the key.
+  if (Outcome outcome = canDelete(model, &item); !outcome)
+    return outcome;
   // What takes the item's place is selected, so that the next Delete goes on down the menu.
   Tree &tree = model.lmenu;
   Node *key = item.parent;
@@ -117,27 +113,27 @@ Verdict deleteItem(Model &model, Node &item) {
                : row > 0                  ? key->children[row - 1]
                                           : key;
   tree.select(next);
-  return {};
+  return Outcome::done();
 }
 
-Verdict moveItem(Model &model, Node &item, Direction direction) {
-  if (Verdict verdict = canMove(model, &item); !verdict)
-    return verdict;
+Outcome moveItem(Model &model, Node &item, Direction direction) {
+  if (Outcome outcome = canMove(model, &item); !outcome)
+    return outcome;
   // One move of the node past its neighbour: the node stays itself (and selected), and those
   // who follow the tree hear one move of one row rather than a removal and an insertion.
   Tree &tree = model.lmenu;
   const bool up = direction == Direction::Up;
   if ((up ? tree.previousSibling(item) : tree.nextSibling(item)) == nullptr)
-    return {up ? "Пункт уже первый в меню" : "Пункт уже последний в меню"};
+    return Outcome::refused(up ? "Пункт уже первый в меню" : "Пункт уже последний в меню");
   const int row = tree.rowOf(item) + (up ? -1 : 1);
   tree.moveTo(item.key, item.parent ? std::string_view(item.parent->key) : std::string_view(), row);
   tree.select(&item);
-  return {};
+  return Outcome::done();
 }
 
-Verdict moveItemTo(Model &model, Node &item, int index) {
-  if (Verdict verdict = canMove(model, &item); !verdict)
-    return verdict;
+Outcome moveItemTo(Model &model, Node &item, int index) {
+  if (Outcome outcome = canMove(model, &item); !outcome)
+    return outcome;
   model.lmenu.select(&item);
   const std::string key = item.key;
   int steps = index - model.lmenu.rowOf(item);
@@ -147,17 +143,17 @@ Verdict moveItemTo(Model &model, Node &item, int index) {
     if (current == nullptr || !moveItem(model, *current, direction))
       break; // at the end of the menu
   }
-  return {};
+  return Outcome::done();
 }
 
-Verdict addResource(Model &model, const Node &resource, const Node &target) {
-  if (Verdict verdict = canAdd(model, &resource, &target); !verdict)
-    return verdict;
+Outcome addResource(Model &model, const Node &resource, const Node &target) {
+  if (Outcome outcome = canAdd(model, &resource, &target); !outcome)
+    return outcome;
   Node *added = model.lmenu.addChild(keyOf(target)->key, itemKeyFor(resource), resource.text);
   if (added == nullptr)
-    return {"Добавить не удалось"};
+    return Outcome::refused("Добавить не удалось");
   model.lmenu.setTag(*added, resource.tag);
-  return {};
+  return Outcome::done();
 }
 
 } // namespace tirvol

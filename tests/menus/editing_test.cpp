@@ -82,10 +82,10 @@ TEST_F(Editing, OnlyMItemsMoveAmongTheirSiblings) {
     World fresh;
     Node *item =
         std::string(c.item) == "k" ? fresh.model.lmenu.find(soft) : fresh.model.lmenu.find(c.item);
-    const Verdict verdict = moveItem(fresh.model, *item, c.direction);
-    EXPECT_EQ(verdict.why, c.why);
+    const Outcome outcome = moveItem(fresh.model, *item, c.direction);
+    EXPECT_EQ(outcome.text, c.why);
     EXPECT_EQ(fresh.childKeys(soft), c.order);
-    if (verdict) {
+    if (outcome) {
       ASSERT_NE(fresh.model.lmenu.selected(), nullptr);
       EXPECT_EQ(fresh.model.lmenu.selected()->key, c.item);
     }
@@ -127,16 +127,16 @@ TEST_F(Editing, DeleteRemovesAnyItemButTheLastAndSelectsWhatTookItsPlace) {
 
   for (const char *only : {"m2", "m4"}) {
     SCOPED_TRACE(only);
-    const Verdict verdict = deleteItem(model, *model.lmenu.find(only));
-    EXPECT_FALSE(verdict);
-    EXPECT_TRUE(verdict.inBox); // the editor says why in a message box
+    const Outcome outcome = deleteItem(model, *model.lmenu.find(only));
+    EXPECT_EQ(outcome.status, Status::Refused);
     EXPECT_TRUE(model.lmenu.contains(only));
-    EXPECT_EQ(verdict.why, "Перед удалением последнего пункта добавьте другой.");
+    // The text the editor says in a message box.
+    EXPECT_EQ(outcome.text, kLastItemStays);
+    EXPECT_EQ(outcome.text, "Перед удалением последнего пункта добавьте другой.");
   }
 
-  const Verdict key = deleteItem(model, *model.lmenu.find(soft));
-  EXPECT_EQ(key.why, "Кнопку удалить нельзя: удаляются пункты её меню");
-  EXPECT_FALSE(key.inBox);
+  const Outcome key = deleteItem(model, *model.lmenu.find(soft));
+  EXPECT_EQ(key.text, "Кнопку удалить нельзя: удаляются пункты её меню");
   EXPECT_FALSE(canDelete(model, model.tMenu.find("m100"))); // not a node of the key tree
   EXPECT_FALSE(canDelete(model, nullptr));
 }
@@ -180,7 +180,7 @@ TEST_F(Editing, RenameStoresAnItemsTextAsTypedAndTitlesBelongToKeys) {
   EXPECT_EQ(item->text, "  new name ");
   EXPECT_TRUE(rename(model, *item, ""));
   EXPECT_EQ(item->text, "");
-  EXPECT_EQ(setTitle(model, *item, "x").why, "Заголовок есть у меню кнопки, а не у пункта");
+  EXPECT_EQ(setTitle(model, *item, "x").text, "Заголовок есть у меню кнопки, а не у пункта");
   EXPECT_EQ(item->text, "");
 }
 
@@ -220,10 +220,10 @@ TEST_F(Editing, AddRefusesGroupsAndWhatAMenuListsAlreadyAndSaysWhy) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     const Node *target = model.lmenu.find(c.upKey ? up : soft);
-    EXPECT_EQ(canAdd(model, model.tMenu.find(c.resource), target).why, c.why);
-    EXPECT_EQ(addResource(model, *model.tMenu.find(c.resource), *target).why, c.why);
+    EXPECT_EQ(canAdd(model, model.tMenu.find(c.resource), target).text, c.why);
+    EXPECT_EQ(addResource(model, *model.tMenu.find(c.resource), *target).text, c.why);
   }
-  EXPECT_EQ(canAdd(model, model.tMenu.find("m100"), nullptr).why,
+  EXPECT_EQ(canAdd(model, model.tMenu.find("m100"), nullptr).text,
             "Выберите кнопку или пункт, в меню которой добавить");
   EXPECT_FALSE(canAdd(model, nullptr, model.lmenu.find(up)));
   EXPECT_FALSE(canAdd(model, model.lmenu.find("m1"), model.lmenu.find(up))); // not a resource
