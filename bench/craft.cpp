@@ -37,9 +37,9 @@ bool writeVersions(const std::string &dir, std::size_t size) {
   };
   const std::string old = path("old.bin"), map = path(sampleVersion() + ".mnu"),
                     next = path("next.bin");
-  if (!writeFileAtomic(old, makeSampleImage(size)).ok ||
-      !writeFileAtomic(map, asBytes(makeSampleMap())).ok ||
-      !writeFileAtomic(next, makeSampleImage(size, SampleVersion::Next)).ok)
+  if (!writeFileAtomic(old, makeSampleImage(size)).ok() ||
+      !writeFileAtomic(map, asBytes(makeSampleMap())).ok() ||
+      !writeFileAtomic(next, makeSampleImage(size, SampleVersion::Next)).ok())
     return false;
   std::printf("%s\n%s\n%s\n", old.c_str(), map.c_str(), next.c_str());
   return true;

@@ -201,14 +201,14 @@ inline bool writeCase(const std::string &dir, std::string_view name, int n, File
     bin = makeSampleImage(kImageSize);
     map = addsMap(n);
     files.edits = (std::filesystem::path(dir) / "adds.txt").string();
-    if (!writeFileAtomic(files.edits, asBytes(addsScript(n))).ok)
+    if (!writeFileAtomic(files.edits, asBytes(addsScript(n))).ok())
       return false;
   } else if (name == "longmap" || name == "deepmap") {
     bin = makeSampleImage(kImageSize);
     map = name == "longmap" ? longMap(n) : deepMap(n);
   } else
     return false;
-  return writeFileAtomic(files.image, bin).ok && writeFileAtomic(files.map, asBytes(map)).ok;
+  return writeFileAtomic(files.image, bin).ok() && writeFileAtomic(files.map, asBytes(map)).ok();
 }
 
 } // namespace tirvol::crafted

@@ -186,11 +186,11 @@ MapWritten writeMapFile(const std::string &path, const std::string &text) {
   }
   // The map being replaced is often edited by hand: it is kept as its backup, by a rename
   // once the new map is wholly written, so that at every moment one of the two holds it.
-  const WriteResult result = writeFilesAtomic({{path, asBytes(text), fileExists(path)}});
-  if (!result.ok) {
+  const FilesWritten result = writeFilesAtomic({{path, asBytes(text), fileExists(path)}});
+  if (!result.ok()) {
     written.status = Status::Failed;
     written.where = path;
-    written.text = "Файл ресурсов не записан: " + path + "\n" + result.error;
+    written.text = "Файл ресурсов не записан: " + path + "\n" + result.text;
     return written;
   }
   if (!result.kept.empty())

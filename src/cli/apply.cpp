@@ -117,8 +117,8 @@ int apply(const Options &o, Report &report) {
     return kRefused;
   }
   const auto written = writeFileAtomic(o.output, *image);
-  if (!written.ok) {
-    std::cerr << written.error << '\n';
+  if (!written.ok()) {
+    std::cerr << written.text << '\n';
     return kFileError;
   }
   for (const auto &link : written.throughLinks)

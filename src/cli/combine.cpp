@@ -89,8 +89,8 @@ int combine(const Options &o, Report &report) {
   if (outputs.size() > 1)
     files.push_back({outputs[1], undo});
   const auto written = writeFilesAtomic(files);
-  if (!written.ok) {
-    std::cerr << written.error << '\n';
+  if (!written.ok()) {
+    std::cerr << written.text << '\n';
     return kFileError;
   }
   for (const auto &link : written.throughLinks)

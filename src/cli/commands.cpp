@@ -215,8 +215,8 @@ int cmdSample(const Options &o) {
   if (!overwriteAllowed(host, {o.image, mapPath}))
     return kRefused;
   const auto written = writeFilesAtomic({{o.image, image}, {mapPath, asBytes(map)}});
-  if (!written.ok) {
-    std::cerr << written.error << '\n';
+  if (!written.ok()) {
+    std::cerr << written.text << '\n';
     return kFileError;
   }
   for (const auto &link : written.throughLinks)

@@ -79,8 +79,8 @@ std::optional<std::string> StdinCopy::make(std::uint64_t maxSize) {
   dir_ = *folder;
   const std::string path = dir_ + "/stdin.bin";
   const auto written = writeFileAtomic(path, *data);
-  if (!written.ok) {
-    std::cerr << written.error << '\n';
+  if (!written.ok()) {
+    std::cerr << written.text << '\n';
     return std::nullopt;
   }
   path_ = path;

@@ -83,9 +83,9 @@ int mapPort(const Options &o, Report &report) {
       std::cerr << "Файл существует. Переписать? Нет\n";
       return kRefused;
     }
-    const WriteResult w = writeFileAtomic(o.output, asBytes(r.text));
-    if (!w.ok) {
-      std::cerr << "Карта не записана: " << o.output << ": " << w.error << '\n';
+    const FilesWritten w = writeFileAtomic(o.output, asBytes(r.text));
+    if (!w.ok()) {
+      std::cerr << "Карта не записана: " << o.output << ": " << w.text << '\n';
       return kFileError;
     }
     report.written.push_back(o.output);

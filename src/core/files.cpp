@@ -60,7 +60,7 @@ std::optional<std::string> notARegularFile(const std::string &path) {
   return path + ": это не обычный файл";
 }
 
-WriteResult writeFileAtomic(const std::string &path, ByteView data) {
+FilesWritten writeFileAtomic(const std::string &path, ByteView data) {
   return writeFilesAtomic({{path, data}});
 }
 

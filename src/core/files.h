@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ImageBuffer.h"
+#include "core/Outcome.h"
 #include "core/bytes.h"
 
 namespace tirvol {
@@ -85,9 +86,9 @@ private:
   std::uint64_t size_ = 0;
 };
 
-struct WriteResult {
-  bool ok = false;
-  std::string error; // what failed, for the user (UTF-8)
+// What a write did: Done, or Failed with text saying what failed (UTF-8, the reason alone: the
+// caller says which save it was), and on success:
+struct FilesWritten : Outcome {
   // "LINK → FILE" for each target that is a symbolic link: the file it names was written.
   std::vector<std::string> throughLinks;
   // The backups made (FileToWrite::keepOld): where each replaced file is kept now.
@@ -108,14 +109,14 @@ struct FileToWrite {
 [[nodiscard]] std::string backupPathOf(const std::string &path);
 
 // Writes data to path through a temporary file and a rename. On failure the target is left
-// as it was and error says why. A replaced file keeps its permission bits; a symbolic link
-// is written through to the file it names; a read-only target is refused.
-[[nodiscard]] WriteResult writeFileAtomic(const std::string &path, ByteView data);
+// as it was and the outcome's text says why. A replaced file keeps its permission bits; a symbolic
+// link is written through to the file it names; a read-only target is refused.
+[[nodiscard]] FilesWritten writeFileAtomic(const std::string &path, ByteView data);
 // Several files as one: each is written whole to its temporary file first, then all are
 // renamed in order; when a rename fails, the files already renamed are put back as they
 // were, so either every file is the new one or none is. Nothing is written unless every
 // target can be (distinct, writable, regular files or absent).
-[[nodiscard]] WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files);
+[[nodiscard]] FilesWritten writeFilesAtomic(const std::vector<FileToWrite> &files);
 
 // Whether both paths name one existing file or folder (the same file identity, whatever the
 // names: links, "./", other spellings of the folder).

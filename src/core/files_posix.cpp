@@ -641,14 +641,15 @@ void syncFolder(const std::string &path) {
 
 } // namespace
 
-WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
-  WriteResult result;
+FilesWritten writeFilesAtomic(const std::vector<FileToWrite> &files) {
+  FilesWritten result;
+  result.status = Status::Failed; // until every file is in place
   std::vector<Pending> pending(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     pending[i].shown = files[i].path;
     pending[i].keepOld = files[i].keepOld;
     if (std::string error = checkTarget(pending[i]); !error.empty()) {
-      result.error = error;
+      result.text = error;
       return result;
     }
     for (std::size_t j = 0; j < i; ++j)
@@ -656,7 +657,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
           (pending[i].existed && pending[j].existed &&
            pending[j].old.st_dev == pending[i].old.st_dev &&
            pending[j].old.st_ino == pending[i].old.st_ino)) {
-        result.error = "файл записывается дважды: " + files[i].path;
+        result.text = "файл записывается дважды: " + files[i].path;
         return result;
       }
   }
@@ -671,7 +672,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
   };
   for (std::size_t i = 0; i < files.size(); ++i)
     if (std::string error = writeTemporary(pending[i], files[i].data); !error.empty()) {
-      result.error = error;
+      result.text = error;
       discard();
       return result;
     } else {
@@ -679,7 +680,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
     }
   for (const Pending &p : pending)
     if (std::string error = flushTemporary(p); !error.empty()) {
-      result.error = error;
+      result.text = error;
       discard();
       return result;
     }
@@ -689,7 +690,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
   const FolderLock lock(pending.front().target);
   for (std::size_t i = 0; i < pending.size(); ++i)
     if (std::string error = nameOrRewrite(pending[i], files[i].data); !error.empty()) {
-      result.error = error;
+      result.text = error;
       discard();
       return result;
     }
@@ -708,7 +709,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
       }
     }
     if (!error.empty()) {
-      result.error = error;
+      result.text = error;
       if (p.backupMoved)
         putBack(p);
       else if (!p.backup.empty())
@@ -738,7 +739,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
     if (p.target != p.shown)
       result.throughLinks.push_back(p.shown + " → " + p.target);
   }
-  result.ok = true;
+  result.status = Status::Done;
   return result;
 }
 

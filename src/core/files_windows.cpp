@@ -402,20 +402,21 @@ bool FilePieces::read(std::uint64_t offset, std::span<std::uint8_t> into) const 
   return true;
 }
 
-WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
-  WriteResult result;
+FilesWritten writeFilesAtomic(const std::vector<FileToWrite> &files) {
+  FilesWritten result;
+  result.status = Status::Failed; // until every file is in place
   std::vector<Pending> pending(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     pending[i].target = files[i].path;
     pending[i].keepOld = files[i].keepOld;
     if (std::string error = checkTarget(pending[i]); !error.empty()) {
-      result.error = error;
+      result.text = error;
       return result;
     }
     for (std::size_t j = 0; j < i; ++j)
       if (pending[j].target == pending[i].target ||
           (pending[i].existed && sameFile(pending[j].target, pending[i].target))) {
-        result.error = "файл записывается дважды: " + files[i].path;
+        result.text = "файл записывается дважды: " + files[i].path;
         return result;
       }
   }
@@ -428,7 +429,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
   };
   for (std::size_t i = 0; i < files.size(); ++i)
     if (std::string error = writeTemporary(pending[i], files[i].data); !error.empty()) {
-      result.error = error;
+      result.text = error;
       discard();
       return result;
     }
@@ -447,7 +448,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
         error = "не удалось записать " + p.target + ": " + reasonOf(::GetLastError());
     }
     if (!error.empty()) {
-      result.error = error;
+      result.text = error;
       if (!p.backup.empty())
         ::DeleteFileW(wide(p.backup).c_str());
       for (std::size_t j = i; j-- > 0;)
@@ -463,7 +464,7 @@ WriteResult writeFilesAtomic(const std::vector<FileToWrite> &files) {
     if (!p.kept.empty())
       result.kept.push_back(p.kept);
   }
-  result.ok = true;
+  result.status = Status::Done;
   return result;
 }
 

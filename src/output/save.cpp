@@ -63,9 +63,9 @@ SaveOutcome ended(Status status, std::string text, std::string where = {}) {
 
 // Writes the files as one: all of them or, on a failure, none.
 SaveOutcome writeAll(const std::vector<FileToWrite> &files) {
-  const WriteResult w = writeFilesAtomic(files);
-  if (!w.ok)
-    return ended(Status::Failed, "Не удалось записать файл " + files.front().path + ".\n" + w.error,
+  const FilesWritten w = writeFilesAtomic(files);
+  if (!w.ok())
+    return ended(Status::Failed, "Не удалось записать файл " + files.front().path + ".\n" + w.text,
                  files.front().path);
   SaveOutcome outcome;
   for (const auto &f : files)

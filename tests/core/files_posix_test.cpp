@@ -40,9 +40,9 @@ TEST(WriteFilesAtomic, LinksToOneFileOrInALoopAreRefusedBeforeAnythingIsWritten)
     writeFile(f.path("a"), std::string_view("old a"));
     fs::create_symlink(to, f.path("b"));
     const Bytes data = text("new");
-    const WriteResult w = writeFilesAtomic({{f.path("a"), data}, {f.path("b"), data}});
-    EXPECT_FALSE(w.ok);
-    EXPECT_FALSE(w.error.empty());
+    const FilesWritten w = writeFilesAtomic({{f.path("a"), data}, {f.path("b"), data}});
+    EXPECT_FALSE(w.ok());
+    EXPECT_FALSE(w.text.empty());
     EXPECT_EQ(readFile(f.path("a")), text("old a"));
     EXPECT_TRUE(f.hidden().empty());
   }
@@ -61,14 +61,14 @@ TEST(WriteFileAtomic, AReplacedFileKeepsItsPermissions) {
     Folder f;
     writeFile(f.path("a.dif"), std::string_view("old"));
     ::chmod(f.path("a.dif").c_str(), mode);
-    ASSERT_TRUE(writeFileAtomic(f.path("a.dif"), text("new")).ok);
+    ASSERT_TRUE(writeFileAtomic(f.path("a.dif"), text("new")).ok());
     EXPECT_EQ(readFile(f.path("a.dif")), text("new"));
     EXPECT_EQ(modeOf(f.path("a.dif")), mode);
   }
   // A new file gets the ordinary permissions the umask leaves.
   Folder f;
   const mode_t mask = ::umask(022);
-  ASSERT_TRUE(writeFileAtomic(f.path("n.dif"), text("new")).ok);
+  ASSERT_TRUE(writeFileAtomic(f.path("n.dif"), text("new")).ok());
   ::umask(mask);
   EXPECT_EQ(modeOf(f.path("n.dif")), 0644u);
 }
@@ -90,8 +90,8 @@ TEST(WriteFileAtomic, ASymbolicLinkIsWrittenThroughToItsFile) {
     if (c.targetExists)
       writeFile(f.path(c.linkTo), std::string_view("old"));
     fs::create_symlink(c.linkTo, f.path("link.dif"));
-    const WriteResult w = writeFileAtomic(f.path("link.dif"), text("new"));
-    ASSERT_TRUE(w.ok) << w.error;
+    const FilesWritten w = writeFileAtomic(f.path("link.dif"), text("new"));
+    ASSERT_TRUE(w.ok()) << w.text;
     EXPECT_TRUE(fs::is_symlink(f.path("link.dif")));
     EXPECT_EQ(readFile(f.path(c.linkTo)), text("new"));
     ASSERT_EQ(w.throughLinks.size(), 1u);
@@ -109,7 +109,7 @@ TEST(WriteFileAtomic, StaleTemporariesOfTheTargetAreRemoved) {
   const int held = ::open(f.path(".a.bin.keepme").c_str(), O_RDONLY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  ASSERT_TRUE(writeFileAtomic(f.path("a.bin"), text("new")).ok);
+  ASSERT_TRUE(writeFileAtomic(f.path("a.bin"), text("new")).ok());
   ::close(held);
   std::vector<std::string> left = f.hidden();
   std::sort(left.begin(), left.end());
@@ -134,7 +134,7 @@ TEST(WriteFileAtomic, AKilledWriteLeavesTheOldFileAndNoTemporaryAfterTheNextSave
   EXPECT_FALSE(fs::exists(f.path("p_cancel.dif")));
   const Bytes patch = text("new patch");
   const Bytes undo = text("new undo");
-  ASSERT_TRUE(writeFilesAtomic({{f.path("p.dif"), patch}, {f.path("p_cancel.dif"), undo}}).ok);
+  ASSERT_TRUE(writeFilesAtomic({{f.path("p.dif"), patch}, {f.path("p_cancel.dif"), undo}}).ok());
   EXPECT_TRUE(f.hidden().empty());
   EXPECT_EQ(readFile(f.path("p_cancel.dif")), undo);
 }
@@ -166,7 +166,7 @@ TEST(WriteFilesAtomic, ConcurrentWritersOfOnePairNeverMixIt) {
         const Bytes data(4096, static_cast<std::uint8_t>('a' + writer));
         ::usleep(static_cast<useconds_t>(writer * 2000));
         const bool ok =
-            writeFilesAtomic({{f.path("p.dif"), data}, {f.path("p_cancel.dif"), data}}).ok;
+            writeFilesAtomic({{f.path("p.dif"), data}, {f.path("p_cancel.dif"), data}}).ok();
         ::_exit(ok ? 0 : 1);
       }
       children.push_back(child);
@@ -198,12 +198,12 @@ TEST(WriteFileAtomic, LongNamesGetShorterTemporariesOrAreRefusedAtOnce) {
     while (name.size() + 4 < c.nameBytes)
       name += "я";
     name += c.nameBytes % 2 ? ".bi" : ".bin";
-    const WriteResult w = writeFileAtomic(f.path(name), text("new"));
-    EXPECT_EQ(w.ok, c.written) << w.error;
+    const FilesWritten w = writeFileAtomic(f.path(name), text("new"));
+    EXPECT_EQ(w.ok(), c.written) << w.text;
     if (c.written)
       EXPECT_EQ(readFile(f.path(name)), text("new"));
     else
-      EXPECT_NE(w.error.find("слишком длинное имя"), std::string::npos) << w.error;
+      EXPECT_NE(w.text.find("слишком длинное имя"), std::string::npos) << w.text;
     EXPECT_TRUE(f.hidden().empty());
   }
 }
@@ -222,12 +222,12 @@ TEST(WriteFileAtomic, APathNearItsLimitGetsAShorterTemporaryOrIsRefused) {
   ASSERT_TRUE(fs::create_directory(dir));
   const std::string fits = dir + "/0123456789"; // 4091 bytes: four short of PATH_MAX
   ASSERT_EQ(fits.size(), PATH_MAX - 5u);
-  const WriteResult w = writeFileAtomic(fits, text("new"));
-  EXPECT_TRUE(w.ok) << w.error;
+  const FilesWritten w = writeFileAtomic(fits, text("new"));
+  EXPECT_TRUE(w.ok()) << w.text;
   EXPECT_EQ(readFile(fits), text("new"));
-  const WriteResult tooLong = writeFileAtomic(dir + "/0123456789abcdef", text("new"));
-  EXPECT_FALSE(tooLong.ok);
-  EXPECT_NE(tooLong.error.find("слишком длинное имя"), std::string::npos) << tooLong.error;
+  const FilesWritten tooLong = writeFileAtomic(dir + "/0123456789abcdef", text("new"));
+  EXPECT_FALSE(tooLong.ok());
+  EXPECT_NE(tooLong.text.find("слишком длинное имя"), std::string::npos) << tooLong.text;
   std::vector<std::string> left;
   for (const auto &e : fs::directory_iterator(dir))
     left.push_back(e.path().filename().string());
@@ -247,8 +247,8 @@ TEST(WriteFileAtomic, TheBackupReplacesALinkInsteadOfWritingThroughIt) {
     else
       writeFile(f.path("m.mnu.bak"), std::string_view("older map"));
     const Bytes data = text("new map");
-    const WriteResult w = writeFilesAtomic({{f.path("m.mnu"), data, true}});
-    ASSERT_TRUE(w.ok) << w.error;
+    const FilesWritten w = writeFilesAtomic({{f.path("m.mnu"), data, true}});
+    ASSERT_TRUE(w.ok()) << w.text;
     EXPECT_EQ(w.kept, std::vector<std::string>{f.path("m.mnu.bak")});
     EXPECT_EQ(readFile(f.path("m.mnu")), data);
     EXPECT_FALSE(fs::is_symlink(f.path("m.mnu.bak")));
@@ -275,9 +275,9 @@ TEST(WriteFilesAtomic, AnotherUsersFileInAStickyFolderIsRefusedLeavingNothing) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0)
       ::_exit(2);
     const Bytes data = text("new");
-    const WriteResult w =
+    const FilesWritten w =
         writeFilesAtomic({{f.path("p.dif"), data}, {f.path("p_cancel.dif"), data}});
-    ::_exit(w.ok ? 1 : w.error.find("другого пользователя") != std::string::npos ? 0 : 3);
+    ::_exit(w.ok() ? 1 : w.text.find("другого пользователя") != std::string::npos ? 0 : 3);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -40,11 +40,11 @@ TEST(WriteFilesAtomic, WhenTheSecondRenameFailsTheFirstIsPutBack) {
     setBeforeRenameHookForTesting(blockSecond);
     const Bytes patch = text("new patch");
     const Bytes undo = text("new undo");
-    const WriteResult w =
+    const FilesWritten w =
         writeFilesAtomic({{f.path("p.dif"), patch}, {f.path("p_cancel.dif"), undo}});
     setBeforeRenameHookForTesting(nullptr);
-    EXPECT_FALSE(w.ok);
-    EXPECT_NE(w.error.find(f.path("p_cancel.dif")), std::string::npos) << w.error;
+    EXPECT_FALSE(w.ok());
+    EXPECT_NE(w.text.find(f.path("p_cancel.dif")), std::string::npos) << w.text;
     if (firstExisted)
       EXPECT_EQ(readFile(f.path("p.dif")), text("old patch"));
     else
@@ -73,9 +73,9 @@ TEST(WriteFilesAtomic, NothingIsWrittenUnlessEveryTargetCanBe) {
     writeFile(f.path("b"), std::string_view("old b"));
     c.prepare(f);
     const Bytes data = text("new");
-    const WriteResult w = writeFilesAtomic({{f.path("a"), data}, {f.path("b"), data}});
-    EXPECT_FALSE(w.ok);
-    EXPECT_FALSE(w.error.empty());
+    const FilesWritten w = writeFilesAtomic({{f.path("a"), data}, {f.path("b"), data}});
+    EXPECT_FALSE(w.ok());
+    EXPECT_FALSE(w.text.empty());
     EXPECT_EQ(readFile(f.path("a")), text("old a"));
     EXPECT_TRUE(f.hidden().empty());
     ::chmod(f.path("b").c_str(), 0644); // Windows removes no read-only file
@@ -135,7 +135,7 @@ TEST(FileStamp, TrustedOnlyForTheSameSettledFileWithTheSameTimes) {
 
   // Another file put in its place, with the same bytes, is another file.
   writeFile(f.path("b.bin"), Bytes(100, 1));
-  ASSERT_TRUE(writeFileAtomic(a, *readFileBytes(f.path("b.bin"))).ok);
+  ASSERT_TRUE(writeFileAtomic(a, *readFileBytes(f.path("b.bin"))).ok());
   const auto replaced = fileStamp(a);
   ASSERT_TRUE(replaced);
   EXPECT_FALSE(unchangedSince(read, *replaced));

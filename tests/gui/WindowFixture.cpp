@@ -87,10 +87,10 @@ SampleWindow::SampleWindow() {
   const auto bin = makeSampleImage();
   const std::string map = makeSampleMap();
   written_ =
-      writeFileAtomic(image_, ByteView(bin.data(), bin.size())).ok &&
+      writeFileAtomic(image_, ByteView(bin.data(), bin.size())).ok() &&
       writeFileAtomic(path(sampleVersion() + ".mnu"),
                       ByteView(reinterpret_cast<const std::uint8_t *>(map.data()), map.size()))
-          .ok;
+          .ok();
   window = std::make_unique<MainWindow>(dir(), &host);
   lmenuTester_ = std::make_unique<QAbstractItemModelTester>(
       lmenu()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);

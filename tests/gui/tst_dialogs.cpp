@@ -232,7 +232,7 @@ void Dialogs::failedOpeningInOneBox() {
   QVERIFY(w.ready());
   const std::string junk = w.path("program.exe");
   const std::uint8_t bytes[] = {'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0};
-  QVERIFY(writeFileAtomic(junk, ByteView(bytes, sizeof bytes)).ok);
+  QVERIFY(writeFileAtomic(junk, ByteView(bytes, sizeof bytes)).ok());
   w.window->host().setAnswers(nullptr);
   int boxes = 0;
   QString text, informative;

@@ -59,7 +59,7 @@ void edit(SampleWindow &w) {
 
 bool copyFile(const std::string &from, const std::string &to) {
   const auto bytes = readFileBytes(from);
-  return bytes && writeFileAtomic(to, ByteView(*bytes)).ok;
+  return bytes && writeFileAtomic(to, ByteView(*bytes)).ok();
 }
 
 QString done(const SampleWindow &w) { return w.widget<ElidedLabel>("stDone")->text(); }
@@ -311,7 +311,7 @@ void Document::saveDisabledUntilImageIdentified() {
   // Not an X100 image: still nothing to save.
   const std::string junk = w.path("junk.bin");
   const std::uint8_t bytes[] = {1, 2, 3, 4};
-  QVERIFY(writeFileAtomic(junk, ByteView(bytes, sizeof bytes)).ok);
+  QVERIFY(writeFileAtomic(junk, ByteView(bytes, sizeof bytes)).ok());
   w.open(junk);
   QVERIFY(!save->isEnabled());
   QVERIFY(!actSave->isEnabled());
@@ -393,7 +393,7 @@ void Document::imageChangedOnDiskRefusesPatch() {
   auto bytes = readFileBytes(w.image());
   QVERIFY(bytes);
   (*bytes)[bytes->size() / 2] ^= 0x5a;
-  QVERIFY(writeFileAtomic(w.image(), ByteView(*bytes)).ok);
+  QVERIFY(writeFileAtomic(w.image(), ByteView(*bytes)).ok());
   QTRY_VERIFY(done(w).startsWith("Внимание: файл "));
   QVERIFY(done(w).contains("изменён на диске после открытия"));
 
@@ -406,7 +406,7 @@ void Document::imageChangedOnDiskRefusesPatch() {
 
   // The file as it was opened again: the save goes ahead.
   (*bytes)[bytes->size() / 2] ^= 0x5a;
-  QVERIFY(writeFileAtomic(w.image(), ByteView(*bytes)).ok);
+  QVERIFY(writeFileAtomic(w.image(), ByteView(*bytes)).ok());
   QTRY_VERIFY(!done(w).startsWith("Внимание"));
   w.host.dialogAnswers.push_back(w.path("after.dif"));
   QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);

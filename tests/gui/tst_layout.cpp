@@ -138,7 +138,7 @@ void Layout::hints() {
   const std::uint8_t mblk[] = {'M', 'B', 'L', 'K', 0};
   std::copy(std::begin(mblk), std::end(mblk), bin->end() - 64);
   const std::string marked = w.path("marked.bin");
-  QVERIFY(writeFileAtomic(marked, ByteView(*bin)).ok);
+  QVERIFY(writeFileAtomic(marked, ByteView(*bin)).ok());
   w.openAndConfirm(marked);
   auto *panel = w.widget<QLabel>("stPanel2");
   auto *check = w.widget<QCheckBox>("Check1");

@@ -172,12 +172,12 @@ void Manners::failedFilesStayOutOfTheRecentList() {
   const std::string text = w.path("notes.txt");
   QVERIFY(
       writeFileAtomic(text, ByteView(reinterpret_cast<const std::uint8_t *>("not an image"), 12))
-          .ok);
+          .ok());
   const std::string cut = w.path("cut.bin");
   {
     const auto bytes = readFileBytes(w.image(), 1 << 30);
     QVERIFY(bytes);
-    QVERIFY(writeFileAtomic(cut, ByteView(bytes->data(), 4096)).ok);
+    QVERIFY(writeFileAtomic(cut, ByteView(bytes->data(), 4096)).ok());
   }
   w.open();
   QCOMPARE(settings::recentFiles().value(0).toStdString(), w.image());
@@ -197,7 +197,7 @@ void Manners::writtenFilesAreNamedWhole() {
   w.openAndConfirm();
   // The first overwrite question names its file, as the second does.
   const std::string patch = w.path("p.dif");
-  QVERIFY(writeFileAtomic(patch, ByteView(reinterpret_cast<const std::uint8_t *>("x"), 1)).ok);
+  QVERIFY(writeFileAtomic(patch, ByteView(reinterpret_cast<const std::uint8_t *>("x"), 1)).ok());
   QTest::mouseClick(w.lmenu()->viewport(), Qt::LeftButton, {},
                     w.pointOf(w.lmenu(), w.childKeys(cp("kc")).at(1)));
   QTest::keyClick(w.lmenu(), Qt::Key_Delete); // an edit to save

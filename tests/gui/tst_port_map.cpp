@@ -68,7 +68,7 @@ void PortMap::offeredByTheMissingMapMessage() {
   QVERIFY(sample.ready());
   const std::string next = sample.path("next.bin");
   const auto bin = makeSampleImage(kSampleDefaultSize, SampleVersion::Next);
-  QVERIFY(writeFileAtomic(next, ByteView(bin.data(), bin.size())).ok);
+  QVERIFY(writeFileAtomic(next, ByteView(bin.data(), bin.size())).ok());
   sample.window->host().setAnswers(nullptr); // the real dialogs from here on
 
   QStringList titles;
@@ -132,7 +132,7 @@ void PortMap::fromTheFileMenuThenSavedWithTheButton() {
   QVERIFY(w.ready());
   const std::string next = w.path("next.bin");
   const auto bin = makeSampleImage(kSampleDefaultSize, SampleVersion::Next);
-  QVERIFY(writeFileAtomic(next, ByteView(bin.data(), bin.size())).ok);
+  QVERIFY(writeFileAtomic(next, ByteView(bin.data(), bin.size())).ok());
   auto *port = w.window->findChild<QAction *>("actPortMap");
   w.openAndConfirm(next); // the map dialog cancelled, the message closed with OK
   QCOMPARE(w.host.offers, std::vector<std::string>{"Перенести карту другой версии…"});
@@ -169,7 +169,7 @@ void PortMap::findingsFollowTheSkippedLines() {
   const std::string map = makeSampleMap() + cp("\r\n[menu]\r\nбез равенства\r\nМимо=0x400E4\r\n");
   QVERIFY(writeFileAtomic(w.path(sampleVersion() + ".mnu"),
                           ByteView(reinterpret_cast<const std::uint8_t *>(map.data()), map.size()))
-              .ok);
+              .ok());
   w.openAndConfirm();
   const auto *panel = w.widget<ElidedLabel>("stPanel1");
   QCOMPARE(panel->text(), QString("Пропущено строк карты: 1, замечаний по образу: 1"));

@@ -32,8 +32,8 @@ void SaveQuestions::noToTheUndoPatchKeepsBothFiles() {
   w.openAndConfirm();
   const std::string patch = w.path("p.dif");
   const std::string undo = w.path("p_cancel.dif");
-  QVERIFY(writeFileAtomic(patch, ByteView(reinterpret_cast<const std::uint8_t *>("old"), 3)).ok);
-  QVERIFY(writeFileAtomic(undo, ByteView(reinterpret_cast<const std::uint8_t *>("undo"), 4)).ok);
+  QVERIFY(writeFileAtomic(patch, ByteView(reinterpret_cast<const std::uint8_t *>("old"), 3)).ok());
+  QVERIFY(writeFileAtomic(undo, ByteView(reinterpret_cast<const std::uint8_t *>("undo"), 4)).ok());
   w.host.dialogAnswers.push_back(patch);
   w.host.askAnswers = {true, false};
   QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
@@ -127,9 +127,9 @@ void SaveQuestions::everyPartOfASplitImageIsAskedAboutAndTheOpenImageNeverWritte
   QVERIFY(writeFileAtomic(w.path(sampleVersion() + ".mnu"),
                           ByteView(reinterpret_cast<const std::uint8_t *>(withInsert.data()),
                                    withInsert.size()))
-              .ok);
+              .ok());
   const Bytes extra(3008, 0x5A);
-  QVERIFY(writeFileAtomic(w.path("extra.bin"), extra).ok);
+  QVERIFY(writeFileAtomic(w.path("extra.bin"), extra).ok());
   const std::string opened = w.path("fw_2.bin");
   std::filesystem::copy_file(w.image(), opened);
   const auto image = readFileBytes(opened);
@@ -152,7 +152,8 @@ void SaveQuestions::everyPartOfASplitImageIsAskedAboutAndTheOpenImageNeverWritte
   QVERIFY(!std::filesystem::exists(w.path("fw.bin")));
 
   const std::string second = w.path("out_2.bin");
-  QVERIFY(writeFileAtomic(second, ByteView(reinterpret_cast<const std::uint8_t *>("part"), 4)).ok);
+  QVERIFY(
+      writeFileAtomic(second, ByteView(reinterpret_cast<const std::uint8_t *>("part"), 4)).ok());
   w.host.dialogAnswers.push_back(w.path("out.bin"));
   w.host.askAnswers = {false};
   QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);

@@ -37,7 +37,7 @@ namespace {
 std::string openPacked(SampleWindow &w) {
   const std::string path = w.path("packed.bin");
   const auto bin = makeSampleImage(kSampleDefaultSize, SampleVersion::First, SampleTables::Packed);
-  if (!writeFileAtomic(path, ByteView(bin.data(), bin.size())).ok)
+  if (!writeFileAtomic(path, ByteView(bin.data(), bin.size())).ok())
     return {};
   w.openAndConfirm(path);
   w.window->host().setAnswers(nullptr); // from here on the real dialogs

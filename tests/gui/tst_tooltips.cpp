@@ -96,7 +96,7 @@ void Tooltips::statusPanelListsSkippedMapLines() {
   const std::string map = makeSampleMap() + cp("\r\n[keys]\r\nбез равенства\r\nнуль=0\r\n");
   QVERIFY(writeFileAtomic(w.path(sampleVersion() + ".mnu"),
                           ByteView(reinterpret_cast<const std::uint8_t *>(map.data()), map.size()))
-              .ok);
+              .ok());
   auto *panel = w.widget<QLabel>("stPanel1");
   QVERIFY(panel->toolTip().isEmpty());
   w.openAndConfirm();

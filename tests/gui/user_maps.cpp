@@ -60,7 +60,7 @@ void UserMaps::mapWrittenToUserFolderAndFoundNextTime() {
 
   const std::string image = root.filePath(QStringLiteral("image/x100.bin")).toStdString();
   const auto bin = makeSampleImage();
-  QVERIFY(writeFileAtomic(image, ByteView(bin.data(), bin.size())).ok);
+  QVERIFY(writeFileAtomic(image, ByteView(bin.data(), bin.size())).ok());
   const std::string userMap =
       joinPath(joinPath(data.toStdString(), "tirvolx100/maps"), sampleVersion() + ".mnu");
 

@@ -21,8 +21,8 @@ int main(int argc, char **argv) {
   const auto a = tirvol::writeFileAtomic(argv[1], tirvol::ByteView(bin.data(), bin.size()));
   const auto b = tirvol::writeFileAtomic(
       mapPath, tirvol::ByteView(reinterpret_cast<const std::uint8_t *>(map.data()), map.size()));
-  if (!a.ok || !b.ok) {
-    std::cerr << (a.ok ? b.error : a.error) << '\n';
+  if (!a.ok() || !b.ok()) {
+    std::cerr << (a.ok() ? b.text : a.text) << '\n';
     return 3;
   }
   std::cout << argv[1] << '\n' << mapPath << '\n';

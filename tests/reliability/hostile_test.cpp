@@ -466,21 +466,21 @@ TEST(SafeWrite, FailedWriteKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 64 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const WriteResult w = writeFileAtomic(path, Bytes(1u << 20, 0x22));
+  const FilesWritten w = writeFileAtomic(path, Bytes(1u << 20, 0x22));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_FALSE(w.ok);
-  EXPECT_FALSE(w.error.empty());
+  EXPECT_FALSE(w.ok());
+  EXPECT_FALSE(w.text.empty());
   EXPECT_EQ(readFile(path), old);
   std::size_t files = 0;
   for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir))
     ++files;
   EXPECT_EQ(files, 1u) << "the temporary file is removed";
 
-  const WriteResult missing = writeFileAtomic(dir + "/no/such/folder/x.dif", Bytes(10, 1));
-  EXPECT_FALSE(missing.ok);
-  EXPECT_FALSE(missing.error.empty());
+  const FilesWritten missing = writeFileAtomic(dir + "/no/such/folder/x.dif", Bytes(10, 1));
+  EXPECT_FALSE(missing.ok());
+  EXPECT_FALSE(missing.text.empty());
 }
 
 TEST(SafeWrite, ReadOnlyTargetIsRefused) {
