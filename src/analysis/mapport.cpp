@@ -13,14 +13,13 @@
 #include "core/bytes.h"
 #include "map/mapread.h"
 #include "map/reader.h"
+#include "map/sections.h"
 #include "menus/records.h"
 #include "text/cp1251.h"
 
 namespace tirvol {
 
 namespace {
-
-std::string hex(std::int64_t v) { return "0x" + hexUpper(static_cast<std::uint32_t>(v)); }
 
 // What a menu's records say, in words: its title and its items' texts. Text numbers differ
 // between versions; the texts they name do not.
@@ -73,16 +72,6 @@ std::size_t sharedItems(std::vector<std::string> a, std::vector<std::string> b) 
   }
   return shared;
 }
-
-// Where something of the old image lies in the new one.
-struct Found {
-  int count = 0;
-  std::int64_t at = 0;
-  void add(std::int64_t p) {
-    if (count++ == 0)
-      at = p;
-  }
-};
 
 // The new image's menus, indexed once: by their whole wording, and by title.
 class MenuIndex {
@@ -331,16 +320,9 @@ std::unordered_map<std::string, std::int32_t> keySlots(const Firmware &fw) {
   return out;
 }
 
-bool allFiller(ByteView bin, std::int64_t from, std::int64_t to) {
-  if (from < 0 || to > static_cast<std::int64_t>(bin.size()) || from >= to)
-    return false;
-  const std::uint8_t f = bin[static_cast<std::size_t>(from)];
-  if (f != 0xFF && f != 0x00)
-    return false;
-  return std::all_of(bin.begin() + from, bin.begin() + to, [f](std::uint8_t b) { return b == f; });
-}
-
-class Porter {
+// Carries the map line by line: each entry by its kind of map line (map/sections.h), every
+// other line (headers, comments, blank lines) as it stands.
+class Porter final : public SectionPort {
 public:
   Porter(std::string_view map, const Firmware &oldFw, const Firmware &newFw)
       : map_(map), old_(oldFw), new_(newFw) {
@@ -360,44 +342,19 @@ public:
   MapPortResult run() {
     prepare();
     MapReader reader(map_);
-    MapLine line;
-    // [menu] depths: a line below a dropped one moves up by one level per dropped ancestor.
-    std::vector<std::pair<int, bool>> nesting; // depth as written, dropped
-    while (reader.next(line)) {
-      std::string out(line.text);
+    MapLine entry;
+    while (reader.next(entry)) {
       bool keep = true;
-      if (line.kind == MapLineKind::Entry && !skippedByReader(line.number)) {
-        current_ = &line;
-        switch (line.section) {
-        case MapSection::Menu:
-          keep = portMenu(out, nesting);
-          break;
-        case MapSection::Add:
-          keep = portNamed(out, counts(1), handleOf(line.number));
-          break;
-        case MapSection::Keys:
-          keep = portKey(out);
-          break;
-        case MapSection::FreeText:
-          keep = portFreeText(out);
-          break;
-        case MapSection::FreeMem:
-          keep = portFreeMem(out);
-          break;
-        case MapSection::Command:
-          hold(kCommandCounts, false);
-          break;
-        case MapSection::AddBin:
-          hold(kAddBinCounts, false);
-          break;
-        default:
-          break;
-        }
-      } else if (line.kind == MapLineKind::Entry || line.kind == MapLineKind::Skipped) {
-        keep = false; // what the reader would pass over is not carried
+      if (isPorted(entry)) {
+        begin(entry);
+        keep = entry.section->port(*this);
+      } else {
+        out = std::string(entry.text);
+        // What the reader would pass over is not carried.
+        keep = entry.kind != MapLineKind::Entry && entry.kind != MapLineKind::Skipped;
       }
       if (keep)
-        lines_.push_back({line.number, std::move(out)});
+        lines_.push_back({entry.number, std::move(out)});
     }
     settleHeld();
     for (const auto &l : lines_)
@@ -407,36 +364,93 @@ public:
     return std::move(result_);
   }
 
-private:
-  [[nodiscard]] bool skippedByReader(int line) const {
-    return std::binary_search(readerSkipped_.begin(), readerSkipped_.end(), line);
+  [[nodiscard]] const Firmware &oldImage() const override { return old_; }
+  [[nodiscard]] const Firmware &newImage() const override { return new_; }
+  [[nodiscard]] const Marks &marks() const override { return marks_; }
+
+  void wantBytes(std::int64_t at) override { byteHandles_[line] = search_.want(old_.bin, at); }
+  [[nodiscard]] std::optional<Found> bytesInNew() const override {
+    const auto it = byteHandles_.find(line);
+    if (it == byteHandles_.end() || it->second < 0)
+      return std::nullopt;
+    return search_.found(it->second);
+  }
+  [[nodiscard]] Found menuInNew(std::int64_t at) const override {
+    const auto words = menuWords(old_, marks_, at);
+    return words ? menus_->find(*words) : Found{};
+  }
+  [[nodiscard]] std::optional<std::string> keyOfOldSlot(std::int32_t slot) const override {
+    std::optional<std::string> key;
+    for (const auto &[name, at] : oldKeys_)
+      if (at == slot)
+        key = name;
+    return key;
+  }
+  [[nodiscard]] std::optional<std::int32_t> newSlotOf(const std::string &key) const override {
+    const auto it = newKeys_.find(key);
+    return it == newKeys_.end() ? std::nullopt : std::optional<std::int32_t>(it->second);
   }
 
-  PortCounts &counts(std::size_t i) { return result_.counts[i]; }
+  bool rewrite(const NamedEntry &e, const Found &f) override {
+    if (f.count == 0) {
+      drop("в новом образе не найдено");
+      return false;
+    }
+    if (f.count > 1) {
+      drop("в новом образе найдено мест: " + std::to_string(f.count));
+      return false;
+    }
+    const auto [placed, fresh] = placed_.emplace(f.at, line);
+    if (!fresh) {
+      drop("в новом образе то же место, что у строки " + std::to_string(placed->second));
+      return false;
+    }
+    const auto tag = portPatchList(e.tag, f.at - e.number);
+    if (!tag) {
+      drop("список правок не переносится: байты по его адресам другие");
+      return false;
+    }
+    out = std::string(e.name) + "=" + mapHex(f.at) + (tag->empty() ? "" : "," + *tag);
+    carried(f.at != e.number);
+    return true;
+  }
+  void carried(bool moved) override { ++(moved ? counts().moved : counts().unchanged); }
+  void drop(const std::string &reason) override {
+    ++counts().dropped;
+    result_.dropped.push_back({line, std::string(text), reason});
+  }
+  void hold(bool moved) override { held_.push_back({line, std::string(text), &row(), moved}); }
 
-  // [command], [addbin] and [freetext] name nothing that lies in the image: they are carried
-  // as they stand (or, for [freetext], moved with the text count) when the new image is
-  // another version of the old one. That shows in the entries that are found in it; when
-  // none of them is, the image is some other firmware and nothing of the map is carried.
-  static constexpr std::size_t kFreeTextCounts = 3, kCommandCounts = 5, kAddBinCounts = 6;
+private:
+  [[nodiscard]] bool isPorted(const MapLine &entry) const {
+    return entry.kind == MapLineKind::Entry &&
+           !std::binary_search(readerSkipped_.begin(), readerSkipped_.end(), entry.number);
+  }
+
+  void begin(const MapLine &entry) {
+    enter(*entry.section);
+    line = entry.number;
+    text = entry.text;
+    out = std::string(entry.text);
+  }
+
+  PortCounts &counts() { return result_.counts[static_cast<std::size_t>(row().reportPlace)]; }
+
+  // Lines held until the whole map is ported: carried when some entry was found in the new
+  // image, else dropped (the image is some other firmware, and nothing of the map is carried).
   struct Held {
     int line;
     std::string text;
-    std::size_t section;
+    const MapSectionRow *row;
     bool moved;
   };
 
-  void hold(std::size_t section, bool moved) {
-    held_.push_back({current_->number, std::string(current_->text), section, moved});
-  }
-
   void settleHeld() {
     int found = 0;
-    for (std::size_t i = 0; i < result_.counts.size(); ++i)
-      if (i != kFreeTextCounts && i != kCommandCounts && i != kAddBinCounts)
-        found += result_.counts[i].carried();
+    for (const PortCounts &c : result_.counts)
+      found += c.carried();
     for (const Held &h : held_) {
-      PortCounts &c = counts(h.section);
+      PortCounts &c = result_.counts[static_cast<std::size_t>(h.row->reportPlace)];
       if (found > 0) {
         ++(h.moved ? c.moved : c.unchanged);
         continue;
@@ -447,35 +461,21 @@ private:
       std::erase_if(lines_, [&](const auto &l) { return l.first == h.line; });
     }
   }
-  [[nodiscard]] int handleOf(int line) const {
-    const auto it = commandHandles_.find(line);
-    return it == commandHandles_.end() ? -1 : it->second;
-  }
 
-  void drop(PortCounts &c, const std::string &reason) {
-    ++c.dropped;
-    result_.dropped.push_back({current_->number, std::string(current_->text), reason});
-  }
-
-  // One pass over the map before the port: the windows of the commands (and of [menu]
-  // entries that are no menu), so that the new image is searched once for all of them.
+  // One walk over the map before the port: the bytes the entries look for, so that the new
+  // image is searched once for all of them; the new image's menus and both images' key slots.
   void prepare() {
-    result_.counts = {{"[menu]"},    {"[add]"},     {"[keys]"},  {"[freetext]"},
-                      {"[freemem]"}, {"[command]"}, {"[addbin]"}};
+    const auto sections = mapSections();
+    result_.counts.resize(sections.size());
+    for (const MapSectionRow *row : sections)
+      result_.counts[static_cast<std::size_t>(row->reportPlace)].section = row->header;
     MapReader reader(map_);
-    MapLine line;
-    while (reader.next(line)) {
-      if (line.kind != MapLineKind::Entry || skippedByReader(line.number))
-        continue;
-      if (line.section != MapSection::Menu && line.section != MapSection::Add)
-        continue;
-      NamedEntry e;
-      if (parseNamedEntry(line.text, e))
-        continue;
-      const bool isMenu = byteAt(old_.bin, e.number) == marks_.initMark;
-      commandHandles_[line.number] =
-          line.section == MapSection::Add || !isMenu ? search_.want(old_.bin, e.number) : -1;
-    }
+    MapLine entry;
+    while (reader.next(entry))
+      if (isPorted(entry) && entry.section->portPrepare) {
+        begin(entry);
+        entry.section->portPrepare(*this);
+      }
     search_.run(new_.bin);
     menus_.emplace(new_, marks_);
     oldKeys_ = keySlots(old_);
@@ -487,7 +487,7 @@ private:
   std::optional<std::string> portPatchList(std::string_view tag, std::int64_t delta) const {
     if (tag.empty() || delta == 0)
       return std::string(tag);
-    std::string out;
+    std::string patched;
     std::size_t from = 0;
     for (int field = 0; from <= tag.size(); ++field) {
       const auto comma = std::min(tag.find(',', from), tag.size());
@@ -500,173 +500,28 @@ private:
         if (moved < 0 || !inRange(new_.bin.size(), moved, 1) ||
             byteAt(old_.bin, offset) != byteAt(new_.bin, moved))
           return std::nullopt;
-        out += hexUpper(static_cast<std::uint32_t>(moved));
+        patched += hexUpper(static_cast<std::uint32_t>(moved));
       } else {
-        out += part;
+        patched += part;
       }
       if (comma >= tag.size())
         break;
-      out += ',';
+      patched += ',';
       from = comma + 1;
     }
-    return out;
-  }
-
-  // Rewrites a name=number[,tag] line with the new number; false when it is left out.
-  bool rewrite(std::string &out, PortCounts &c, const NamedEntry &e, const Found &f) {
-    if (f.count == 0) {
-      drop(c, "в новом образе не найдено");
-      return false;
-    }
-    if (f.count > 1) {
-      drop(c, "в новом образе найдено мест: " + std::to_string(f.count));
-      return false;
-    }
-    const auto [placed, fresh] = placed_.emplace(f.at, current_->number);
-    if (!fresh) {
-      drop(c, "в новом образе то же место, что у строки " + std::to_string(placed->second));
-      return false;
-    }
-    const auto tag = portPatchList(e.tag, f.at - e.number);
-    if (!tag) {
-      drop(c, "список правок не переносится: байты по его адресам другие");
-      return false;
-    }
-    out = std::string(e.name) + "=" + hex(f.at) + (tag->empty() ? "" : "," + *tag);
-    ++(f.at == e.number ? c.unchanged : c.moved);
-    return true;
-  }
-
-  bool portNamed(std::string &out, PortCounts &c, int handle) {
-    NamedEntry e;
-    if (parseNamedEntry(current_->text, e))
-      return false;
-    return rewrite(out, c, e, search_.found(handle));
-  }
-
-  bool portMenu(std::string &out, std::vector<std::pair<int, bool>> &nesting) {
-    NamedEntry e;
-    if (parseNamedEntry(current_->text, e))
-      return false;
-    const auto depth = static_cast<int>(std::min(e.name.find_first_not_of(' '), e.name.size()));
-    while (!nesting.empty() && nesting.back().first >= depth)
-      nesting.pop_back();
-    const auto droppedAbove = static_cast<int>(
-        std::count_if(nesting.begin(), nesting.end(), [](const auto &n) { return n.second; }));
-    bool kept = false;
-    if (const auto handle = commandHandles_.find(current_->number);
-        handle != commandHandles_.end() && handle->second >= 0) {
-      kept = rewrite(out, counts(0), e, search_.found(handle->second));
-    } else {
-      const auto words = menuWords(old_, marks_, e.number);
-      kept = rewrite(out, counts(0), e, words ? menus_->find(*words) : Found{});
-    }
-    nesting.emplace_back(depth, !kept);
-    if (kept && droppedAbove > 0)
-      out.erase(0, static_cast<std::size_t>(std::min(droppedAbove, depth)));
-    return kept;
-  }
-
-  bool portKey(std::string &out) {
-    NamedEntry e;
-    if (parseNamedEntry(current_->text, e))
-      return false;
-    PortCounts &c = counts(2);
-    // The key table the old slot lies in names the key; the new image's table gives its slot.
-    std::optional<std::string> tableKey;
-    for (const auto &[key, slot] : oldKeys_)
-      if (slot == e.number)
-        tableKey = key;
-    if (!tableKey) {
-      drop(c, "слот не лежит в известной таблице кнопок");
-      return false;
-    }
-    const auto slot = newKeys_.find(*tableKey);
-    if (slot == newKeys_.end()) {
-      drop(c, "в новом образе таблица этой кнопки не найдена");
-      return false;
-    }
-    out = std::string(e.name) + "=" + hex(slot->second);
-    ++(slot->second == e.number ? c.unchanged : c.moved);
-    return true;
-  }
-
-  bool portFreeText(std::string &out) {
-    PortCounts &c = counts(kFreeTextCounts);
-    const std::string text(current_->text);
-    // The keyword form counts from the image's own text count: it holds for any version.
-    if (text.find("end") != std::string::npos || text.find("END") != std::string::npos) {
-      hold(kFreeTextCounts, false);
-      return true;
-    }
-    Model scratch;
-    (void)applyFreeTextEntry(text, old_.textCount, scratch);
-    if (scratch.freeTextStart <= 0) {
-      drop(c, "диапазон не прочитан");
-      return false;
-    }
-    const std::int64_t shift = std::int64_t{new_.textCount} - old_.textCount;
-    const std::int64_t start = scratch.freeTextStart + shift;
-    const std::int64_t end = scratch.freeTextEnd + shift;
-    if (start <= new_.textCount || end < start || end > 0xFFFF) {
-      drop(c, "диапазон не помещается после текстов нового образа");
-      return false;
-    }
-    out = hex(start) + "-" + hex(end);
-    hold(kFreeTextCounts, shift != 0);
-    return true;
-  }
-
-  bool portFreeMem(std::string &out) {
-    PortCounts &c = counts(4);
-    Model scratch;
-    (void)applyFreeMemEntry(current_->text, scratch);
-    const std::int64_t start = scratch.insideStart;
-    const std::int64_t end = scratch.insideEnd;
-    if (start >= end) {
-      drop(c, "область пуста");
-      return false;
-    }
-    if (allFiller(old_.bin, start, end) && allFiller(new_.bin, start, end) &&
-        byteAt(old_.bin, start) == byteAt(new_.bin, start)) {
-      ++c.unchanged;
-      return true;
-    }
-    // The bytes in front of the area, found once in the new image, lead to its run.
-    constexpr std::int64_t kAnchor = 32;
-    if (start < kAnchor || !allFiller(old_.bin, start, end)) {
-      drop(c, "область в старом образе не заполнитель");
-      return false;
-    }
-    const ByteView anchor = ByteView(old_.bin).subspan(static_cast<std::size_t>(start - kAnchor),
-                                                       static_cast<std::size_t>(kAnchor));
-    const ByteView bin(new_.bin);
-    const auto first = findBytes(bin, anchor);
-    if (!first || findBytes(bin, anchor, *first + 1)) {
-      drop(c, first ? "в новом образе найдено несколько мест" : "в новом образе не найдено");
-      return false;
-    }
-    const std::int64_t moved = static_cast<std::int64_t>(*first) + kAnchor;
-    if (!allFiller(bin, moved, moved + (end - start))) {
-      drop(c, "в новом образе на этом месте не заполнитель");
-      return false;
-    }
-    out = hex(moved) + "-" + hex(moved + (end - start));
-    ++c.moved;
-    return true;
+    return patched;
   }
 
   std::string_view map_;
   const Firmware &old_;
   const Firmware &new_;
   Marks marks_;
-  std::vector<int> readerSkipped_; // in line order
-  std::unordered_map<int, int> commandHandles_;
+  std::vector<int> readerSkipped_;           // in line order
+  std::unordered_map<int, int> byteHandles_; // line → the window it looks for
   WindowSearch search_;
   std::optional<MenuIndex> menus_;
   std::unordered_map<std::string, std::int32_t> oldKeys_, newKeys_;
   std::unordered_map<std::int64_t, int> placed_;
-  const MapLine *current_ = nullptr;
   std::vector<std::pair<int, std::string>> lines_; // written so far: old line number, text
   std::vector<Held> held_;
   MapPortResult result_;

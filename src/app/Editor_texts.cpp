@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/Editor.h"
+#include "map/entries.h"
 #include "map/loader.h"
-#include "map/mapread.h"
 #include "menus/kinds.h"
 #include "text/cp1251.h"
 

@@ -5,7 +5,8 @@
 
 #include "core/bytes.h"
 #include "core/files.h"
-#include "map/loader.h"
+#include "core/limits.h"
+#include "map/addbin.h"
 
 namespace tirvol {
 

@@ -1,13 +1,8 @@
-// The name-and-number sections: [keys], [menu] and [add]. An entry is name "=" number,
-// optionally "," and a tag (a patch list, which may itself hold commas).
+// Reading the shapes of map entries.
 
-#include <algorithm>
-#include <optional>
-#include <string>
+#include "map/entries.h"
 
-#include "map/mapread.h"
 #include "map/numbers.h"
-#include "text/cp1251.h"
 
 namespace tirvol {
 
@@ -29,77 +24,41 @@ const char *parseNamedEntry(std::string_view text, NamedEntry &entry) {
   return nullptr;
 }
 
-namespace {
-
-Tag patchListTag(std::string_view tag) {
-  if (tag.empty())
-    return {};
-  return std::string(tag);
-}
-
-constexpr int kMaxMenuDepth = 255;
-
-} // namespace
-
-const char *applyKeysEntry(std::string_view text, Model &model) {
-  NamedEntry e;
-  if (const char *reason = parseNamedEntry(text, e))
-    return reason;
-  if (!model.lmenu.addRoot(nodeKey('k', lowerCp1251(e.name)), std::string(e.name), e.number))
-    return skip::kDuplicate;
+// The label is the writer's note of the file that was inserted; the offset stands behind the
+// first "=" in bare hex.
+const char *parseAddBinEntry(std::string_view text, std::int32_t &offset) {
+  const auto eq = text.find('=');
+  if (eq == std::string_view::npos)
+    return skip::kNoEquals;
+  const MapNumber n = readBareHex(text.substr(eq + 1));
+  if (!n.fits)
+    return skip::kTooLong;
+  offset = n.value;
   return nullptr;
 }
 
-const char *applyAddEntry(std::string_view text, Model &model, MenuNesting &nesting) {
-  NamedEntry e;
-  if (const char *reason = parseNamedEntry(text, e))
-    return reason;
-  if (!nesting.commands)
-    nesting.commands = model.tMenu.find("p");
-  if (!nesting.commands ||
-      !model.tMenu.addChild(*nesting.commands, nodeKey('p', std::to_string(e.number)),
-                            std::string(e.name), patchListTag(e.tag)))
-    return skip::kDuplicate;
-  return nullptr;
-}
-
-const char *applyMenuEntry(std::string_view text, Model &model, MenuNesting &nesting) {
-  NamedEntry e;
-  if (const char *reason = parseNamedEntry(text, e))
-    return reason;
-  const std::size_t spaces = std::min(e.name.find_first_not_of(' '), e.name.size());
-  const int depth = static_cast<int>(std::min<std::size_t>(spaces, kMaxMenuDepth));
-  const std::string_view name = e.name.substr(spaces);
-
-  // Placed against the previous node: deeper (by any number of spaces) is one level below
-  // it, the same depth beside it, shallower beside its ancestor at that depth.
-  if (!nesting.menus)
-    nesting.menus = model.tMenu.find("m");
-  Node *parent = nullptr;
-  int newDepth = depth;
-  if (depth == 0) {
-    parent = nesting.menus;
-  } else if (!nesting.previous) {
-    return skip::kNoPrevious;
-  } else if (depth > nesting.depth) {
-    parent = nesting.previous;
-    newDepth = nesting.depth + 1;
-  } else {
-    Node *ancestor = nesting.previous;
-    for (int d = nesting.depth; d > depth && ancestor->parent; --d)
-      ancestor = ancestor->parent;
-    parent = ancestor->parent;
+Bounds splitBounds(std::string_view text) {
+  const std::string line = hexPrefixToAmpH(text);
+  Bounds b;
+  const auto first = line.find('-');
+  b.start = line.substr(0, first);
+  if (first != std::string::npos) {
+    b.hasEnd = true;
+    const auto second = line.find('-', first + 1);
+    b.end = line.substr(first + 1,
+                        second == std::string::npos ? std::string::npos : second - first - 1);
   }
-  if (!parent)
-    parent = nesting.menus;
-  if (!parent)
-    return skip::kDuplicate;
-  Node *node = model.tMenu.addChild(*parent, nodeKey('m', std::to_string(e.number)),
-                                    std::string(name), patchListTag(e.tag));
-  if (!node)
-    return skip::kDuplicate;
-  nesting.previous = node;
-  nesting.depth = newDepth;
+  return b;
+}
+
+const char *readNumericBounds(const Bounds &b, std::int32_t &start, std::int32_t &end) {
+  const MapNumber s = readMapNumber(b.start, false);
+  const MapNumber e = b.hasEnd ? readMapNumber(b.end, false) : MapNumber{};
+  if (!s.fits || !e.fits)
+    return skip::kTooLong;
+  start = s.value;
+  if (b.hasEnd)
+    end = e.value;
   return nullptr;
 }
 

@@ -12,16 +12,11 @@
 #include "core/Firmware.h"
 #include "core/Outcome.h"
 #include "core/limits.h"
+#include "map/addbin.h"
+#include "map/section.h"
 #include "menus/Model.h"
 
 namespace tirvol {
-
-// A map line that the reader or the load passed over.
-struct SkippedLine {
-  int line = 0;       // 1-based
-  std::string text;   // the line as read (Windows-1251)
-  std::string reason; // why, for the user (UTF-8, Russian)
-};
 
 struct MapLoadReport {
   bool fileRead = false;                // a map file was found and read
@@ -41,14 +36,6 @@ struct MapChoices {
 
 // What the message of a missing map offers: a map of another version carried to this one.
 inline constexpr const char *kPortMapAction = "Перенести карту другой версии…";
-
-// What one reading of the map does, and what loadMapBin runs.
-enum class MapPass {
-  FullLoad,  // [keys] [menu] [add] [command] [freetext] [freemem], then the key-menu refill
-  Insertion, // [addbin]: each entry inserts a file; nothing else
-  Check,     // both, with [addbin] entries only checked (checkMap; loadMapBin does nothing)
-  Refill,    // no map read: only the key menus refilled from the image (after the analysis)
-};
 
 // Runs pass: FullLoad when a language is confirmed (roots of tMenu, the map's sections, the
 // refill), Insertion right after opening, Refill after the analysis made key nodes. The
@@ -82,21 +69,6 @@ struct MenuTexts {
   std::vector<std::pair<std::int32_t, std::int32_t>> items; // target, text number
 };
 [[nodiscard]] MenuTexts menuTextsOf(const Firmware &fw, const Model &model, const Node &key);
-
-// Inserts the file at offset (growing the image with zeros as needed, never beyond
-// kMaxImageSize) and records it in addBinPos/addBinPath. Cancelled for no file or one that is
-// not there; Refused (an offset or length beyond the limit) and Failed (not read) say why.
-Outcome addBinFile(Firmware &fw, const std::string &path, std::int64_t offset);
-
-// What is wrong with the files inserted into the image, by their index in addBinPos (1..n):
-// a file inserted below the one before it or overlapping it (a whole-image save would split
-// the image into empty or mixed parts), or lying over bytes of the image file that are no
-// filler (one value, 0xFF or 0x00, throughout): the firmware's data. Texts in UTF-8.
-struct InsertProblem {
-  std::size_t index = 0;
-  std::string text;
-};
-[[nodiscard]] std::vector<InsertProblem> insertedFileProblems(const Firmware &fw);
 
 // Reads map content as the full load would, into scratch trees, and lists every line that
 // is skipped and why (the map author's lint).

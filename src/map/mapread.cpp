@@ -1,8 +1,8 @@
+// Reading the map content's entries, each by its kind of map line, and the skipped lines.
+
 #include "map/mapread.h"
 
 #include <string>
-
-#include "map/numbers.h"
 
 namespace tirvol {
 
@@ -36,8 +36,8 @@ void reserveForEntries(std::string_view content, Model &model) {
   MapLine line;
   while (reader.next(line))
     if (line.kind == MapLineKind::Entry) {
-      keys += line.section == MapSection::Keys;
-      resources += line.section == MapSection::Menu || line.section == MapSection::Add;
+      keys += line.section->tree == &Model::lmenu;
+      resources += line.section->tree == &Model::tMenu;
     }
   model.lmenu.reserve(model.lmenu.size() + keys);
   model.tMenu.reserve(model.tMenu.size() + resources);
@@ -45,25 +45,12 @@ void reserveForEntries(std::string_view content, Model &model) {
 
 } // namespace
 
-// An [addbin] entry: label "=" offset in bare hex. The label is the writer's note of the
-// file that was inserted; the user picks the file again.
-const char *parseAddBinEntry(std::string_view text, std::int32_t &offset) {
-  const auto eq = text.find('=');
-  if (eq == std::string_view::npos)
-    return skip::kNoEquals;
-  const MapNumber n = readBareHex(text.substr(eq + 1));
-  if (!n.fits)
-    return skip::kTooLong;
-  offset = n.value;
-  return nullptr;
-}
-
 void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model &model,
                     const InsertFn &insert, SkipList &skipped) {
   const bool loading = pass != MapPass::Insertion;
   if (loading)
     reserveForEntries(content, model);
-  MenuNesting nesting;
+  SectionRead read(pass, fw, model, insert);
   MapReader reader(content);
   MapLine line;
   while (reader.next(line)) {
@@ -74,48 +61,13 @@ void readMapContent(std::string_view content, MapPass pass, Firmware &fw, Model 
     }
     if (line.kind != MapLineKind::Entry)
       continue;
-    const char *reason = nullptr;
-    switch (line.section) {
-    case MapSection::AddBin:
-      if (pass != MapPass::FullLoad) {
-        std::int32_t offset = 0;
-        reason = parseAddBinEntry(line.text, offset);
-        if (!reason && pass == MapPass::Insertion && insert)
-          insert(offset);
-        else if (!reason && pass == MapPass::Check &&
-                 (offset < 0 || static_cast<std::uint64_t>(offset) >= kMaxImageSize))
-          reason = skip::kOffsetRange;
-      }
-      break;
-    case MapSection::Keys:
-      if (loading)
-        reason = applyKeysEntry(line.text, model);
-      break;
-    case MapSection::Menu:
-      if (loading)
-        reason = applyMenuEntry(line.text, model, nesting);
-      break;
-    case MapSection::Add:
-      if (loading)
-        reason = applyAddEntry(line.text, model, nesting);
-      break;
-    case MapSection::Command:
-      if (loading)
-        reason = applyCommandEntry(line.text, model.marks);
-      break;
-    case MapSection::FreeText:
-      if (loading)
-        reason = applyFreeTextEntry(line.text, fw.textCount, model);
-      break;
-    case MapSection::FreeMem:
-      if (loading)
-        reason = applyFreeMemEntry(line.text, model);
-      break;
-    case MapSection::None:
-    case MapSection::Unknown:
-      break;
-    }
-    if (reason)
+    // The check reads every section; the full load all but those read on opening, which the
+    // insertion pass reads alone.
+    const MapSectionRow &row = *line.section;
+    if (pass != MapPass::Check && row.readOnOpening != (pass == MapPass::Insertion))
+      continue;
+    read.enter(row);
+    if (const char *reason = row.read(line.text, read))
       skipped.add(line, reason);
   }
 }

@@ -1,42 +1,16 @@
 #include "map/reader.h"
 
-#include <array>
-#include <string>
-#include <utility>
-
-#include "text/cp1251.h"
+#include "map/sections.h"
 
 namespace tirvol {
 
 namespace {
-
-constexpr std::array<std::pair<std::string_view, MapSection>, 7> kHeaders{{
-    {"[keys]", MapSection::Keys},
-    {"[menu]", MapSection::Menu},
-    {"[freetext]", MapSection::FreeText},
-    {"[freemem]", MapSection::FreeMem},
-    {"[add]", MapSection::Add},
-    {"[command]", MapSection::Command},
-    {"[addbin]", MapSection::AddBin},
-}};
-
-constexpr std::size_t kLongestHeader = 10; // "[freetext]"
 
 bool isSpacesOnly(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 } // namespace
-
-MapSection sectionOfHeader(std::string_view line) {
-  if (line.size() > kLongestHeader)
-    return MapSection::Unknown;
-  const std::string lower = lowerCp1251(line);
-  for (const auto &[header, section] : kHeaders)
-    if (lower == header)
-      return section;
-  return MapSection::Unknown;
-}
 
 bool MapReader::next(MapLine &line) {
   if (pos_ >= content_.size())
@@ -60,13 +34,14 @@ bool MapReader::next(MapLine &line) {
     line.kind = MapLineKind::Blank;
   } else if (text.front() == '[') {
     section_ = sectionOfHeader(text);
-    line.kind = section_ == MapSection::Unknown ? MapLineKind::Skipped : MapLineKind::Header;
-    if (section_ == MapSection::Unknown)
+    place_ = section_ ? Place::Known : Place::Unknown;
+    line.kind = section_ ? MapLineKind::Header : MapLineKind::Skipped;
+    if (!section_)
       line.reason = "неизвестный раздел";
-  } else if (section_ == MapSection::None) {
+  } else if (place_ == Place::BeforeHeaders) {
     line.kind = MapLineKind::Skipped;
     line.reason = "строка до первого заголовка раздела";
-  } else if (section_ == MapSection::Unknown) {
+  } else if (place_ == Place::Unknown) {
     line.kind = MapLineKind::Skipped;
     line.reason = "строка неизвестного раздела";
   } else {

@@ -13,7 +13,7 @@
 
 namespace tirvol {
 
-enum class MapSection { None, Keys, Menu, FreeText, FreeMem, Add, Command, AddBin, Unknown };
+struct MapSectionRow; // map/section.h
 
 enum class MapLineKind { Comment, Blank, Header, Entry, Skipped };
 
@@ -21,8 +21,10 @@ struct MapLine {
   int number = 0;        // 1-based
   std::string_view text; // without its line end
   MapLineKind kind = MapLineKind::Blank;
-  MapSection section = MapSection::None; // the section the line opens or belongs to
-  const char *reason = nullptr;          // for Skipped: why (UTF-8)
+  // The kind of line the header opens, or of the entry (map/sections.h); nothing before the
+  // first header and below an unknown one.
+  const MapSectionRow *section = nullptr;
+  const char *reason = nullptr; // for Skipped: why (UTF-8)
 };
 
 class MapReader {
@@ -36,11 +38,10 @@ private:
   std::string_view content_;
   std::size_t pos_ = 0;
   int number_ = 0;
-  MapSection section_ = MapSection::None;
+  // Where the lines read so far leave the reader: before any header, below a known one
+  // (section_), below an unknown one.
+  enum class Place { BeforeHeaders, Known, Unknown } place_ = Place::BeforeHeaders;
+  const MapSectionRow *section_ = nullptr;
 };
-
-// The section a header line opens: one of the seven known headers, compared lower-cased and
-// exactly, or Unknown.
-[[nodiscard]] MapSection sectionOfHeader(std::string_view line);
 
 } // namespace tirvol

@@ -3,8 +3,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "map/entries.h"
 #include "map/loader.h"
-#include "map/mapread.h"
 #include "menus/kinds.h"
 #include "menus/records.h"
 

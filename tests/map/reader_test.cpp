@@ -3,10 +3,15 @@
 #include <vector>
 
 #include "map/reader.h"
+#include "map/sections.h"
 
 using namespace tirvol;
 
 namespace {
+
+// The header of the line's kind of map line; "" for none (before the first header, below an
+// unknown one).
+std::string_view headerOf(const MapSectionRow *section) { return section ? section->header : ""; }
 
 std::vector<MapLine> readAll(std::string_view content) {
   std::vector<MapLine> lines;
@@ -41,7 +46,7 @@ TEST(MapReader, LfOnlyFileIsOneLine) {
   const auto lines = readAll("[keys]\na=1\n");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].kind, MapLineKind::Skipped);
-  EXPECT_EQ(lines[0].section, MapSection::Unknown);
+  EXPECT_EQ(lines[0].section, nullptr);
 }
 
 TEST(MapReader, ClassifiesInOrder) {
@@ -49,25 +54,25 @@ TEST(MapReader, ClassifiesInOrder) {
                              "[KEYS]\r\na=1\r\n[menu]\r\n[menu]=1\r\n");
   struct Expect {
     MapLineKind kind;
-    MapSection section;
+    std::string_view section;
   };
   const Expect expected[] = {
-      {MapLineKind::Skipped, MapSection::None},    // before the first header
-      {MapLineKind::Header, MapSection::Menu},     // mixed case header
-      {MapLineKind::Comment, MapSection::Menu},    // ";" wins over "["
-      {MapLineKind::Blank, MapSection::Menu},      // spaces only
-      {MapLineKind::Entry, MapSection::Menu},      // a tab is not blank
-      {MapLineKind::Skipped, MapSection::Unknown}, // unknown header
-      {MapLineKind::Skipped, MapSection::Unknown}, // its lines
-      {MapLineKind::Header, MapSection::Keys},     {MapLineKind::Entry, MapSection::Keys},
-      {MapLineKind::Header, MapSection::Menu},     // a section may repeat
-      {MapLineKind::Skipped, MapSection::Unknown}, // a "[" line is never an entry
+      {MapLineKind::Skipped, ""},       // before the first header
+      {MapLineKind::Header, "[menu]"},  // mixed case header
+      {MapLineKind::Comment, "[menu]"}, // ";" wins over "["
+      {MapLineKind::Blank, "[menu]"},   // spaces only
+      {MapLineKind::Entry, "[menu]"},   // a tab is not blank
+      {MapLineKind::Skipped, ""},       // unknown header
+      {MapLineKind::Skipped, ""},       // its lines
+      {MapLineKind::Header, "[keys]"},  {MapLineKind::Entry, "[keys]"},
+      {MapLineKind::Header, "[menu]"}, // a section may repeat
+      {MapLineKind::Skipped, ""},      // a "[" line is never an entry
   };
   ASSERT_EQ(lines.size(), std::size(expected));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(lines[i].kind, expected[i].kind);
-    EXPECT_EQ(lines[i].section, expected[i].section);
+    EXPECT_EQ(headerOf(lines[i].section), expected[i].section);
     EXPECT_EQ(lines[i].kind == MapLineKind::Skipped, lines[i].reason != nullptr);
   }
 }
@@ -75,18 +80,24 @@ TEST(MapReader, ClassifiesInOrder) {
 TEST(MapReader, HeadersAreExactAfterLowerCasing) {
   const struct {
     const char *line;
-    MapSection section;
+    std::string_view section;
   } cases[] = {
-      {"[keys]", MapSection::Keys},         {"[KeYs]", MapSection::Keys},
-      {"[Command]", MapSection::Command},   {"[AddBin]", MapSection::AddBin},
-      {"[FREETEXT]", MapSection::FreeText}, {"[freemem]", MapSection::FreeMem},
-      {"[add]", MapSection::Add},           {"[menu]", MapSection::Menu},
-      {"[keys] ", MapSection::Unknown},     {"[ keys]", MapSection::Unknown},
-      {"[keys];x", MapSection::Unknown},    {"[клавиши]", MapSection::Unknown},
+      {"[keys]", "[keys]"},
+      {"[KeYs]", "[keys]"},
+      {"[Command]", "[command]"},
+      {"[AddBin]", "[addbin]"},
+      {"[FREETEXT]", "[freetext]"},
+      {"[freemem]", "[freemem]"},
+      {"[add]", "[add]"},
+      {"[menu]", "[menu]"},
+      {"[keys] ", ""},
+      {"[ keys]", ""},
+      {"[keys];x", ""},
+      {"[клавиши]", ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(sectionOfHeader(c.line), c.section);
+    EXPECT_EQ(headerOf(sectionOfHeader(c.line)), c.section);
   }
 }
 
