@@ -60,10 +60,18 @@ install(FILES ${TIRVOL_PACKAGING_OUT}/tirvol.bash-completion
 # package carries its own copy of the changelog and the copyright.
 find_program(GZIP gzip REQUIRED)
 set(TIRVOL_COMPRESSED)
-foreach(page tirvol tirvolx100)
-  configure_file(${TIRVOL_PACKAGING}/man/${page}.1.in ${TIRVOL_PACKAGING_OUT}/${page}.1 @ONLY)
-  list(APPEND TIRVOL_COMPRESSED ${TIRVOL_PACKAGING_OUT}/${page}.1)
-endforeach()
+configure_file(${TIRVOL_PACKAGING}/man/tirvolx100.1.in ${TIRVOL_PACKAGING_OUT}/tirvolx100.1 @ONLY)
+# tirvol's page gets its list of commands from the command table (packaging/manual.cpp).
+configure_file(${TIRVOL_PACKAGING}/man/tirvol.1.in ${TIRVOL_PACKAGING_OUT}/tirvol.1.in @ONLY)
+add_executable(tirvol_manual ${TIRVOL_PACKAGING}/manual.cpp)
+target_link_libraries(tirvol_manual PRIVATE tirvol_cli)
+tirvol_warnings(tirvol_manual)
+add_custom_command(OUTPUT ${TIRVOL_PACKAGING_OUT}/tirvol.1
+                   COMMAND tirvol_manual ${TIRVOL_PACKAGING_OUT}/tirvol.1.in
+                           > ${TIRVOL_PACKAGING_OUT}/tirvol.1
+                   DEPENDS tirvol_manual ${TIRVOL_PACKAGING_OUT}/tirvol.1.in
+                   COMMENT "tirvol's manual page")
+list(APPEND TIRVOL_COMPRESSED ${TIRVOL_PACKAGING_OUT}/tirvol.1 ${TIRVOL_PACKAGING_OUT}/tirvolx100.1)
 install(FILES ${TIRVOL_PACKAGING_OUT}/tirvol.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT cli)
 install(FILES ${TIRVOL_PACKAGING_OUT}/tirvolx100.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1

@@ -26,6 +26,9 @@ struct OptionRow {
 struct CommandSpec {
   const char *name;
   const char *summary;
+  // What the manual page says of it, below its synopsis: plain text, one paragraph (see
+  // cli/manual.h for how its words are set).
+  const char *manual;
   std::vector<OptionRow> options;
   int (*run)(const Options &);
   const char *footer = ""; // what the help adds below the options
