@@ -108,10 +108,11 @@ def commands_table(build, bench, tirvol, work, runs):
         print(line)
     notes = [f"Medians of {runs} runs of each command, taking turns with its peer and its floor; "
              "the floor is `bench_craft floor`: the input files read once through a 256 KiB "
-             "buffer (and, for a save, its two small files written, each flushed, then their "
-             "folder); user+sys: the processor time of the same runs (a save and its floor "
-             "also wait for the disk, which moves their wall time most on a shared machine); "
-             "peak: the largest max RSS of the runs."]
+             "buffer (and the files the command writes: for a save its two small patches, for "
+             "map-port the new map, each written, flushed, then their folder); user+sys: the "
+             "processor time of the same runs (a save and its floor also wait for the disk, "
+             "which moves their wall time most on a shared machine); peak: the largest max RSS "
+             "of the runs."]
     if window_rows:
         fixed = window_rows.get("fixed")
         notes.append(f"The window's fixed start (its opening at 16 MiB less `tirvol tree` at 16 "
@@ -173,9 +174,12 @@ def size_rows(mib, tirvol, craft, window, display, work, edits, runs, window_row
     row("`tirvol diff A B`", {"argv": [tirvol, "diff", old, nxt]}, "`cmp -l` into a file",
         {"argv": ["cmp", "-l", old, nxt], "out": cmp_out}, read_both, "≤ 1.5× peer",
         lambda rp, rf: rp <= 1.5, 2 * mib + 16)
-    row("`tirvol map-port`", {"argv": [tirvol, "map-port", old, mapfile, nxt, "-o",
-                                       p("ported.mnu"), "--force"]},
-        "`cat A B`", {"argv": ["cat", old, nxt]}, read_both, "≤ 3× floor",
+    # map-port writes the new map as every file is written, flushed to the disk with its
+    # folder: its floor writes a file of the map's size so, as a save's floor writes its two.
+    port = [tirvol, "map-port", old, mapfile, nxt, "-o", p("ported.mnu"), "--force"]
+    subprocess.run(port, check=True, capture_output=True)
+    row("`tirvol map-port`", {"argv": port}, "`cat A B`", {"argv": ["cat", old, nxt]},
+        read_both + ["--write", folder, str(os.path.getsize(p("ported.mnu")))], "≤ 3× floor",
         lambda rp, rf: rf <= 3, 2 * mib + 16)
     row("`tirvol apply`", {"argv": [tirvol, "apply", old, p("a.dif"), "-o", p("applied.bin"),
                                     "--force"]},

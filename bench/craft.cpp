@@ -1,7 +1,8 @@
 // Writes one crafted case (crafted.h) for the whole-process timings of bench/report.py:
 //   bench_craft DIR CASE N
 // DIR then holds x100.bin and the map named after its version; the lines printed are the
-// image, the map and, for a case with an edit script, the script.
+// image, the map and, for a case with an edit script, the script, or for the port case the
+// next version's image.
 //
 //   bench_craft DIR versions BYTES
 // writes the two versions of the demonstration firmware made BYTES long: old.bin with its
@@ -129,5 +130,7 @@ int main(int argc, char **argv) {
   std::printf("%s\n%s\n", files.image.c_str(), files.map.c_str());
   if (!files.edits.empty())
     std::printf("%s\n", files.edits.c_str());
+  if (!files.next.empty())
+    std::printf("%s\n", files.next.c_str());
   return 0;
 }

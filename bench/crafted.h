@@ -16,9 +16,14 @@
 //   deepmap    a map of n [menu] lines, each one deeper than the last: one chain
 //   adds       a map of n commands and an edit script adding each of them to one key's menu:
 //              n adds, each asking whether the key's menu already lists the command
+//   port       a map of n entries, n/2 [menu] lines naming as many titled menus and n/2
+//              [add] lines naming as many commands, and the next image: the same firmware
+//              with those menus and commands 256 bytes further on, for `tirvol map-port`,
+//              which must find each entry's one new place
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +31,8 @@
 #include "core/Firmware.h"
 #include "core/bytes.h"
 #include "core/files.h"
+#include "menus/records.h"
+#include "sample/layout.h"
 #include "sample/sample.h"
 
 namespace tirvol::crafted {
@@ -173,11 +180,89 @@ inline std::string addsScript(int n) {
   return script;
 }
 
+// The port case: menus from kBase, commands from kPortCommands, each moved by kPortShift in
+// the next image. A menu is found by its words, so each menu's title and two items are texts
+// whose words no other text of the sample has: menu i is titled with the (i % T)-th of those
+// T texts and lists the (i / T % P)-th of the P pairs of them that follow each other, which
+// tells apart T * P menus (more than 60 000). Command i is 32 bytes of its own, none zero:
+// "CMD", its number, then bytes of a fixed-seed generator.
+inline constexpr std::uint32_t kPortCommands = 0x800000;
+inline constexpr std::uint32_t kPortShift = 0x100;
+inline constexpr std::uint32_t kPortCommandSize = 32;
+
+inline std::uint32_t portMenuAt(int i) {
+  return kBase + static_cast<std::uint32_t>(i) * menuSize(3); // title, header, two items
+}
+inline std::uint32_t portCommandAt(int i) {
+  return kPortCommands + static_cast<std::uint32_t>(i) * kPortCommandSize;
+}
+
+// The numbers of the texts whose Russian words no other text has.
+inline std::vector<std::uint16_t> uniqueTexts() {
+  const auto &texts = sample::plan().texts;
+  std::map<std::string, int> uses;
+  for (const auto &t : texts)
+    ++uses[t.ru];
+  std::vector<std::uint16_t> out;
+  for (std::size_t n = 1; n < texts.size(); ++n)
+    if (uses[texts[n].ru] == 1)
+      out.push_back(static_cast<std::uint16_t>(n));
+  return out;
+}
+
+inline Bytes portImage(int n, std::uint32_t shift) {
+  Bytes bin = makeSampleImage(kImageSize);
+  const Marks marks;
+  const std::vector<std::uint16_t> titles = uniqueTexts();
+  std::vector<std::uint16_t> pairs; // first of two texts that follow each other
+  for (std::size_t k = 0; k + 1 < titles.size(); ++k)
+    if (titles[k + 1] == titles[k] + 1)
+      pairs.push_back(titles[k]);
+  const int half = n / 2;
+  for (int i = 0; i < half; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    const std::uint16_t title = titles[u % titles.size()];
+    const std::uint16_t first = pairs[u / titles.size() % pairs.size()];
+    const std::int32_t target = static_cast<std::int32_t>(portCommandAt(i) + shift);
+    const EncodeItem items[] = {{target, 0x51}, {target, 0x53}};
+    const auto menu = encodeMenu(marks, title, first, items);
+    std::copy(menu.begin(), menu.end(), bin.begin() + portMenuAt(i) + shift);
+  }
+  std::uint32_t seed = 0x2545F491;
+  for (int i = 0; i < n - half; ++i) {
+    const std::uint32_t at = portCommandAt(i) + shift;
+    const auto number = static_cast<std::uint32_t>(i);
+    const std::uint8_t head[] = {'C',
+                                 'M',
+                                 'D',
+                                 static_cast<std::uint8_t>(0x80 | number >> 14),
+                                 static_cast<std::uint8_t>(0x80 | (number >> 7 & 0x7F)),
+                                 static_cast<std::uint8_t>(0x80 | (number & 0x7F))};
+    std::copy(std::begin(head), std::end(head), bin.begin() + at);
+    for (std::uint32_t k = sizeof head; k < kPortCommandSize; ++k) {
+      seed = seed * 1664525u + 1013904223u;
+      bin[at + k] = static_cast<std::uint8_t>(1 + (seed >> 24) % 255);
+    }
+  }
+  return bin;
+}
+
+inline std::string portMap(int n) {
+  std::string menu, add;
+  const int half = n / 2;
+  for (int i = 0; i < half; ++i)
+    menu += "Menu " + std::to_string(i) + "=" + hexNumber(portMenuAt(i)) + "\r\n";
+  for (int i = 0; i < n - half; ++i)
+    add += "Command " + std::to_string(i) + "=" + hexNumber(portCommandAt(i)) + "\r\n";
+  return mapWith(menu, add, {});
+}
+
 struct Files {
   std::string dir;   // the program folder: the map named after the version lies here
   std::string image; // the image
   std::string map;
   std::string edits; // the edit script of the case ("" when it has none)
+  std::string next;  // the next version's image of the port case ("" for the others)
 };
 
 // Writes case `name` at size n into dir; false for an unknown case or a failed write.
@@ -202,6 +287,12 @@ inline bool writeCase(const std::string &dir, std::string_view name, int n, File
     map = addsMap(n);
     files.edits = (std::filesystem::path(dir) / "adds.txt").string();
     if (!writeFileAtomic(files.edits, asBytes(addsScript(n))).ok())
+      return false;
+  } else if (name == "port") {
+    bin = portImage(n, 0);
+    map = portMap(n);
+    files.next = (std::filesystem::path(dir) / "next.bin").string();
+    if (!writeFileAtomic(files.next, portImage(n, kPortShift)).ok)
       return false;
   } else if (name == "longmap" || name == "deepmap") {
     bin = makeSampleImage(kImageSize);

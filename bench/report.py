@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from commands import commands_table
+from commands import commands_table, turns
 
 MIB = 1024 * 1024
 
@@ -73,17 +73,6 @@ def timed(argv, runs, cwd=None, out=None, allow=(0, 1), fastest=False):
         cpus.append((usage.ru_utime + usage.ru_stime) * 1e3)
         rss = max(rss, usage.ru_maxrss)
     return (min(walls) if fastest else statistics.median(walls)), statistics.median(cpus), rss
-
-
-def timed_pair(first, second, runs, second_out=None):
-    """timed() of two commands, their runs taking turns, so that whatever else the machine
-    does moves both alike: ((wall, user+sys) of first, (wall, user+sys) of second)."""
-    a, b = [], []
-    for _ in range(runs):
-        a.append(timed(first, 1)[:2])
-        b.append(timed(second, 1, out=second_out)[:2])
-    med = lambda xs, k: statistics.median(x[k] for x in xs)
-    return (med(a, 0), med(a, 1)), (med(b, 0), med(b, 1))
 
 
 def settle(paths, seconds=3.5):
@@ -228,22 +217,31 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
 
     # The save's peer lists every differing byte into a file, as the patch save writes its
     # blocks into one: with its output thrown away GNU cmp stops at the first difference.
+    # cmp flushes nothing, while the save must put its patch and undo patch on the disk and
+    # then their folder: the wall time is held against the floor of that work (the image
+    # read once, two files of the patches' sizes written, each flushed, then the folder), as
+    # in the commands table, and the processor time against cmp's.
     subprocess.run(save_argv(sample16, whole), check=True, capture_output=True)
+    dif = os.path.join(work, "x.dif")
+    subprocess.run(save_argv(sample16, dif), check=True, capture_output=True)
+    sizes = [str(os.path.getsize(f)) for f in (dif, os.path.join(work, "x_cancel.dif"))]
     cmp_out = os.path.join(work, "cmp.txt")
-    (save_wall, save_cpu), (cmp_wall, cmp_cpu) = timed_pair(
-        save_argv(sample16, os.path.join(work, "x.dif")), ["cmp", "-l", sample16, whole], runs,
-        second_out=cmp_out)
-    r = save_wall / cmp_wall
+    floor_dir = os.path.join(work, "floor")
+    os.makedirs(floor_dir, exist_ok=True)
+    (save_wall, save_cpu, _), (cmp_wall, cmp_cpu, _), (floor_wall, _, _) = turns(
+        [{"argv": save_argv(sample16, dif)},
+         {"argv": ["cmp", "-l", sample16, whole], "out": cmp_out},
+         {"argv": [os.path.join(bench, "bench_craft"), "floor", sample16, "--write", floor_dir]
+                  + sizes}], runs)
+    r = save_wall / floor_wall
     rows.append(("`tirvol save -o x.dif` of a 3-line edit, sample 16 MiB, whole process",
                  fmt_ms(save_wall),
-                 f"`cmp -l` of original and saved image into a file {fmt_ms(cmp_wall)}",
-                 f"{r:.2f}×", "≤ 1×", r <= 1))
-    # The save flushes its two files and their folder to the disk, cmp nothing: on a shared
-    # disk the waits for it move the wall time most. The processor time of the same runs:
+                 f"the floor: the image read, the two patches written and flushed, then their "
+                 f"folder {fmt_ms(floor_wall)}", f"{r:.2f}×", "≤ 2×", r <= 2))
     r = save_cpu / cmp_cpu
     rows.append(("the same save, user+sys", fmt_ms(save_cpu),
-                 f"`cmp -l` into a file, user+sys {fmt_ms(cmp_cpu)}", f"{r:.2f}×", "≤ 1×",
-                 r <= 1))
+                 f"`cmp -l` of original and saved image into a file, user+sys {fmt_ms(cmp_cpu)}",
+                 f"{r:.2f}×", "≤ 1×", r <= 1))
     os.remove(whole)
 
     mnu = os.path.join(work, "found.mnu")
@@ -303,7 +301,8 @@ def report(build, bench, tirvol, work, min_time, reps, runs):
           f"anchor reads the top 8 MiB only.")
     print("Whole processes: median wall time of", runs, "runs; user+sys of the same runs: "
           f"save {fmt_ms(save_cpu)}, cmp {fmt_ms(cmp_cpu)}, analyse {fmt_ms(an_cpu)}, "
-          f"grep {fmt_ms(grep_cpu)}.")
+          f"grep {fmt_ms(grep_cpu)}; the save's wall time against `cmp -l`'s "
+          f"{fmt_ms(cmp_wall)}: {save_wall / cmp_wall:.2f}×.")
     print()
 
     print("| image | analysis | per MiB | save to a patch | per MiB | one memmem pass | per MiB |")
@@ -370,6 +369,8 @@ def peak_memory(tirvol, work, edits, save_argv):
 CRAFTED = [
     # case, what it is, the command line's command
     ("adds", "an edit script of N adds to one key's menu", "tree --edits"),
+    ("port", "a map of N entries carried to the next image (N/2 menus, N/2 commands)",
+     "map-port"),
     ("chain", "a chain of menus, each also leading back to the first", "analyse"),
     ("listed", "N menus walked before the one menu that lists them", "analyse"),
     ("found", "N found menus, each named", "analyse"),
@@ -394,11 +395,13 @@ def crafted(build, bench, tirvol, work, gb, runs, reps):
         cli = {}
         for n in sizes:
             folder = os.path.join(work, f"{name}-{n}")
-            image, mapfile, *script = subprocess.run([craft, folder, name, str(n)], check=True,
-                                                     capture_output=True,
-                                                     text=True).stdout.split()
-            if script:
-                argv = [tirvol, "tree", image, "--map-dir", folder, "--edits", script[0]]
+            image, mapfile, *third = subprocess.run([craft, folder, name, str(n)], check=True,
+                                                    capture_output=True, text=True).stdout.split()
+            if command == "map-port":
+                argv = [tirvol, "map-port", image, mapfile, third[0], "-o",
+                        os.path.join(folder, "ported.mnu"), "--force"]
+            elif third:
+                argv = [tirvol, "tree", image, "--map-dir", folder, "--edits", third[0]]
             elif command == "analyse":
                 argv = [tirvol, "analyse", image, "-o", os.path.join(folder, "out.mnu"),
                         "--force", "--map-dir", folder]

@@ -44,8 +44,13 @@ void BM_WindowMoveItem(benchmark::State &state) {
   view->setCurrentIndex(model->indexOf(item));
   QApplication::processEvents();
   view->viewport()->repaint();
-  auto *up = window.findChild<QAction *>(QStringLiteral("mnuUp"));
-  auto *down = window.findChild<QAction *>(QStringLiteral("mnuDown"));
+  // The key tree's edit actions, shared by the menu bar and the item popup.
+  auto *up = window.findChild<QAction *>(QStringLiteral("actUp"));
+  auto *down = window.findChild<QAction *>(QStringLiteral("actDown"));
+  if (!up || !down) {
+    state.SkipWithError("the window has no «Переместить вверх» / «вниз» actions");
+    return;
+  }
   bool goingUp = true;
   for (auto _ : state) {
     (goingUp ? up : down)->trigger();

@@ -51,8 +51,13 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
     show(host_, "Файл " + chosen + " " + *tooLarge);
     return false;
   }
-  // The watch is set before the file is stamped and read: whatever it hears came after.
-  watch_ = FileWatch::start(chosen);
+  // A file written a moment ago (a fresh download) is watched from before it is stamped and
+  // read, so that whatever the watch hears came after. A file last written well before now
+  // needs no watch: its times tell at a save whether anything wrote it since, and closing a
+  // watch holds the process 10 to 20 ms at its end while the system retires it. Written
+  // between this look and the reading, it is stamped unsettled and digested instead.
+  if (const auto before = fileStamp(chosen); !before || !settled(*before))
+    watch_ = FileWatch::start(chosen);
   FileStamp stamp;
   std::optional<ImageBuffer> data;
   if (mapImageFiles_)
