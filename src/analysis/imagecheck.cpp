@@ -76,7 +76,7 @@ public:
     // A map of millions of wrong lines is told about as the reader tells its skips: the
     // first many, then a count.
     if (out_.size() < 2 * SkipList::kMaxListedSkips)
-      out_.push_back({line, std::string(text), reason});
+      out_.push_back(SkippedLine::of(line, text, reason));
   }
 
   void sameAddress(std::int64_t address) override {

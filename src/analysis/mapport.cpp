@@ -417,7 +417,7 @@ public:
   void carried(bool moved) override { ++(moved ? counts().moved : counts().unchanged); }
   void drop(const std::string &reason) override {
     ++counts().dropped;
-    result_.dropped.push_back({line, std::string(text), reason});
+    result_.dropped.push_back(SkippedLine::of(line, text, reason));
   }
   void hold(bool moved) override { held_.push_back({line, std::string(text), &row(), moved}); }
 
@@ -456,8 +456,8 @@ private:
         continue;
       }
       ++c.dropped;
-      result_.dropped.push_back(
-          {h.line, h.text, "ничего из карты в новом образе не найдено: это другая прошивка"});
+      result_.dropped.push_back(SkippedLine::of(
+          h.line, h.text, "ничего из карты в новом образе не найдено: это другая прошивка"));
       std::erase_if(lines_, [&](const auto &l) { return l.first == h.line; });
     }
   }
@@ -536,8 +536,8 @@ std::vector<std::string> portReportLines(const MapPortResult &r) {
                   " (сдвинуто " + std::to_string(c.moved) + ", на месте " +
                   std::to_string(c.unchanged) + "), отброшено " + std::to_string(c.dropped));
   for (const auto &d : r.dropped)
-    out.push_back("отброшена строка " + std::to_string(d.line) + ": " + d.reason + ": " +
-                  cp1251ToUtf8(d.text));
+    out.push_back("отброшена строка " + std::to_string(d.line) + ": " + d.text + ": " +
+                  cp1251ToUtf8(d.content));
   return out;
 }
 

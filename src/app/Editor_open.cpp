@@ -183,7 +183,7 @@ void Editor::noteSkippedMapLines() {
   for (std::size_t i = 0; i < mapSkipped_.size() && i < kListed; ++i) {
     const auto &line = mapSkipped_[i];
     form.statusTooltip += (form.statusTooltip.empty() ? "" : "\n") + std::to_string(line.line) +
-                          ": " + line.reason + ": " + cp1251ToUtf8(line.text);
+                          ": " + line.text + ": " + cp1251ToUtf8(line.content);
   }
   if (mapSkipped_.size() > kListed)
     form.statusTooltip += "\n…";
@@ -207,7 +207,7 @@ void Editor::listFindings() {
   for (std::size_t i = 0; i < mapFindings_.size() && i < kListed; ++i) {
     const auto &line = mapFindings_[i];
     form.statusTooltip +=
-        "\n" + std::to_string(line.line) + ": " + line.reason + ": " + cp1251ToUtf8(line.text);
+        "\n" + std::to_string(line.line) + ": " + line.text + ": " + cp1251ToUtf8(line.content);
   }
   if (mapFindings_.size() > kListed)
     form.statusTooltip += "\n…";

@@ -16,10 +16,10 @@ void reportFindings(const std::string &name, const std::vector<SkippedLine> &fin
                     const char *field, Report &report) {
   nlohmann::json list = nlohmann::json::array();
   for (const auto &f : findings) {
-    const std::string text = cp1251ToUtf8(f.text);
-    list.push_back({{"line", f.line}, {"reason", f.reason}, {"text", text}});
+    const std::string text = cp1251ToUtf8(f.content);
+    list.push_back({{"line", f.line}, {"reason", f.text}, {"text", text}});
     if (!report.json)
-      std::cout << name << ':' << f.line << ": " << f.reason << ": " << text << '\n';
+      std::cout << name << ':' << f.line << ": " << f.text << ": " << text << '\n';
   }
   report.doc[field] = list;
 }

@@ -36,7 +36,7 @@ void reportJson(const MapPortResult &r, nlohmann::json &doc) {
                          {"dropped", c.dropped}};
   nlohmann::json dropped = nlohmann::json::array();
   for (const auto &d : r.dropped)
-    dropped.push_back({{"line", d.line}, {"reason", d.reason}, {"text", cp1251ToUtf8(d.text)}});
+    dropped.push_back({{"line", d.line}, {"reason", d.text}, {"text", cp1251ToUtf8(d.content)}});
   doc["counts"] = counts;
   doc["dropped"] = dropped;
 }

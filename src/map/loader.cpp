@@ -84,6 +84,8 @@ MapLoadReport loadMapBin(Firmware &fw, Model &model, MapPass pass, const MapChoi
       };
       readMapContent(content, pass, fw, model, insert, skipped);
       report.skipped = skipped.finish();
+      for (SkippedLine &line : report.skipped)
+        line.where = model.mapPath;
     }
   }
   if (pass == MapPass::FullLoad || pass == MapPass::Refill) {

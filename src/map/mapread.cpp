@@ -8,7 +8,7 @@ namespace tirvol {
 
 void SkipList::add(const MapLine &line, const char *reason) {
   if (lines_.size() < kMaxListedSkips) {
-    lines_.push_back({line.number, std::string(line.text), reason});
+    lines_.push_back(SkippedLine::of(line.number, line.text, reason));
     return;
   }
   if (unlisted_++ == 0)
@@ -17,9 +17,9 @@ void SkipList::add(const MapLine &line, const char *reason) {
 
 std::vector<SkippedLine> SkipList::finish() {
   if (unlisted_ > 0) {
-    lines_.push_back({firstUnlisted_, std::string(),
-                      "и ещё " + std::to_string(unlisted_) +
-                          " пропущенных строк с этой и дальше (не перечислены)"});
+    lines_.push_back(SkippedLine::of(firstUnlisted_, "",
+                                     "и ещё " + std::to_string(unlisted_) +
+                                         " пропущенных строк с этой и дальше (не перечислены)"));
     unlisted_ = 0;
   }
   return std::move(lines_);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/Firmware.h"
+#include "core/Outcome.h"
 #include "map/entries.h"
 #include "menus/Model.h"
 
@@ -36,11 +37,21 @@ enum class MapPass {
   Refill,    // no map read: only the key menus refilled from the image (after the analysis)
 };
 
-// A map line that the reader or the load passed over.
-struct SkippedLine {
-  int line = 0;       // 1-based
-  std::string text;   // the line as read (Windows-1251)
-  std::string reason; // why, for the user (UTF-8, Russian)
+// A map line passed over by the reader, the load or the check, or an old map's line a port
+// left out: Refused, the reason as the text (UTF-8, Russian) and the map file as where when
+// the lines came from one; with the line's number and the line as read.
+struct SkippedLine : Outcome {
+  int line = 0;        // 1-based
+  std::string content; // the line as read (Windows-1251)
+
+  [[nodiscard]] static SkippedLine of(int line, std::string_view content, std::string reason) {
+    SkippedLine skipped;
+    skipped.status = Status::Refused;
+    skipped.text = std::move(reason);
+    skipped.line = line;
+    skipped.content = content;
+    return skipped;
+  }
 };
 
 // What the insertion pass does with each [addbin] entry: insert a file at the offset.

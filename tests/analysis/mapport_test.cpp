@@ -63,7 +63,7 @@ TEST(MapPortMenus, AChangedMenuIsFoundByItsTitleAndMostOfItsItems) {
     } else {
       EXPECT_EQ(r.text, "[menu]\r\n");
       ASSERT_EQ(r.dropped.size(), 1u);
-      EXPECT_EQ(r.dropped[0].reason, c.reason);
+      EXPECT_EQ(r.dropped[0].text, c.reason);
     }
   }
 }
@@ -124,11 +124,11 @@ TEST(MapPortCommands, EveryWindowIsCountedAsOftenAsItLiesInTheNewImage) {
       const std::string line =
           "C" + std::to_string(i) + "=0x" + hexUpper(static_cast<std::uint32_t>(at[i]));
       const auto dropped = std::find_if(r.dropped.begin(), r.dropped.end(),
-                                        [&](const SkippedLine &d) { return d.text == line; });
+                                        [&](const SkippedLine &d) { return d.content == line; });
       SCOPED_TRACE(line);
       if (places.size() == 1 && !firstLine.contains(places[0])) {
         firstLine[places[0]] = static_cast<int>(i);
-        EXPECT_EQ(dropped, r.dropped.end()) << dropped->reason;
+        EXPECT_EQ(dropped, r.dropped.end()) << dropped->text;
         EXPECT_NE(r.text.find("C" + std::to_string(i) + "=0x" +
                               hexUpper(static_cast<std::uint32_t>(places[0])) + "\r\n"),
                   std::string::npos)
@@ -137,9 +137,9 @@ TEST(MapPortCommands, EveryWindowIsCountedAsOftenAsItLiesInTheNewImage) {
       }
       ASSERT_NE(dropped, r.dropped.end()) << r.text;
       if (places.empty()) {
-        EXPECT_EQ(dropped->reason, "в новом образе не найдено");
+        EXPECT_EQ(dropped->text, "в новом образе не найдено");
       } else if (places.size() > 1) {
-        EXPECT_EQ(dropped->reason, "в новом образе найдено мест: " + std::to_string(places.size()));
+        EXPECT_EQ(dropped->text, "в новом образе найдено мест: " + std::to_string(places.size()));
       }
     }
   }

@@ -74,8 +74,8 @@ TEST_F(MapRobustness, MillionShortLines) {
   // 499 999 skipped lines: the first ones listed, the rest counted on one closing line.
   ASSERT_EQ(skipped.size(), 10001u);
   EXPECT_EQ(skipped[0].line, 3);
-  EXPECT_EQ(skipped[0].reason, "нет знака «=»");
-  EXPECT_NE(skipped.back().reason.find("489999"), std::string::npos) << skipped.back().reason;
+  EXPECT_EQ(skipped[0].text, "нет знака «=»");
+  EXPECT_NE(skipped.back().text.find("489999"), std::string::npos) << skipped.back().text;
   const auto report = load(map);
   EXPECT_EQ(model.lmenu.size(), 1u);
   EXPECT_EQ(report.skipped.size(), 10001u);
@@ -91,8 +91,8 @@ TEST_F(MapRobustness, TenMebibyteLine) {
   ASSERT_NE(model.tMenu.find("m16"), nullptr);
   EXPECT_EQ(tagText(model.tMenu.find("m16")->tag)->size(), 10u * 1024 * 1024);
   ASSERT_EQ(report.skipped.size(), 2u);
-  EXPECT_EQ(report.skipped[0].reason, "отступ без предыдущего пункта меню");
-  EXPECT_EQ(report.skipped[1].reason, "неизвестный раздел");
+  EXPECT_EQ(report.skipped[0].text, "отступ без предыдущего пункта меню");
+  EXPECT_EQ(report.skipped[1].text, "неизвестный раздел");
 }
 
 } // namespace

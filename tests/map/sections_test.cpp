@@ -22,11 +22,15 @@ TEST_F(MapSections, KeyNumberFormsGiveOneNode) {
   EXPECT_EQ(*tagNumber(c->tag), 1846836);
 
   ASSERT_EQ(report.skipped.size(), 4u);
+  // A skipped line is an outcome: refused, why, and where (the map file and the line).
+  EXPECT_EQ(report.skipped[0].status, Status::Refused);
+  EXPECT_FALSE(report.skipped[0].where.empty());
+  EXPECT_EQ(report.skipped[0].where, model.mapPath);
   EXPECT_EQ(report.skipped[0].line, 3);
-  EXPECT_EQ(report.skipped[0].reason, "такой узел уже есть");
-  EXPECT_EQ(report.skipped[2].text, "a=0X1C2E34");
-  EXPECT_EQ(report.skipped[2].reason, "число не больше 0");
-  EXPECT_EQ(report.skipped[3].reason, "число не больше 0");
+  EXPECT_EQ(report.skipped[0].text, "такой узел уже есть");
+  EXPECT_EQ(report.skipped[2].content, "a=0X1C2E34");
+  EXPECT_EQ(report.skipped[2].text, "число не больше 0");
+  EXPECT_EQ(report.skipped[3].text, "число не больше 0");
 }
 
 TEST_F(MapSections, MenuNestingFollowsThePreviousNode) {
@@ -60,8 +64,8 @@ TEST_F(MapSections, FailedMenuAddKeepsThePreviousNode) {
   EXPECT_FALSE(model.tMenu.contains("m4"));
   EXPECT_EQ(model.tMenu.find("m5")->text, "[x]") << "an indented bracket is an entry";
   ASSERT_EQ(report.skipped.size(), 2u);
-  EXPECT_EQ(report.skipped[0].reason, "отступ без предыдущего пункта меню");
-  EXPECT_EQ(report.skipped[1].reason, "такой узел уже есть");
+  EXPECT_EQ(report.skipped[0].text, "отступ без предыдущего пункта меню");
+  EXPECT_EQ(report.skipped[1].text, "такой узел уже есть");
 }
 
 TEST_F(MapSections, AddEntriesGoUnderP) {
@@ -121,7 +125,7 @@ TEST_F(MapSections, CommandSetsTheOpcodes) {
     }
     ASSERT_EQ(report.skipped.size(), c.reason ? 1u : 0u);
     if (c.reason) {
-      EXPECT_EQ(report.skipped[0].reason, c.reason);
+      EXPECT_EQ(report.skipped[0].text, c.reason);
     }
   }
 }
@@ -163,7 +167,7 @@ TEST_F(MapSections, FreeTextLastLineWinsAndOverflowSkips) {
   EXPECT_EQ(model.freeTextStart, 0x30);
   EXPECT_EQ(model.freeTextEnd, 0x40);
   ASSERT_EQ(report.skipped.size(), 1u);
-  EXPECT_EQ(report.skipped[0].reason, "число не помещается в 32 бита");
+  EXPECT_EQ(report.skipped[0].text, "число не помещается в 32 бита");
 }
 
 TEST_F(MapSections, FreeMemLinesEnableInsidePlacement) {
@@ -196,9 +200,9 @@ TEST_F(MapSections, StructuralSkipsAreReported) {
   const auto report =
       load(crlf({"key=1", "[Keys] ", "k=1", "[keys]", "[addbin]", "x=1", "nothing"}));
   ASSERT_EQ(report.skipped.size(), 3u) << "the full load leaves [addbin] to its own pass";
-  EXPECT_EQ(report.skipped[0].reason, "строка до первого заголовка раздела");
-  EXPECT_EQ(report.skipped[1].reason, "неизвестный раздел");
-  EXPECT_EQ(report.skipped[2].reason, "строка неизвестного раздела");
+  EXPECT_EQ(report.skipped[0].text, "строка до первого заголовка раздела");
+  EXPECT_EQ(report.skipped[1].text, "неизвестный раздел");
+  EXPECT_EQ(report.skipped[2].text, "строка неизвестного раздела");
   EXPECT_TRUE(model.lmenu.empty());
 }
 
@@ -218,7 +222,7 @@ TEST_F(MapSections, CheckMapListsEverySkippedLineInOrder) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(skipped[i].line, expected[i].first);
-    EXPECT_EQ(skipped[i].reason, expected[i].second);
+    EXPECT_EQ(skipped[i].text, expected[i].second);
   }
 }
 

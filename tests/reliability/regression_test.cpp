@@ -90,7 +90,7 @@ void replayAnalysis(const Bytes &input) {
   expectWellFormed(model);
   // The map written from what was found reads back without a skipped line.
   for (const auto &line : checkMap(mapText(fw, model), 64))
-    ADD_FAILURE() << "map line " << line.line << " skipped: " << line.reason;
+    ADD_FAILURE() << "map line " << line.line << " skipped: " << line.text;
 }
 
 void replayDif(const Bytes &input) {
