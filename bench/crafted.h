@@ -292,7 +292,7 @@ inline bool writeCase(const std::string &dir, std::string_view name, int n, File
     bin = portImage(n, 0);
     map = portMap(n);
     files.next = (std::filesystem::path(dir) / "next.bin").string();
-    if (!writeFileAtomic(files.next, portImage(n, kPortShift)).ok)
+    if (!writeFileAtomic(files.next, portImage(n, kPortShift)).ok())
       return false;
   } else if (name == "longmap" || name == "deepmap") {
     bin = makeSampleImage(kImageSize);

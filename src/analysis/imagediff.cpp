@@ -150,18 +150,24 @@ std::vector<ItemChange> compareItems(const KeyMenu &a, const KeyMenu &b) {
   return changes;
 }
 
-std::vector<std::uint32_t> blockOffsets(ByteView bin) {
+// The headers of fw's blocks, searched for between the first and the last marker its opening
+// found rather than through the whole image.
+std::vector<std::uint32_t> blockOffsets(const Firmware &fw) {
+  const ByteView bin(fw.bin);
+  const MarkerRange range = blockMarkerRange(bin, fw.blockMarkers);
+  const ByteView within = bin.first(range.to);
   std::vector<std::uint32_t> out;
-  for (auto at = findBlockMarker(bin); at; at = findBlockMarker(bin, *at + 1))
+  for (auto at = findBlockMarker(within, range.from); at; at = findBlockMarker(within, *at + 1))
     if (BlockHeader::parse(bin, *at))
       out.push_back(static_cast<std::uint32_t>(*at));
   return out;
 }
 
 // Offsets of headers in `of` that `other` does not hold with the same 16 bytes.
-std::vector<std::uint32_t> blocksOnlyIn(ByteView of, ByteView other) {
+std::vector<std::uint32_t> blocksOnlyIn(const Firmware &ofFw, ByteView other) {
+  const ByteView of(ofFw.bin);
   std::vector<std::uint32_t> out;
-  for (const std::uint32_t at : blockOffsets(of))
+  for (const std::uint32_t at : blockOffsets(ofFw))
     if (!inRange(other.size(), at, kBlockHeaderSize) ||
         !std::equal(of.begin() + at, of.begin() + at + kBlockHeaderSize, other.begin() + at))
       out.push_back(at);
@@ -251,8 +257,8 @@ ImageDiff diffImages(const Firmware &a, const Model &model, const Firmware &b) {
   if (a.textCount != b.textCount)
     d.textCount = {{a.textCount, b.textCount}};
 
-  d.blocksOnlyA = blocksOnlyIn(a.bin, b.bin);
-  d.blocksOnlyB = blocksOnlyIn(b.bin, a.bin);
+  d.blocksOnlyA = blocksOnlyIn(a, b.bin);
+  d.blocksOnlyB = blocksOnlyIn(b, a.bin);
 
   // What is left once blocks, key slots and the text count are accounted for, as a patch
   // would be explained; each range lies in free space or counts as another difference.

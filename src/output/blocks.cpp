@@ -45,4 +45,27 @@ std::array<std::int64_t, 2> firstAndLastBlockMarker(ByteView bin) {
   return found;
 }
 
+bool blockMarkersStillThere(ByteView bin, const std::array<std::int64_t, 2> &markers) {
+  const ByteView marker(kBlockMarker);
+  for (const std::int64_t at : markers) {
+    if (at < 0)
+      continue;
+    const auto u = static_cast<std::size_t>(at);
+    if (u + marker.size() > bin.size() ||
+        !std::equal(marker.begin(), marker.end(), bin.begin() + at))
+      return false;
+  }
+  return (markers[0] < 0) == (markers[1] < 0);
+}
+
+MarkerRange blockMarkerRange(ByteView bin,
+                             const std::optional<std::array<std::int64_t, 2>> &found) {
+  if (!found || !blockMarkersStillThere(bin, *found))
+    return {0, bin.size()};
+  if ((*found)[0] < 0)
+    return {};
+  return {static_cast<std::size_t>((*found)[0]),
+          static_cast<std::size_t>((*found)[1]) + kBlockMarker.size()};
+}
+
 } // namespace tirvol

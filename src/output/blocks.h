@@ -44,6 +44,18 @@ struct BlockHeader {
 [[nodiscard]] std::optional<std::size_t> findBlockMarker(ByteView bin, std::size_t from = 0);
 // The first and the last block marker of bin (-1 for none): one pass over it.
 [[nodiscard]] std::array<std::int64_t, 2> firstAndLastBlockMarker(ByteView bin);
+// Whether the first and the last marker found at the opening (firstAndLastBlockMarker) still
+// stand where they were found: a cheap guard against an image changed since by anything but a
+// save, which puts it back.
+[[nodiscard]] bool blockMarkersStillThere(ByteView bin, const std::array<std::int64_t, 2> &markers);
+// Where in bin every block marker lies, [from, to): between the first and the last marker the
+// opening found, when they still stand there (an empty range when it found none); else all
+// of bin.
+struct MarkerRange {
+  std::size_t from = 0, to = 0;
+};
+[[nodiscard]] MarkerRange blockMarkerRange(ByteView bin,
+                                           const std::optional<std::array<std::int64_t, 2>> &found);
 
 // A text block: the length field for a stored text of `stored` bytes, and the content's
 // padded size.

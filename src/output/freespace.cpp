@@ -93,21 +93,6 @@ std::int64_t clearOfData(std::int64_t p, std::int64_t dataEnd) {
   return ((dataEnd + 15) / 16) * 16;
 }
 
-// Whether the markers found at the opening still stand where they were found: a cheap guard
-// against an image changed since by anything but a save (which puts it back).
-bool markersStillThere(ByteView bin, const std::array<std::int64_t, 2> &markers) {
-  const ByteView marker(kBlockMarker);
-  for (const std::int64_t at : markers) {
-    if (at < 0)
-      continue;
-    const auto u = static_cast<std::size_t>(at);
-    if (u + marker.size() > bin.size() ||
-        !std::equal(marker.begin(), marker.end(), bin.begin() + at))
-      return false;
-  }
-  return (markers[0] < 0) == (markers[1] < 0);
-}
-
 std::int32_t toOffset(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, INT32_MAX));
 }
@@ -115,7 +100,7 @@ std::int32_t toOffset(std::int64_t v) {
 } // namespace
 
 std::optional<std::size_t> firstBlockMarker(const Firmware &fw) {
-  if (!fw.blockMarkers || !markersStillThere(fw.bin, *fw.blockMarkers))
+  if (!fw.blockMarkers || !blockMarkersStillThere(fw.bin, *fw.blockMarkers))
     return findBlockMarker(fw.bin);
   if ((*fw.blockMarkers)[0] < 0)
     return std::nullopt;
@@ -154,7 +139,7 @@ std::int32_t findFreeSpace(Firmware &fw, const YieldFn &yield, std::int64_t *lyi
   const std::size_t aboveFrom = static_cast<std::size_t>(ffFrom < ffTo ? ffTo : n);
   std::optional<std::size_t> first;
   std::optional<std::size_t> known;
-  if (fw.blockMarkers && markersStillThere(bin, *fw.blockMarkers)) {
+  if (fw.blockMarkers && blockMarkersStillThere(bin, *fw.blockMarkers)) {
     if ((*fw.blockMarkers)[0] >= 0) {
       first = static_cast<std::size_t>((*fw.blockMarkers)[0]);
       known = static_cast<std::size_t>((*fw.blockMarkers)[1]);

@@ -154,4 +154,42 @@ TEST(FindFreeSpace, YieldsNowAndThenNotAtEveryStep) {
   EXPECT_LT(yields, 3'500'000 / 1000);
 }
 
+// Where a reader of the blocks (the diff of two images) looks for their markers: between the
+// first and the last the opening found, the last one whole, while they stand where they were
+// found; all of the image when nothing was found at an opening or the image changed since.
+TEST(BlockMarkers, TheirRangeComesFromTheOpeningWhileItsMarkersStand) {
+  ImageBuilder b(0x200, 0xFF);
+  marker(b, 0x40, 16);
+  marker(b, 0xA0, 16);
+  marker(b, 0x100, 16);
+  const Bytes bin = b.build();
+  using Markers = std::optional<std::array<std::int64_t, 2>>;
+  struct Case {
+    const char *name;
+    Markers found;
+    std::size_t from, to;
+  };
+  const Case cases[] = {
+      {"not opened", std::nullopt, 0, 0x200},
+      {"as found", firstAndLastBlockMarker(bin), 0x40, 0x105},
+      {"the first one moved", std::array<std::int64_t, 2>{0x41, 0x100}, 0, 0x200},
+      {"the last one gone", std::array<std::int64_t, 2>{0x40, 0x1FE}, 0, 0x200},
+      {"one of them only", std::array<std::int64_t, 2>{0x40, -1}, 0, 0x200},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const MarkerRange r = blockMarkerRange(bin, c.found);
+    EXPECT_EQ(r.from, c.from);
+    EXPECT_EQ(r.to, c.to);
+    std::vector<std::size_t> seen;
+    const ByteView within = ByteView(bin).first(r.to);
+    for (auto at = findBlockMarker(within, r.from); at; at = findBlockMarker(within, *at + 1))
+      seen.push_back(*at);
+    EXPECT_EQ(seen, (std::vector<std::size_t>{0x40, 0xA0, 0x100}));
+  }
+  const Bytes none(0x200, 0xFF);
+  const MarkerRange empty = blockMarkerRange(none, firstAndLastBlockMarker(none));
+  EXPECT_EQ(empty.to, 0u) << "nothing found at the opening: nothing to look through";
+}
+
 } // namespace
