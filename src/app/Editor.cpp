@@ -27,8 +27,8 @@ Editor::Editor(Host &host, std::string programDir) : host_(host) {
 }
 
 Editor::~Editor() {
-  if (guardedMapping_ && fw.bin.mapped())
-    unwatchMapping(fw.bin.data());
+  if (watched_ != nullptr)
+    unwatchMapping(watched_);
 }
 
 void Editor::startUp(const std::optional<std::string> &path) {

@@ -315,6 +315,9 @@ private:
   bool saving_ = false;
   bool mapImageFiles_ = false;
   bool guardedMapping_ = false;
+  // The mapping watched by the guard, until the editor goes (the image may have moved to the
+  // heap since: a save over its own file lets a mapping that pins it go).
+  const void *watched_ = nullptr;
   // Set before the image file is read: whether anything wrote it since (core/filewatch.h).
   mutable std::optional<FileWatch> watch_;
   std::vector<SkippedLine> mapSkipped_;

@@ -71,10 +71,13 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   fw.binPath = chosen;
   setCaptionFor(chosen);
   fw.bin = std::move(*data);
-  if (guardedMapping_ && fw.bin.mapped() && !watchMapping(fw.bin.data(), fw.bin.size())) {
-    // Nothing guards this mapping: the image is read into memory instead.
-    if (auto read = readFileBytes(chosen, kMaxImageSize, &stamp))
+  if (guardedMapping_ && fw.bin.mapped()) {
+    if (watchMapping(fw.bin.data(), fw.bin.size())) {
+      watched_ = fw.bin.data();
+    } else if (auto read = readFileBytes(chosen, kMaxImageSize, &stamp)) {
+      // Nothing guards this mapping: the image is read into memory instead.
       fw.bin = ImageBuffer(std::move(*read));
+    }
   }
   rememberOpenedImage(stamp);
 

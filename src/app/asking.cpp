@@ -46,6 +46,11 @@ SaveOutcome saveAsking(Firmware &fw, Host &host, const std::optional<std::string
   } else if (targets.ok() && !overwriteAllowed(host, targets.outputs)) {
     return cancelled;
   }
+  // The whole image over the file it was opened from: where the image's mapping holds that
+  // file in place (Windows), its bytes move to the heap first, or the file could not be
+  // replaced.
+  if (targets.ok() && targets.overOpened)
+    fw.bin.unpinFile();
   SaveOutcome outcome = saveDif(fw, targets, mayDiffer);
   if (outcome.status == Status::Failed)
     host.message(outcome.text, kWriteCaption, Icon::Critical);

@@ -8,7 +8,7 @@ namespace tirvol {
 ImageBuffer::ImageBuffer(ImageBuffer &&other) noexcept
     : heap_(std::move(other.heap_)), base_(std::exchange(other.base_, nullptr)),
       size_(std::exchange(other.size_, 0)), reserved_(std::exchange(other.reserved_, 0)),
-      release_(std::exchange(other.release_, nullptr)) {}
+      release_(std::exchange(other.release_, nullptr)), pins_(std::exchange(other.pins_, false)) {}
 
 ImageBuffer &ImageBuffer::operator=(ImageBuffer &&other) noexcept {
   if (this != &other) {
@@ -18,6 +18,7 @@ ImageBuffer &ImageBuffer::operator=(ImageBuffer &&other) noexcept {
     size_ = std::exchange(other.size_, 0);
     reserved_ = std::exchange(other.reserved_, 0);
     release_ = std::exchange(other.release_, nullptr);
+    pins_ = std::exchange(other.pins_, false);
   }
   return *this;
 }
@@ -31,13 +32,19 @@ ImageBuffer &ImageBuffer::operator=(std::vector<std::uint8_t> bytes) {
 ImageBuffer::~ImageBuffer() { release(); }
 
 ImageBuffer ImageBuffer::adopt(std::uint8_t *base, std::size_t size, std::size_t reserved,
-                               Release release) {
+                               Release release, bool pins) {
   ImageBuffer b;
   b.base_ = base;
   b.size_ = size;
   b.reserved_ = reserved;
   b.release_ = release;
+  b.pins_ = pins;
   return b;
+}
+
+void ImageBuffer::unpinFile() {
+  if (pinsFile())
+    *this = copy();
 }
 
 void ImageBuffer::release() {
@@ -47,6 +54,7 @@ void ImageBuffer::release() {
   size_ = 0;
   reserved_ = 0;
   release_ = nullptr;
+  pins_ = false;
 }
 
 void ImageBuffer::resize(std::size_t n, std::uint8_t value) {

@@ -4,6 +4,10 @@
 // image read from a file, as a private copy-on-write mapping of that file: then opening costs
 // no copy of the bytes, and an edit copies only the pages it writes. Never copied implicitly:
 // one image, one buffer.
+//
+// Where the system keeps a mapped file from being replaced, renamed, deleted or cut short for
+// as long as it is mapped (Windows), the mapping pins its file: whatever is to replace or
+// remove that file first moves the bytes to the heap (unpinFile), which lets the file go.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,11 +34,17 @@ public:
   ~ImageBuffer();
 
   // A mapping of `size` bytes at base within `reserved` bytes of address space that may be
-  // written (growth past size stays inside); release gives the whole of it back.
+  // written (growth past size stays inside); release gives the whole of it back. pins: the
+  // system holds the mapped file in place while the mapping lasts.
   using Release = void (*)(std::uint8_t *base, std::size_t reserved);
   static ImageBuffer adopt(std::uint8_t *base, std::size_t size, std::size_t reserved,
-                           Release release);
+                           Release release, bool pins = false);
   [[nodiscard]] bool mapped() const { return base_ != nullptr; }
+  // Whether the file the bytes are mapped from can be neither replaced nor removed now.
+  [[nodiscard]] bool pinsFile() const { return base_ != nullptr && pins_; }
+  // The bytes copied to the heap and the mapping given back, when it pins its file: the file
+  // may then be replaced, renamed or deleted. One copy of the image, made only then.
+  void unpinFile();
 
   [[nodiscard]] std::size_t size() const { return base_ ? size_ : heap_.size(); }
   [[nodiscard]] bool empty() const { return size() == 0; }
@@ -70,6 +80,7 @@ private:
   std::size_t size_ = 0;
   std::size_t reserved_ = 0;
   Release release_ = nullptr;
+  bool pins_ = false;
 };
 
 } // namespace tirvol

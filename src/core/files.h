@@ -57,11 +57,13 @@ void setStampMarginForTesting(std::int64_t nanoseconds);
 readFileBytes(const std::string &path, std::uint64_t maxSize = UINT64_MAX,
               FileStamp *stamp = nullptr);
 // The whole file as readFileBytes gives it, held as a private copy-on-write mapping of the
-// file where the system has one: nothing is copied until the image is written, and then only
-// the pages written; it may grow to maxSize without moving. Elsewhere it is read into memory.
-// A mapping's unwritten pages are the file's own: a program that cuts the file short while
-// it is mapped makes reading them fail (SIGBUS), so only short runs (the command line) that
-// stop at once then map their images.
+// file: nothing is copied until the image is written, and then only the pages written. On
+// POSIX systems it may grow to maxSize without moving; on Windows to the end of its last
+// page (past that it moves to the heap). Where the file cannot be mapped it is read into
+// memory. A mapping's unwritten pages are the file's own: a program that cuts the file short
+// while it is mapped makes reading them fail on POSIX systems (SIGBUS; see core/mapguard.h
+// for a long run). Windows instead refuses to cut the file short, replace or delete it while
+// it is mapped: the buffer pins its file (ImageBuffer::pinsFile) until unpinned.
 [[nodiscard]] std::optional<ImageBuffer>
 mapFileBytes(const std::string &path, std::uint64_t maxSize, FileStamp *stamp = nullptr);
 [[nodiscard]] std::optional<std::uint64_t> fileSize(const std::string &path);

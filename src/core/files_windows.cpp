@@ -334,12 +334,22 @@ std::optional<FileStamp> fileStamp(const std::string &path) {
   return file.valid() ? stampOf(file.get()) : std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
-                                                       std::uint64_t maxSize, FileStamp *stamp) {
-  const Handle file = openForReading(path);
+namespace {
+
+// The file open as file, of its size, opened and checked by openImageFile: its stamp taken
+// before its first byte is read.
+struct OpenedFile {
+  Handle file;
+  std::size_t size = 0;
+};
+
+std::optional<OpenedFile> openImageFile(const std::string &path, std::uint64_t maxSize,
+                                        FileStamp *stamp) {
+  Handle file = openForReading(path);
   LARGE_INTEGER size{};
   if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK ||
-      !::GetFileSizeEx(file.get(), &size) || static_cast<std::uint64_t>(size.QuadPart) > maxSize)
+      !::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+      static_cast<std::uint64_t>(size.QuadPart) > maxSize)
     return std::nullopt;
   if (stamp) {
     const auto s = stampOf(file.get());
@@ -347,23 +357,62 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
       return std::nullopt;
     *stamp = *s;
   }
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(size.QuadPart));
+  return OpenedFile{std::move(file), static_cast<std::size_t>(size.QuadPart)};
+}
+
+std::optional<std::vector<std::uint8_t>> readWhole(const OpenedFile &opened) {
+  std::vector<std::uint8_t> data(opened.size);
   std::size_t done = 0;
   while (done < data.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
     DWORD got = 0;
-    if (!::ReadFile(file.get(), data.data() + done, chunk, &got, nullptr) || got == 0)
+    if (!::ReadFile(opened.file.get(), data.data() + done, chunk, &got, nullptr) || got == 0)
       return std::nullopt;
     done += got;
   }
   return data;
 }
 
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
+                                                       std::uint64_t maxSize, FileStamp *stamp) {
+  const auto opened = openImageFile(path, maxSize, stamp);
+  return opened ? readWhole(*opened) : std::nullopt;
+}
+
 std::optional<ImageBuffer> mapFileBytes(const std::string &path, std::uint64_t maxSize,
                                         FileStamp *stamp) {
-  // Read into memory: the file stays free for other programs to replace while it is open.
-  auto bytes = readFileBytes(path, maxSize, stamp);
-  return bytes ? std::optional<ImageBuffer>(std::move(*bytes)) : std::nullopt;
+  const auto opened = openImageFile(path, maxSize, stamp);
+  if (!opened)
+    return std::nullopt;
+  if (opened->size == 0)
+    return ImageBuffer(); // a section of no bytes cannot be made
+  // A copy-on-write view of the whole file: a page is the file's until the image writes it,
+  // and then a copy of the process's own. The view and the section it is made from keep the
+  // file; the handles are closed at once, so no handle of ours stands in the way of another
+  // program opening the file in any way. What the system refuses while the view lasts is to
+  // cut the file short, replace it or delete it (ImageBuffer::unpinFile lets it go first).
+  void *view = nullptr;
+  if (const Handle section(
+          ::CreateFileMappingW(opened->file.get(), nullptr, PAGE_WRITECOPY, 0, 0, nullptr));
+      section.valid())
+    view = ::MapViewOfFile(section.get(), FILE_MAP_COPY, 0, 0, 0);
+  if (view == nullptr) {
+    // No room for the view (or a file system that maps nothing): read as every other file.
+    auto bytes = readWhole(*opened);
+    return bytes ? std::optional<ImageBuffer>(std::move(*bytes)) : std::nullopt;
+  }
+  // The view ends on a page boundary; past the file's end its last page reads as zeros and
+  // takes writes as the file's pages do, so the image may grow within it. Beyond, the image
+  // moves to the heap.
+  SYSTEM_INFO system{};
+  ::GetSystemInfo(&system);
+  const std::size_t page = system.dwPageSize;
+  const std::size_t reserved = (opened->size + page - 1) / page * page;
+  return ImageBuffer::adopt(
+      static_cast<std::uint8_t *>(view), opened->size, reserved,
+      [](std::uint8_t *at, std::size_t) { ::UnmapViewOfFile(at); }, true);
 }
 
 std::optional<FilePieces> FilePieces::open(const std::string &path) {

@@ -66,7 +66,7 @@ extern "C" void onBusError(int signal, siginfo_t *info, void *context) {
 
 bool guardMappings() {
 #ifdef _WIN32
-  return false;
+  return true;
 #else
   static const bool installed = [] {
     pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));

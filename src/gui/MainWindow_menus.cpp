@@ -214,6 +214,7 @@ bool MainWindow::openImage(const std::optional<std::string> &path) {
   detachEditor();
   std::destroy_at(&editor_);
   std::construct_at(&editor_, host_, programDir_);
+  editor_.mapImageFilesGuarded(); // as the first image: mapped; the old one's file let go
   editor_.model.mapFolders = mapFolders_;
   editor_.model.mapPath = map;
   attachEditor();

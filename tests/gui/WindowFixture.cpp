@@ -79,6 +79,12 @@ void isolateSettings() {
   done = true;
 }
 
+SampleWindow::~SampleWindow() {
+  lmenuTester_.reset();
+  tMenuTester_.reset();
+  window.reset();
+}
+
 SampleWindow::SampleWindow() {
   isolateSettings();
   if (!dir_.isValid())

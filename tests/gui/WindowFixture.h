@@ -29,6 +29,11 @@ namespace tirvol::test {
 class SampleWindow {
 public:
   SampleWindow();
+  // The window goes before its folder: on Windows an image it maps holds its file, which
+  // could not be removed with the folder.
+  ~SampleWindow();
+  SampleWindow(const SampleWindow &) = delete;
+  SampleWindow &operator=(const SampleWindow &) = delete;
 
   [[nodiscard]] bool ready() const { return dir_.isValid() && written_; }
   [[nodiscard]] std::string dir() const { return dir_.path().toStdString(); }

@@ -12,6 +12,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "ElidedLabel.h"
@@ -193,6 +195,7 @@ void Document::ctrlOOpensSecondImageClean() {
   edit(w);
   QTest::mouseClick(w.widget<QPushButton>("Command2"), Qt::LeftButton); // the analysis
   QVERIFY(w.window->editor().model.tMenu.find("f"));
+  QVERIFY(w.window->editor().fw.bin.mapped());
   const std::string second = w.path("second.bin");
   QVERIFY(copyFile(w.image(), second));
 
@@ -203,6 +206,10 @@ void Document::ctrlOOpensSecondImageClean() {
   QVERIFY(answer.shown);
   const Editor &e = w.window->editor();
   QCOMPARE(e.fw.binPath, second);
+  // Opened as the first one was, mapped from its file; the first image's file is let go
+  // (Windows would refuse to replace it while it was mapped).
+  QVERIFY(e.fw.bin.mapped());
+  QVERIFY(writeFileAtomic(w.image(), ByteView(e.fw.bin)).ok());
   QVERIFY(w.caption().contains("second.bin"));
   QVERIFY(!w.window->isWindowModified());
   QVERIFY(!e.canUndo());
@@ -384,33 +391,54 @@ void Document::recentFilesMenuOpens() {
   QCOMPARE(w.window->editor().fw.binPath, other);
 }
 
+// Another program changes the image the window holds: by replacing the file as editors save
+// (POSIX systems only: Windows refuses to replace a file the window maps), or by writing a
+// byte in place (a hex editor; both). The save is refused while the file differs from what
+// was opened, and goes ahead once it is put back as it was.
 void Document::imageChangedOnDiskRefusesPatch() {
-  SampleWindow w;
-  QVERIFY(w.ready());
-  w.openAndConfirm();
-  edit(w);
-  // Another program writes over the image.
-  auto bytes = readFileBytes(w.image());
-  QVERIFY(bytes);
-  (*bytes)[bytes->size() / 2] ^= 0x5a;
-  QVERIFY(writeFileAtomic(w.image(), ByteView(*bytes)).ok());
-  QTRY_VERIFY(done(w).startsWith("Внимание: файл "));
-  QVERIFY(done(w).contains("изменён на диске после открытия"));
+  enum class Change { Replaced, WrittenInPlace };
+#ifdef _WIN32
+  const Change changes[] = {Change::WrittenInPlace};
+#else
+  const Change changes[] = {Change::Replaced, Change::WrittenInPlace};
+#endif
+  for (const Change change : changes) {
+    SampleWindow w;
+    QVERIFY(w.ready());
+    w.openAndConfirm();
+    edit(w);
+    auto bytes = readFileBytes(w.image());
+    QVERIFY(bytes);
+    const std::size_t at = bytes->size() / 2;
+    const auto changeFile = [&] {
+      (*bytes)[at] ^= 0x5a;
+      if (change == Change::Replaced)
+        return writeFileAtomic(w.image(), ByteView(*bytes)).ok();
+      std::fstream file(std::filesystem::path(w.image()),
+                        std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(at));
+      file.put(static_cast<char>((*bytes)[at]));
+      file.close();
+      return !file.fail();
+    };
+    QVERIFY(changeFile());
+    QTRY_VERIFY(done(w).startsWith("Внимание: файл "));
+    QVERIFY(done(w).contains("изменён на диске после открытия"));
 
-  const std::size_t dialogs = w.host.dialogs.size();
-  QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
-  QCOMPARE(w.host.dialogs.size(), dialogs); // not even asked where
-  QVERIFY(w.host.texts().back().starts_with("Сохранение отменено: файл "));
-  QVERIFY(w.window->editor().lastSave().written.empty());
-  QVERIFY(w.window->isWindowModified());
+    const std::size_t dialogs = w.host.dialogs.size();
+    QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w.host.dialogs.size(), dialogs); // not even asked where
+    QVERIFY(w.host.texts().back().starts_with("Сохранение отменено: файл "));
+    QVERIFY(w.window->editor().lastSave().written.empty());
+    QVERIFY(w.window->isWindowModified());
 
-  // The file as it was opened again: the save goes ahead.
-  (*bytes)[bytes->size() / 2] ^= 0x5a;
-  QVERIFY(writeFileAtomic(w.image(), ByteView(*bytes)).ok());
-  QTRY_VERIFY(!done(w).startsWith("Внимание"));
-  w.host.dialogAnswers.push_back(w.path("after.dif"));
-  QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
-  QCOMPARE(w.window->editor().lastSave().written.size(), std::size_t(2));
+    // The file as it was opened again: the save goes ahead.
+    QVERIFY(changeFile());
+    QTRY_VERIFY(!done(w).startsWith("Внимание"));
+    w.host.dialogAnswers.push_back(w.path("after.dif"));
+    QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w.window->editor().lastSave().written.size(), std::size_t(2));
+  }
 }
 
 void Document::languagesTerminatorGreyed() {
