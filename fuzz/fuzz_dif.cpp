@@ -12,8 +12,8 @@ using namespace tirvol;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const ByteView file(data, size);
-  const DifParse parsed = parseDif(file);
-  if (!parsed.blocks)
+  const PatchBlocks parsed = parseDif(file);
+  if (!parsed.ok())
     return 0;
   static const Bytes small = [] {
     Bytes b(4096);
@@ -21,20 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       b[i] = static_cast<std::uint8_t>(i * 7);
     return b;
   }();
-  (void)firstUndoMismatch(small, *parsed.blocks);
+  (void)firstUndoMismatch(small, parsed.blocks);
   Bytes image = small;
-  const ApplyResult applied = applyBlocks(image, *parsed.blocks);
-  if (!applied.ok && image != small)
+  const BlocksApplied applied = applyBlocks(image, parsed.blocks);
+  if (!applied.ok() && image != small)
     fuzz::fail("a refused patch changed the image");
   if (image.size() > kMaxImageSize)
     fuzz::fail("a patch grew the image beyond the limit");
 
-  const DifParse again = parseDif(buildDif(*parsed.blocks));
-  if (!again.blocks || again.blocks->size() != parsed.blocks->size())
+  const PatchBlocks again = parseDif(buildDif(parsed.blocks));
+  if (!again.ok() || again.blocks.size() != parsed.blocks.size())
     fuzz::fail("a parsed patch does not write back");
-  for (std::size_t i = 0; i < again.blocks->size(); ++i)
-    if ((*again.blocks)[i].offset != (*parsed.blocks)[i].offset ||
-        (*again.blocks)[i].data != (*parsed.blocks)[i].data)
+  for (std::size_t i = 0; i < again.blocks.size(); ++i)
+    if (again.blocks[i].offset != parsed.blocks[i].offset ||
+        again.blocks[i].data != parsed.blocks[i].data)
       fuzz::fail("a parsed patch writes back different blocks");
   return 0;
 }

@@ -29,17 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const Bytes &original = sample.image;
   const ByteView edited(editor.fw.bin.data(), editor.fw.bin.size());
   const DiffResult diff = diffImages(original, edited);
-  const DifParse patch = parseDif(buildDif(diff.patch));
-  const DifParse undo = parseDif(buildDif(diff.undo));
-  if (!patch.blocks || !undo.blocks)
+  const PatchBlocks patch = parseDif(buildDif(diff.patch));
+  const PatchBlocks undo = parseDif(buildDif(diff.undo));
+  if (!patch.ok() || !undo.ok())
     fuzz::fail("a patch written by the editor does not read back");
   Bytes image = original;
-  if (!applyBlocks(image, *patch.blocks).ok ||
+  if (!applyBlocks(image, patch.blocks).ok() ||
       !std::equal(image.begin(), image.end(), edited.begin(), edited.end()))
     fuzz::fail("the patch applied to the original is not the edited image");
-  if (firstUndoMismatch(original, *undo.blocks))
+  if (firstUndoMismatch(original, undo.blocks))
     fuzz::fail("the original does not hold its own undo patch");
-  if (!applyBlocks(image, *undo.blocks).ok ||
+  if (!applyBlocks(image, undo.blocks).ok() ||
       !std::equal(original.begin(), original.end(), image.begin()))
     fuzz::fail("the undo patch does not restore the original");
   return 0;

@@ -48,22 +48,22 @@ GivenFile kindOfGivenFile(const std::string &path) {
 }
 
 std::string patchNote(const std::string &path) {
-  const DifFile dif = readDifFile(path);
-  if (!dif.blocks)
-    return dif.error;
+  const PatchBlocks dif = readDifFile(path);
+  if (!dif.ok())
+    return dif.text;
   const std::string name = fileNameOf(path);
   std::string note = "Файл " + name + " — патч прошивки X100, а не образ: в нём только байты, " +
                      "изменённые правкой";
-  if (dif.blocks->empty()) {
+  if (dif.blocks.empty()) {
     note += " (блоков нет).";
   } else {
     std::uint64_t first = UINT64_MAX, end = 0;
-    for (const DifBlock &b : *dif.blocks) {
+    for (const DifBlock &b : dif.blocks) {
       first = std::min<std::uint64_t>(first, b.offset);
       end = std::max<std::uint64_t>(end, std::uint64_t(b.offset) + b.data.size());
     }
     note +=
-        " (" + blocks(dif.blocks->size()) + ", смещения " + hex(first) + "–" + hex(end - 1) + ").";
+        " (" + blocks(dif.blocks.size()) + ", смещения " + hex(first) + "–" + hex(end - 1) + ").";
   }
   if (endsWithNoCase(name, kUndoTail)) {
     const std::string patch = name.substr(0, name.size() - std::string(kUndoTail).size()) + ".dif";

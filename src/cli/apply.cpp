@@ -19,10 +19,11 @@ namespace {
 
 // The patch's blocks; nothing (said on standard error, status in rc) when it cannot be had.
 std::optional<std::vector<DifBlock>> readPatch(const std::string &path, int &rc) {
-  auto file = readDifFile(path);
-  if (!file.blocks) {
-    std::cerr << file.error << '\n';
-    rc = file.fileError ? kFileError : kRefused;
+  PatchBlocks file = readDifFile(path);
+  if (!file.ok()) {
+    std::cerr << file.text << '\n';
+    rc = file.status == Status::Failed ? kFileError : kRefused;
+    return std::nullopt;
   }
   return std::move(file.blocks);
 }
@@ -82,8 +83,8 @@ int apply(const Options &o, Report &report) {
                      "применяет его без проверки)\n";
       return rc;
     }
-    if (const auto mismatch = pairMismatch(*blocks, *undo)) {
-      std::cerr << "Патч отмены " << undoPath << " не от патча " << o.patch << ": " << *mismatch
+    if (const Outcome pair = checkUndoPair(*blocks, *undo); !pair) {
+      std::cerr << "Патч отмены " << undoPath << " не от патча " << o.patch << ": " << pair.text
                 << '\n';
       return kRefused;
     }
@@ -111,9 +112,9 @@ int apply(const Options &o, Report &report) {
   host.errorsOnly = o.quiet;
   if (!overwriteAllowed(host, {o.output}))
     return kRefused;
-  const auto applied = applyBlocks(*image, *blocks);
-  if (!applied.ok) {
-    std::cerr << "Патч " << o.patch << " не применён: " << applied.error << '\n';
+  const BlocksApplied applied = applyBlocks(*image, *blocks);
+  if (!applied.ok()) {
+    std::cerr << "Патч " << o.patch << " не применён: " << applied.text << '\n';
     return kRefused;
   }
   const auto written = writeFileAtomic(o.output, *image);
@@ -124,9 +125,9 @@ int apply(const Options &o, Report &report) {
   for (const auto &link : written.throughLinks)
     std::cerr << "Записан файл, на который указывает ссылка: " << link << '\n';
   report.written.push_back(o.output);
-  report.doc["blocks"] = applied.applied;
+  report.doc["blocks"] = applied.count;
   if (!report.json)
-    std::cout << shownPath(o.output) << '\n' << "Блоков применено: " << applied.applied << '\n';
+    std::cout << shownPath(o.output) << '\n' << "Блоков применено: " << applied.count << '\n';
   return kDone;
 }
 

@@ -17,12 +17,12 @@ namespace tirvol::cli {
 namespace {
 
 int readDif(const std::string &path, std::vector<DifBlock> &out) {
-  auto file = readDifFile(path);
-  if (!file.blocks) {
-    std::cerr << file.error << '\n';
-    return file.fileError ? kFileError : kRefused;
+  PatchBlocks file = readDifFile(path);
+  if (!file.ok()) {
+    std::cerr << file.text << '\n';
+    return file.status == Status::Failed ? kFileError : kRefused;
   }
-  out = std::move(*file.blocks);
+  out = std::move(file.blocks);
   return kDone;
 }
 
@@ -42,9 +42,9 @@ int combine(const Options &o, Report &report) {
       std::vector<DifBlock> undo;
       if (int rc = readDif(undoPath, undo); rc != kDone)
         return rc;
-      if (const auto mismatch = pairMismatch(patches[i], undo)) {
+      if (const Outcome pair = checkUndoPair(patches[i], undo); !pair) {
         std::cerr << "Патч отмены " << undoPath << " не от патча " << o.patches[i] << ": "
-                  << *mismatch << '\n';
+                  << pair.text << '\n';
         return kRefused;
       }
       undos[i] = std::move(undo);

@@ -84,22 +84,15 @@ void explanationJson(const Explanation &e, json &doc) {
 }
 
 // The patch explained ("-": standard input; explaining needs no undo patch beside it).
-DifFile readExplained(const std::string &path) {
+PatchBlocks readExplained(const std::string &path) {
   if (path != "-")
     return readDifFile(path);
-  DifFile result;
   const auto data = readStdin(kMaxPatchFileSize);
-  if (!data) {
-    result.error = std::string("Не удалось прочитать патч: ") + kStdinName + " (не больше " +
-                   std::to_string(kMaxPatchFileSize) + " байт)";
-    result.fileError = true;
-    return result;
-  }
-  auto parsed = parseDif(*data);
-  if (!parsed.blocks)
-    result.error = std::string("Патч ") + kStdinName + " повреждён: " + parsed.error;
-  result.blocks = std::move(parsed.blocks);
-  return result;
+  if (!data)
+    return Outcome::ended<PatchBlocks>(
+        Status::Failed, std::string("Не удалось прочитать патч: ") + kStdinName + " (не больше " +
+                            std::to_string(kMaxPatchFileSize) + " байт)");
+  return parseDifFile(*data, kStdinName);
 }
 
 int explain(const Options &o, Report &report) {
@@ -111,24 +104,23 @@ int explain(const Options &o, Report &report) {
   if (int rc = s.confirm(); rc != kDone)
     return rc;
   const auto patch = readExplained(o.patch);
-  if (!patch.blocks) {
-    std::cerr << patch.error << '\n';
-    return patch.fileError ? kFileError : kRefused;
+  if (!patch.ok()) {
+    std::cerr << patch.text << '\n';
+    return patch.status == Status::Failed ? kFileError : kRefused;
   }
   // The patch is applied to the one image in memory and taken off again: no copy of it.
-  std::string error;
-  const auto explanation = explainBlocks(s.editor->fw, s.editor->model, *patch.blocks, error);
-  if (!explanation) {
+  const PatchExplained explained = explainBlocks(s.editor->fw, s.editor->model, patch.blocks);
+  if (!explained) {
     std::cerr << "Патч " << (o.patch == "-" ? std::string(kStdinName) : o.patch)
-              << " не применён: " << error << '\n';
+              << " не применён: " << explained.text << '\n';
     return kRefused;
   }
-  report.doc["blocks"] = patch.blocks->size();
+  report.doc["blocks"] = patch.blocks.size();
   if (report.json) {
-    explanationJson(*explanation, report.doc);
+    explanationJson(explained.explanation, report.doc);
   } else {
-    std::cout << "Патч " << o.patch << ": блоков " << patch.blocks->size() << '\n';
-    std::cout << explanationText(*explanation);
+    std::cout << "Патч " << o.patch << ": блоков " << patch.blocks.size() << '\n';
+    std::cout << explanationText(explained.explanation);
   }
   return kDone;
 }

@@ -29,16 +29,21 @@ struct Outcome {
   explicit operator bool() const { return ok(); }
 
   [[nodiscard]] static Outcome done() { return {}; }
-  [[nodiscard]] static Outcome ended(Status status, std::string text, std::string where = {}) {
-    Outcome o;
+  // A job's end: status, text and where. A job that returns data besides its outcome returns
+  // a struct derived from Outcome (its data as members): ended<ThatStruct>(…) gives one
+  // with no data, for the jobs that end before they have any.
+  template <class Result = Outcome>
+  [[nodiscard]] static Result ended(Status status, std::string text, std::string where = {}) {
+    Result o;
     o.status = status;
     o.text = std::move(text);
     o.where = std::move(where);
     return o;
   }
   // A job that will not do what it was asked, and why.
-  [[nodiscard]] static Outcome refused(std::string text, std::string where = {}) {
-    return ended(Status::Refused, std::move(text), std::move(where));
+  template <class Result = Outcome>
+  [[nodiscard]] static Result refused(std::string text, std::string where = {}) {
+    return ended<Result>(Status::Refused, std::move(text), std::move(where));
   }
 };
 

@@ -212,12 +212,10 @@ std::optional<std::string> ambiguousBlocks(const std::vector<DifBlock> &blocks) 
 
 } // namespace
 
-DifParse parseDif(ByteView file) {
-  DifParse result;
-  if (file.size() < kHeaderSize || std::memcmp(file.data(), kDifMagic, 24) != 0) {
-    result.error = "это не файл патча: нет заголовка SPFDSGHAPanelVoyagerX100";
-    return result;
-  }
+PatchBlocks parseDif(ByteView file) {
+  if (file.size() < kHeaderSize || std::memcmp(file.data(), kDifMagic, 24) != 0)
+    return Outcome::refused<PatchBlocks>(
+        "это не файл патча: нет заголовка SPFDSGHAPanelVoyagerX100");
   const std::uint32_t count = getLE32(file, 28);
   std::vector<DifBlock> blocks;
   // The count is checked against the bytes that are there, not trusted for the allocation.
@@ -225,41 +223,33 @@ DifParse parseDif(ByteView file) {
   std::size_t at = kHeaderSize;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::string which = "блок " + std::to_string(i + 1) + " из " + std::to_string(count);
-    if (file.size() - at < kBlockHeaderSize) {
-      result.error = which + ": файл кончается раньше";
-      return result;
-    }
-    if (std::memcmp(file.data() + at, kBlockMagic, 8) != 0) {
-      result.error = which + ": нет метки FBLKNORD (смещение в файле " + std::to_string(at) + ")";
-      return result;
-    }
+    if (file.size() - at < kBlockHeaderSize)
+      return Outcome::refused<PatchBlocks>(which + ": файл кончается раньше");
+    if (std::memcmp(file.data() + at, kBlockMagic, 8) != 0)
+      return Outcome::refused<PatchBlocks>(which + ": нет метки FBLKNORD (смещение в файле " +
+                                           std::to_string(at) + ")");
     const std::uint32_t length = getLE32(file, at + 8);
     const std::uint32_t offset = getLE32(file, at + 12);
-    if (length < 4) {
-      result.error = which + ": длина " + std::to_string(length) + " меньше 4";
-      return result;
-    }
+    if (length < 4)
+      return Outcome::refused<PatchBlocks>(which + ": длина " + std::to_string(length) +
+                                           " меньше 4");
     const std::size_t dataSize = length - 4u;
-    if (file.size() - at - kBlockHeaderSize < dataSize) {
-      result.error = which + ": длина " + std::to_string(length) + " выходит за конец файла";
-      return result;
-    }
-    if (std::uint64_t{offset} + dataSize > kMaxOffset) {
-      result.error = which + ": смещение " + std::to_string(offset) + " за пределами 2 ГиБ";
-      return result;
-    }
+    if (file.size() - at - kBlockHeaderSize < dataSize)
+      return Outcome::refused<PatchBlocks>(which + ": длина " + std::to_string(length) +
+                                           " выходит за конец файла");
+    if (std::uint64_t{offset} + dataSize > kMaxOffset)
+      return Outcome::refused<PatchBlocks>(which + ": смещение " + std::to_string(offset) +
+                                           " за пределами 2 ГиБ");
     const auto *data = file.data() + at + kBlockHeaderSize;
     blocks.push_back({offset, Bytes(data, data + dataSize)});
     at += kBlockHeaderSize + dataSize;
   }
-  if (at != file.size()) {
-    result.error = "после " + std::to_string(count) + " блоков в файле остаются лишние байты";
-    return result;
-  }
-  if (auto error = ambiguousBlocks(blocks)) {
-    result.error = std::move(*error);
-    return result;
-  }
+  if (at != file.size())
+    return Outcome::refused<PatchBlocks>("после " + std::to_string(count) +
+                                         " блоков в файле остаются лишние байты");
+  if (auto error = ambiguousBlocks(blocks))
+    return Outcome::refused<PatchBlocks>(std::move(*error));
+  PatchBlocks result;
   result.blocks = std::move(blocks);
   return result;
 }

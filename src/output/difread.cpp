@@ -5,29 +5,23 @@
 
 namespace tirvol {
 
-DifFile readDifFile(const std::string &path) {
-  DifFile result;
-  if (auto problem = notARegularFile(path)) {
-    result.error = std::move(*problem);
-    result.fileError = true;
-    return result;
-  }
-  if (const auto tooLarge = sizeOverLimit(path, kMaxPatchFileSize)) {
-    result.error = "Патч " + path + " " + *tooLarge;
-    result.fileError = true;
-    return result;
-  }
+PatchBlocks readDifFile(const std::string &path) {
+  if (auto problem = notARegularFile(path))
+    return Outcome::ended<PatchBlocks>(Status::Failed, std::move(*problem), path);
+  if (const auto tooLarge = sizeOverLimit(path, kMaxPatchFileSize))
+    return Outcome::ended<PatchBlocks>(Status::Failed, "Патч " + path + " " + *tooLarge, path);
   const auto data = readFileBytes(path, kMaxPatchFileSize);
-  if (!data) {
-    result.error = "Не удалось прочитать патч: " + path;
-    result.fileError = true;
-    return result;
-  }
-  auto parsed = parseDif(*data);
-  if (!parsed.blocks)
-    result.error = "Патч " + path + " повреждён: " + parsed.error;
-  result.blocks = std::move(parsed.blocks);
-  return result;
+  if (!data)
+    return Outcome::ended<PatchBlocks>(Status::Failed, "Не удалось прочитать патч: " + path, path);
+  return parseDifFile(*data, path);
+}
+
+PatchBlocks parseDifFile(ByteView data, const std::string &name) {
+  PatchBlocks parsed = parseDif(data);
+  if (!parsed.ok())
+    parsed.text = "Патч " + name + " повреждён: " + parsed.text;
+  parsed.where = name;
+  return parsed;
 }
 
 } // namespace tirvol

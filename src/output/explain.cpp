@@ -303,8 +303,8 @@ Explanation explainPatched(const Firmware &fw, const Model &model, ByteView patc
   return out;
 }
 
-std::optional<Explanation> explainBlocks(Firmware &fw, const Model &model,
-                                         const std::vector<DifBlock> &blocks, std::string &error) {
+PatchExplained explainBlocks(Firmware &fw, const Model &model,
+                             const std::vector<DifBlock> &blocks) {
   // The ranges the blocks write, merged where they overlap or touch, with the bytes they
   // hold now (zeros past the image's end).
   std::vector<std::pair<std::size_t, std::size_t>> spans;
@@ -332,12 +332,10 @@ std::optional<Explanation> explainBlocks(Firmware &fw, const Model &model,
       std::copy_n(fw.bin.begin() + static_cast<std::ptrdiff_t>(r.offset),
                   std::min(r.bytes.size(), size - r.offset), r.bytes.begin());
 
-  const ApplyResult applied = applyBlocks(fw.bin, blocks);
-  if (!applied.ok) {
-    error = applied.error;
-    return std::nullopt;
-  }
-  Explanation e = explainPatched(fw, model, fw.bin, PatchedOver{{}, size, &ranges});
+  if (const BlocksApplied applied = applyBlocks(fw.bin, blocks); !applied)
+    return Outcome::refused<PatchExplained>(applied.text);
+  PatchExplained e;
+  e.explanation = explainPatched(fw, model, fw.bin, PatchedOver{{}, size, &ranges});
   for (const OriginalRange &r : ranges)
     if (r.offset < size)
       std::copy_n(r.bytes.begin(), std::min(r.bytes.size(), size - r.offset),

@@ -95,11 +95,13 @@ struct PatchedOver {
                                          const PatchedOver &original);
 
 // Applies blocks to fw.bin in place and explains them, holding beside the image only the bytes
-// the blocks replace; fw.bin is as it was again on return. Nothing, with error set, when the
-// patch cannot be applied.
-[[nodiscard]] std::optional<Explanation> explainBlocks(Firmware &fw, const Model &model,
-                                                       const std::vector<DifBlock> &blocks,
-                                                       std::string &error);
+// the blocks replace; fw.bin is as it was again on return. Refused, with why, when the patch
+// cannot be applied.
+struct PatchExplained : Outcome {
+  Explanation explanation;
+};
+[[nodiscard]] PatchExplained explainBlocks(Firmware &fw, const Model &model,
+                                           const std::vector<DifBlock> &blocks);
 
 // The explanation as text for people (UTF-8).
 [[nodiscard]] std::string explanationText(const Explanation &e);

@@ -47,11 +47,12 @@ diffImagesInPieces(std::uint64_t originalSize, const PieceReader &read, ByteView
                    const std::vector<ByteRange> *mayDiffer = nullptr);
 
 [[nodiscard]] Bytes buildDif(const std::vector<DifBlock> &blocks);
-struct DifParse {
-  std::optional<std::vector<DifBlock>> blocks;
-  std::string error; // UTF-8, when blocks is empty
+// A patch read: its blocks; Refused, text saying what is wrong with the file (UTF-8); Failed
+// when the file itself could not be had (readDifFile).
+struct PatchBlocks : Outcome {
+  std::vector<DifBlock> blocks;
 };
-[[nodiscard]] DifParse parseDif(ByteView file);
+[[nodiscard]] PatchBlocks parseDif(ByteView file);
 
 // P's undo patch name, beside P: a final ".dif" (exact case) replaced by "_cancel.dif", or
 // "_cancel.dif" added when P has no such ending.

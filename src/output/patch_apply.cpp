@@ -19,25 +19,25 @@ std::optional<std::uint64_t> firstUndoMismatch(ByteView image, const std::vector
   return std::nullopt;
 }
 
-std::optional<std::string> pairMismatch(const std::vector<DifBlock> &patch,
-                                        const std::vector<DifBlock> &undo) {
+Outcome checkUndoPair(const std::vector<DifBlock> &patch, const std::vector<DifBlock> &undo) {
   if (patch.size() != undo.size())
-    return "в патче блоков " + std::to_string(patch.size()) + ", в патче отмены " +
-           std::to_string(undo.size());
+    return Outcome::refused("в патче блоков " + std::to_string(patch.size()) + ", в патче отмены " +
+                            std::to_string(undo.size()));
   for (std::size_t i = 0; i < patch.size(); ++i)
     if (patch[i].offset != undo[i].offset || patch[i].data.size() != undo[i].data.size())
-      return "блок " + std::to_string(i + 1) + " патча (0x" + hexUpper(patch[i].offset) + ", " +
-             std::to_string(patch[i].data.size()) + " байт) и патча отмены (0x" +
-             hexUpper(undo[i].offset) + ", " + std::to_string(undo[i].data.size()) +
-             " байт) различаются";
-  return std::nullopt;
+      return Outcome::refused("блок " + std::to_string(i + 1) + " патча (0x" +
+                              hexUpper(patch[i].offset) + ", " +
+                              std::to_string(patch[i].data.size()) + " байт) и патча отмены (0x" +
+                              hexUpper(undo[i].offset) + ", " +
+                              std::to_string(undo[i].data.size()) + " байт) различаются");
+  return Outcome::done();
 }
 
 namespace {
 
 // The image as a vector or as the editor's buffer: both grow the same way.
-template <class Image> ApplyResult applyTo(Image &image, const std::vector<DifBlock> &blocks) {
-  ApplyResult result;
+template <class Image> BlocksApplied applyTo(Image &image, const std::vector<DifBlock> &blocks) {
+  BlocksApplied result;
   // In the order of their offsets, each block must start inside what the image and the
   // blocks before it cover (up to the next 16-byte group: a save's growth block starts
   // there). A block further out would leave zeros between, bytes no patch wrote: it is no
@@ -53,17 +53,19 @@ template <class Image> ApplyResult applyTo(Image &image, const std::vector<DifBl
     const DifBlock &block = blocks[i];
     const std::uint64_t reach = (needed + 15) / 16 * 16;
     if (block.offset > reach) {
-      result.error = "блок " + std::to_string(i + 1) + " из " + std::to_string(blocks.size()) +
-                     " (смещение 0x" + hexUpper(block.offset) + ", " +
-                     std::to_string(block.data.size()) + " байт) начинается за концом образа (" +
-                     std::to_string(needed) + " байт): образ вырос бы на " +
-                     std::to_string(block.offset - needed) + " байт нулей";
+      result.status = Status::Refused;
+      result.text = "блок " + std::to_string(i + 1) + " из " + std::to_string(blocks.size()) +
+                    " (смещение 0x" + hexUpper(block.offset) + ", " +
+                    std::to_string(block.data.size()) + " байт) начинается за концом образа (" +
+                    std::to_string(needed) + " байт): образ вырос бы на " +
+                    std::to_string(block.offset - needed) + " байт нулей";
       return result;
     }
     needed = std::max<std::uint64_t>(needed, std::uint64_t{block.offset} + block.data.size());
   }
   if (needed > kMaxImageSize) {
-    result.error =
+    result.status = Status::Refused;
+    result.text =
         "патч выходит за пределы " + std::string(kMaxImageSizeText) + " (до 0x" +
         hexUpper(static_cast<std::uint32_t>(std::min<std::uint64_t>(needed, 0xFFFFFFFF))) + ")";
     return result;
@@ -72,19 +74,18 @@ template <class Image> ApplyResult applyTo(Image &image, const std::vector<DifBl
   for (const auto &block : blocks) {
     if (!block.data.empty())
       std::memcpy(image.data() + block.offset, block.data.data(), block.data.size());
-    ++result.applied;
+    ++result.count;
   }
-  result.ok = true;
   return result;
 }
 
 } // namespace
 
-ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks) {
+BlocksApplied applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks) {
   return applyTo(image, blocks);
 }
 
-ApplyResult applyBlocks(ImageBuffer &image, const std::vector<DifBlock> &blocks) {
+BlocksApplied applyBlocks(ImageBuffer &image, const std::vector<DifBlock> &blocks) {
   return applyTo(image, blocks);
 }
 

@@ -18,15 +18,14 @@ namespace tirvol {
 [[nodiscard]] std::optional<std::uint64_t> firstUndoMismatch(ByteView image,
                                                              const std::vector<DifBlock> &undo);
 
-// Why undo is not the undo patch of patch (its blocks must lie where the patch's blocks lie,
-// with the same lengths); nothing when it is.
-[[nodiscard]] std::optional<std::string> pairMismatch(const std::vector<DifBlock> &patch,
-                                                      const std::vector<DifBlock> &undo);
+// Whether undo is the undo patch of patch (its blocks must lie where the patch's blocks lie,
+// with the same lengths): Done, or Refused with the first pair of blocks that differ.
+[[nodiscard]] Outcome checkUndoPair(const std::vector<DifBlock> &patch,
+                                    const std::vector<DifBlock> &undo);
 
-struct ApplyResult {
-  bool ok = false;
-  std::size_t applied = 0;
-  std::string error; // UTF-8
+// A patch applied: the number of its blocks written, or Refused with why (UTF-8).
+struct BlocksApplied : Outcome {
+  std::size_t count = 0;
 };
 
 // Writes every block into image, growing it where blocks lie beyond its end. Refused, with the
@@ -34,7 +33,7 @@ struct ApplyResult {
 // cover (rounded up to 16 bytes: the growth of a save starts there), which would fill the gap
 // with zeros, or when the blocks would grow it beyond kMaxImageSize (the largest image that
 // opens).
-ApplyResult applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks);
-ApplyResult applyBlocks(ImageBuffer &image, const std::vector<DifBlock> &blocks);
+BlocksApplied applyBlocks(Bytes &image, const std::vector<DifBlock> &blocks);
+BlocksApplied applyBlocks(ImageBuffer &image, const std::vector<DifBlock> &blocks);
 
 } // namespace tirvol

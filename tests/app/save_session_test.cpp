@@ -114,9 +114,9 @@ TEST(SaveSession, CancelledAndRepeatedSavesWriteWhatOneSaveWrites) {
   const auto whole = readFileBytes(f.dir + "/whole.bin");
   ASSERT_TRUE(whole);
   Bytes patched = f.image;
-  const auto blocks = parseDif(*patch).blocks;
-  ASSERT_TRUE(blocks);
-  (void)applyBlocks(patched, *blocks);
+  const PatchBlocks parsed = parseDif(*patch);
+  ASSERT_TRUE(parsed.ok());
+  (void)applyBlocks(patched, parsed.blocks);
   EXPECT_EQ(patched, *whole);
 }
 

@@ -267,9 +267,9 @@ TEST(SaveOutputs, ASymbolicLinkIsWrittenThroughAndSaidSo) {
   const CliRun r = savePatch(s, "rename m231904 Напомнить\n", "p.dif", " --force");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_symlink(s.path("p.dif")));
-  const auto written = parseDif(readFile(s.path("real/p.dif"))).blocks;
-  ASSERT_TRUE(written.has_value());
-  EXPECT_FALSE(written->empty());
+  const PatchBlocks written = parseDif(readFile(s.path("real/p.dif")));
+  ASSERT_TRUE(written.ok());
+  EXPECT_FALSE(written.blocks.empty());
   EXPECT_NE(r.err.find("Записан файл, на который указывает ссылка: " + s.path("p.dif") + " → " +
                        s.path("real/p.dif")),
             std::string::npos)
@@ -304,8 +304,8 @@ TEST(Apply, ABlockPastTheImageEndOrAShorterImageIsRefused) {
   // The sample's patch applied to the image cut short before its last block.
   ASSERT_EQ(savePatch(s, "rename m231904 Напомнить\n", "p.dif").status, 0);
   const auto undo = parseDif(readFile(s.path("p_cancel.dif")));
-  ASSERT_TRUE(undo.blocks && !undo.blocks->empty());
-  const DifBlock &last = undo.blocks->back();
+  ASSERT_TRUE(undo.ok() && !undo.blocks.empty());
+  const DifBlock &last = undo.blocks.back();
   ASSERT_TRUE(std::any_of(last.data.begin(), last.data.end(), [](auto b) { return b != 0; }));
   const Bytes cut(image.begin(), image.begin() + last.offset);
   writeFile(s.path("cut.bin"), cut);

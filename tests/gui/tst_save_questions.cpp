@@ -105,9 +105,9 @@ void SaveQuestions::theOpenImageIsReplacedOnlyAfterYesAndKeptAsBak() {
   w.host.dialogAnswers.push_back(patch);
   QTest::mouseClick(w.widget<QPushButton>("Command1"), Qt::LeftButton);
   QCOMPARE(editor.lastSave().written, (std::vector<std::string>{patch, w.path("next_cancel.dif")}));
-  const DifFile undo = readDifFile(w.path("next_cancel.dif"));
-  QVERIFY(undo.blocks);
-  for (const DifBlock &b : *undo.blocks)
+  const PatchBlocks undo = readDifFile(w.path("next_cancel.dif"));
+  QVERIFY(undo.ok());
+  for (const DifBlock &b : undo.blocks)
     for (std::size_t i = 0; i < b.data.size() && b.offset + i < saved->size(); ++i)
       QCOMPARE((*saved)[b.offset + i], b.data[i]);
   QCOMPARE(readFileBytes(bak), image); // one level: the second save kept no other backup

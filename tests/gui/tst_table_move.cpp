@@ -112,10 +112,10 @@ void MoveQuestion::yesMovesTheTableAndKeepsEveryOldByte() {
 
   const auto original = readFileBytes(image);
   QVERIFY(original);
-  const DifFile dif = readDifFile(patch);
-  QVERIFY2(dif.blocks, dif.error.c_str());
+  const PatchBlocks dif = readDifFile(patch);
+  QVERIFY2(dif.ok(), dif.text.c_str());
   Bytes patched = *original;
-  QVERIFY(applyBlocks(patched, *dif.blocks).ok);
+  QVERIFY(applyBlocks(patched, dif.blocks).ok());
   // Russian's entry in the language pointer table leads to the copy; the old tables and the
   // texts keep their bytes.
   constexpr std::int64_t kRussianEntry = 0x22150 + 4 * 3;

@@ -162,19 +162,19 @@ TEST(DiffImages, ChunkShortcutFindsWhatTheGroupWalkFinds) {
 TEST(DifFormat, RoundTripAndHostileFiles) {
   const std::vector<DifBlock> blocks = {{0x20, Bytes(16, 1)}, {0x7FFFFFF0, Bytes(16, 2)}};
   const Bytes good = buildDif(blocks);
-  const DifParse back = parseDif(good);
-  ASSERT_TRUE(back.blocks) << back.error;
-  ASSERT_EQ(back.blocks->size(), 2u);
-  EXPECT_EQ((*back.blocks)[1].offset, 0x7FFFFFF0u);
-  EXPECT_EQ((*back.blocks)[1].data, Bytes(16, 2));
-  EXPECT_TRUE(parseDif(buildDif({})).blocks);
+  const PatchBlocks back = parseDif(good);
+  ASSERT_TRUE(back.ok()) << back.text;
+  ASSERT_EQ(back.blocks.size(), 2u);
+  EXPECT_EQ(back.blocks[1].offset, 0x7FFFFFF0u);
+  EXPECT_EQ(back.blocks[1].data, Bytes(16, 2));
+  EXPECT_TRUE(parseDif(buildDif({})).ok());
 
   // Every truncation fails cleanly.
   for (std::size_t n = 0; n < good.size(); ++n) {
     SCOPED_TRACE(n);
-    const DifParse p = parseDif(ByteView(good.data(), n));
-    EXPECT_FALSE(p.blocks);
-    EXPECT_FALSE(p.error.empty());
+    const PatchBlocks p = parseDif(ByteView(good.data(), n));
+    EXPECT_EQ(p.status, Status::Refused);
+    EXPECT_FALSE(p.text.empty());
   }
 
   auto with = [&good](std::size_t at, const Bytes &bytes) {
@@ -200,9 +200,9 @@ TEST(DifFormat, RoundTripAndHostileFiles) {
   };
   for (const auto &b : bad) {
     SCOPED_TRACE(b.name);
-    const DifParse p = parseDif(b.file);
-    EXPECT_FALSE(p.blocks);
-    EXPECT_FALSE(p.error.empty());
+    const PatchBlocks p = parseDif(b.file);
+    EXPECT_EQ(p.status, Status::Refused);
+    EXPECT_FALSE(p.text.empty());
   }
 }
 
@@ -309,12 +309,12 @@ TEST(ExplainBlocks, InPlaceTellsWhatTheCopyTellsAndPutsTheImageBack) {
       {4090, Bytes{opened[4090], 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 8, 0}},
   };
   Bytes patched = fw.bin.copy();
-  ASSERT_TRUE(applyBlocks(patched, blocks).ok);
+  ASSERT_TRUE(applyBlocks(patched, blocks).ok());
   const Model model;
   const Explanation copy = explainPatch(fw, model, patched);
-  std::string error;
-  const auto inPlace = explainBlocks(fw, model, blocks, error);
-  ASSERT_TRUE(inPlace) << error;
+  const PatchExplained explained = explainBlocks(fw, model, blocks);
+  ASSERT_TRUE(explained) << explained.text;
+  const Explanation *inPlace = &explained.explanation;
   EXPECT_EQ(fw.bin, opened);
   ASSERT_EQ(inPlace->other.size(), copy.other.size());
   ASSERT_GE(copy.other.size(), 4u);
@@ -325,8 +325,9 @@ TEST(ExplainBlocks, InPlaceTellsWhatTheCopyTellsAndPutsTheImageBack) {
     EXPECT_EQ(inPlace->other[i].after, copy.other[i].after);
   }
   // A patch past the largest image is refused, and the image is left as it is.
-  EXPECT_FALSE(explainBlocks(fw, model, {{0x7FFFFFF0u, Bytes(32, 1)}}, error));
-  EXPECT_FALSE(error.empty());
+  const PatchExplained tooFar = explainBlocks(fw, model, {{0x7FFFFFF0u, Bytes(32, 1)}});
+  EXPECT_EQ(tooFar.status, Status::Refused);
+  EXPECT_FALSE(tooFar.text.empty());
   EXPECT_EQ(fw.bin, opened);
 }
 

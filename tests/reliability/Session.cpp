@@ -100,14 +100,14 @@ void randomEdits(Editor &editor, std::uint32_t seed, int steps) {
 
 std::vector<DifBlock> readDif(const std::string &path) {
   const Bytes file = readFile(path);
-  DifParse parsed = parseDif(file);
-  EXPECT_TRUE(parsed.blocks.has_value()) << path << ": " << parsed.error;
-  return parsed.blocks ? std::move(*parsed.blocks) : std::vector<DifBlock>{};
+  PatchBlocks parsed = parseDif(file);
+  EXPECT_TRUE(parsed.ok()) << path << ": " << parsed.text;
+  return std::move(parsed.blocks);
 }
 
 Bytes applied(Bytes image, const std::string &difPath) {
-  const ApplyResult r = applyBlocks(image, readDif(difPath));
-  EXPECT_TRUE(r.ok) << difPath << ": " << r.error;
+  const BlocksApplied r = applyBlocks(image, readDif(difPath));
+  EXPECT_TRUE(r.ok()) << difPath << ": " << r.text;
   return image;
 }
 

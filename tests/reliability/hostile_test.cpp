@@ -372,9 +372,9 @@ TEST(HostileDif, LyingPatchesAreRefusedWhole) {
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.name);
-    const DifParse p = parseDif(row.file);
-    EXPECT_FALSE(p.blocks.has_value());
-    EXPECT_NE(p.error.find(row.error), std::string::npos) << p.error;
+    const PatchBlocks p = parseDif(row.file);
+    EXPECT_EQ(p.status, Status::Refused);
+    EXPECT_NE(p.text.find(row.error), std::string::npos) << p.text;
   }
 
   // What other tools may write stays accepted: unaligned offsets, blocks out of order, blocks
@@ -384,11 +384,11 @@ TEST(HostileDif, LyingPatchesAreRefusedWhole) {
     appendBlock(b, 7, 0x103, 3);
     appendBlock(b, 6, 0x21, 2);
     appendBlock(b, 5, 0x23, 1);
-    const DifParse p = parseDif(b);
-    ASSERT_TRUE(p.blocks.has_value()) << p.error;
-    EXPECT_EQ(p.blocks->size(), 3u);
+    const PatchBlocks p = parseDif(b);
+    ASSERT_TRUE(p.ok()) << p.text;
+    EXPECT_EQ(p.blocks.size(), 3u);
     Bytes image(0x200, 7);
-    EXPECT_TRUE(applyBlocks(image, *p.blocks).ok);
+    EXPECT_TRUE(applyBlocks(image, p.blocks).ok());
     EXPECT_EQ(image[0x21], 0xAA);
     EXPECT_EQ(image[0x23], 0xAA);
     EXPECT_EQ(image[0x105], 0xAA);
@@ -398,12 +398,12 @@ TEST(HostileDif, LyingPatchesAreRefusedWhole) {
   // Valid files whose blocks lie beyond what an image may grow to: refused, image unchanged.
   for (const std::uint32_t offset : {0x10000000u, 0x7FFFFFF0u}) {
     SCOPED_TRACE(offset);
-    const DifParse p = parseDif(buildDif({DifBlock{offset, Bytes(16, 1)}}));
-    ASSERT_TRUE(p.blocks.has_value()) << p.error;
+    const PatchBlocks p = parseDif(buildDif({DifBlock{offset, Bytes(16, 1)}}));
+    ASSERT_TRUE(p.ok()) << p.text;
     Bytes image(4096, 7);
-    const ApplyResult r = applyBlocks(image, *p.blocks);
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.empty());
+    const BlocksApplied r = applyBlocks(image, p.blocks);
+    EXPECT_EQ(r.status, Status::Refused);
+    EXPECT_FALSE(r.text.empty());
     EXPECT_EQ(image, Bytes(4096, 7));
   }
 }
@@ -430,21 +430,21 @@ TEST(HostileDif, BlocksPastTheImageEndLengthenItOnlyWithoutAGap) {
   for (const auto &row : rows) {
     SCOPED_TRACE(row.name);
     Bytes patched = image;
-    const ApplyResult r = applyBlocks(patched, row.blocks);
-    EXPECT_EQ(r.ok, row.grownTo != 0) << r.error;
+    const BlocksApplied r = applyBlocks(patched, row.blocks);
+    EXPECT_EQ(r.ok(), row.grownTo != 0) << r.text;
     if (row.grownTo == 0) {
       EXPECT_EQ(patched, image);
-      EXPECT_NE(r.error.find("начинается за концом образа (4"), std::string::npos) << r.error;
-      EXPECT_NE(r.error.find("байт нулей"), std::string::npos) << r.error;
+      EXPECT_NE(r.text.find("начинается за концом образа (4"), std::string::npos) << r.text;
+      EXPECT_NE(r.text.find("байт нулей"), std::string::npos) << r.text;
     } else {
       EXPECT_EQ(patched.size(), row.grownTo);
     }
   }
   // The 48 MiB block is named by its number and offset.
   Bytes patched = image;
-  const ApplyResult far = applyBlocks(patched, {{16, Bytes(4, 1)}, {0x3000000, Bytes(4, 1)}});
-  EXPECT_NE(far.error.find("блок 2 из 2 (смещение 0x3000000, 4 байт)"), std::string::npos)
-      << far.error;
+  const BlocksApplied far = applyBlocks(patched, {{16, Bytes(4, 1)}, {0x3000000, Bytes(4, 1)}});
+  EXPECT_NE(far.text.find("блок 2 из 2 (смещение 0x3000000, 4 байт)"), std::string::npos)
+      << far.text;
 
   // Undo blocks past the end: zeros are a save's growth, other bytes a longer original.
   EXPECT_FALSE(firstUndoMismatch(image, {{4096, Bytes{7, 7, 7, 7, 0, 0, 0, 0}}}));

@@ -94,14 +94,14 @@ void replayAnalysis(const Bytes &input) {
 }
 
 void replayDif(const Bytes &input) {
-  const DifParse p = parseDif(input);
-  if (!p.blocks) {
-    EXPECT_FALSE(p.error.empty());
+  const PatchBlocks p = parseDif(input);
+  if (!p.ok()) {
+    EXPECT_FALSE(p.text.empty());
     return;
   }
   Bytes image(4096, 7);
-  const ApplyResult r = applyBlocks(image, *p.blocks);
-  if (!r.ok) {
+  const BlocksApplied r = applyBlocks(image, p.blocks);
+  if (!r.ok()) {
     EXPECT_EQ(image, Bytes(4096, 7));
   }
 }
