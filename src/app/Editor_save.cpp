@@ -63,7 +63,7 @@ void Editor::save(const std::optional<std::string> &path) {
     abandoned.encoded = true;
     // The numbers the save needs lie past the language's own table: moving the table is the
     // user's choice (Нет keeps the refusal).
-    if (lastEncode_.refusal && lastEncode_.tableMove && lastEncode_.tableMove->to >= 0 &&
+    if (!lastEncode_.ok() && lastEncode_.tableMove && lastEncode_.tableMove->to >= 0 &&
         host_.ask(moveTableQuestion(fw, *lastEncode_.tableMove), kMoveTableCaption)) {
       restoreImage(fw, lastEncode_);
       lastEncode_ = SetUpdate(fw, model, yield, true);
@@ -79,8 +79,8 @@ void Editor::save(const std::optional<std::string> &path) {
         written->push_back({static_cast<std::uint64_t>(r.offset), r.before.size()});
     }
     const std::vector<ByteRange> *mayDiffer = written ? &*written : nullptr;
-    if (lastEncode_.refusal) {
-      host_.message(*lastEncode_.refusal, "", Icon::Critical);
+    if (!lastEncode_.ok()) {
+      host_.message(lastEncode_.text, "", Icon::Critical);
     } else {
       lastSave_ = saveAsking(fw, host_, path, model.mapPath, mayDiffer);
     }

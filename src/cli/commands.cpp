@@ -136,7 +136,7 @@ int save(const Options &o, Report &report) {
   const auto &outcome = s.editor->lastSave();
   report.written = outcome.written;
   report.doc["blocks"] = outcome.blocks;
-  if (s.editor->lastEncode().refusal)
+  if (!s.editor->lastEncode().ok())
     return kRefused;
   if (outcome.status == Status::Failed)
     return kFileError;

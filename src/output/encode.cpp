@@ -153,8 +153,11 @@ void Encoding::warn(std::string text) {
 }
 
 void Encoding::refuse(std::string text) {
-  if (!report.refusal)
-    report.refusal = std::move(text);
+  // The first reason stands: what followed from it would only confuse.
+  if (report.ok()) {
+    report.status = Status::Refused;
+    report.text = std::move(text);
+  }
 }
 
 Bytes addMenu(Encoding &e, const Node &n, std::int32_t &textindex) {
@@ -311,7 +314,7 @@ EncodeReport encodeTree(Firmware &fw, Model &model, const YieldFn &yield, const 
 EncodeReport SetUpdate(Firmware &fw, Model &model, const YieldFn &yield, bool moveTextTable) {
   const bool inside = model.insideChecked;
   EncodeReport plan = encodeTree(fw, model, yield, {true, std::nullopt});
-  if (!plan.tableMove || plan.refusal)
+  if (!plan.tableMove || !plan.ok())
     return plan; // every number fits the table (or the save is refused for another reason)
 
   // The numbers needed reach past the table: the save is encoded again with the table moved,
@@ -327,9 +330,10 @@ EncodeReport SetUpdate(Firmware &fw, Model &model, const YieldFn &yield, bool mo
   EncodeReport refused = std::move(plan);
   refused.journal.clear();
   refused.blocksWritten = 0;
-  refused.refusal = pastTableRefusal(needed.first);
+  refused.status = Status::Refused;
+  refused.text = pastTableRefusal(needed.first);
   refused.tableMove = needed;
-  if (moved.tableMove && !moved.refusal)
+  if (moved.tableMove && moved.ok())
     refused.tableMove->to = moved.tableMove->to;
   refused.tableMove->entries = moved.tableMove ? moved.tableMove->entries : needed.entries;
   return refused;

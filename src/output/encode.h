@@ -4,8 +4,9 @@
 // added block starts with the header of output/blocks.h naming the slot it replaced and its
 // old value.
 //
-// The encoder says nothing to the user: it returns a report of what it wrote, what it had
-// to leave out and why, and whether the save must not go on. It journals every range it
+// The encoder says nothing to the user: it returns a report of what it wrote, with the
+// outcome: the warnings (what it had to leave out and why), and Refused with why when the
+// save must not go on. It journals every range it
 // writes, so that the caller can put the image back once the save's files are written.
 
 #include <array>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "core/Firmware.h"
+#include "core/Outcome.h"
 #include "core/bytes.h"
 #include "menus/Model.h"
 #include "output/freespace.h"
@@ -39,10 +41,10 @@ struct TableMove {
   std::int64_t first = 0;   // the first of them
 };
 
-struct EncodeReport {
-  std::size_t blocksWritten = 0;      // added blocks, menus and texts
-  std::vector<std::string> warnings;  // UTF-8, each text once, in the order met
-  std::optional<std::string> refusal; // UTF-8: why nothing of this save may be written out
+// Done, or Refused: text says why nothing of this save may be written out. warnings: UTF-8,
+// each text once, in the order met.
+struct EncodeReport : Outcome {
+  std::size_t blocksWritten = 0; // added blocks, menus and texts
   // The numbers needed lay past the chosen language's own table: the move that makes room for
   // them. Refused unless the move was allowed; then the move this save made.
   std::optional<TableMove> tableMove;
@@ -81,7 +83,7 @@ struct Encoding {
   void write(std::int64_t at, ByteView bytes);
   void warn(std::string text);
   void refuse(std::string text);
-  [[nodiscard]] bool refused() const { return report.refusal.has_value(); }
+  [[nodiscard]] bool refused() const { return !report.ok(); }
 };
 
 // Encodes the whole of model.lmenu into fw.bin. yield, when given, is called now and then

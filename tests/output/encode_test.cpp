@@ -55,7 +55,7 @@ TEST(SetUpdate, WorkedExampleByteForByte) {
   EXPECT_EQ(w.fw.bin, expected);
   EXPECT_TRUE(w.report.warnings.empty());
   EXPECT_EQ(w.report.blocksWritten, 4u);
-  EXPECT_FALSE(w.report.refusal);
+  EXPECT_TRUE(w.report.ok()) << w.report.text;
 }
 
 TEST(SetUpdate, SingleItemPointsTheKeyStraightAtItAndAppliesItsPatchList) {

@@ -16,7 +16,7 @@ namespace {
 constexpr std::int32_t B = kData;
 
 bool refusedWith(const EncodeReport &r, const std::string &needle) {
-  return r.refusal && r.refusal->find(needle) != std::string::npos;
+  return !r.ok() && r.text.find(needle) != std::string::npos;
 }
 
 // Data up to 0xDFF000, a 4 KiB gap of 0xFF, data again from 0xE00100 to the end of 16 MiB:
@@ -34,7 +34,7 @@ TEST(Room, ABlockThatDoesNotFitItsGapIsRefusedNotWrittenOverData) {
   w.key("вверх", "вверх > " + title, kSlot, {{"m4096", "a"}, {"m8192", "b"}});
   const Bytes above = w.at(kAbove, static_cast<std::size_t>(kImage - kAbove));
   w.save();
-  EXPECT_TRUE(refusedWith(w.report, "не помещается")) << w.report.refusal.value_or("");
+  EXPECT_TRUE(refusedWith(w.report, "не помещается")) << w.report.text;
   EXPECT_EQ(w.at(kAbove, static_cast<std::size_t>(kImage - kAbove)), above);
   EXPECT_EQ(w.fw.bin.size(), static_cast<std::size_t>(kImage));
   EXPECT_EQ(w.be32(kSlot), 0x00ABCDEF);
@@ -46,7 +46,7 @@ TEST(Room, ABlockThatDoesNotFitItsGapIsRefusedNotWrittenOverData) {
   std::copy_n(be(0x00ABCDEF).begin(), 4, fits.fw.bin.begin() + kSlot);
   fits.workedKey();
   fits.save();
-  EXPECT_FALSE(fits.report.refusal);
+  EXPECT_TRUE(fits.report.ok()) << fits.report.text;
   EXPECT_EQ(fits.be32(kTable + 4 * 5000), kGap + 16);
   EXPECT_EQ(fits.at(kAbove, static_cast<std::size_t>(kImage - kAbove)), above);
 }
@@ -137,11 +137,11 @@ TEST(Room, MarkersWithLyingLengthsAreNoRoom) {
   w.workedKey();
   w.save();
   EXPECT_EQ(w.fw.bin, before);
-  ASSERT_TRUE(w.report.refusal);
-  EXPECT_NE(w.report.refusal->find("по смещению 0xFFFF0 указывает длину 16777200 байт, за конец "
-                                   "образа (1310720 байт)"),
+  ASSERT_EQ(w.report.status, Status::Refused);
+  EXPECT_NE(w.report.text.find("по смещению 0xFFFF0 указывает длину 16777200 байт, за конец "
+                               "образа (1310720 байт)"),
             std::string::npos)
-      << *w.report.refusal;
+      << w.report.text;
   EXPECT_EQ(w.report.blocksWritten, 0u);
 
   // A length that ends inside the image leaves the blocks to the free room above the data.
@@ -152,7 +152,7 @@ TEST(Room, MarkersWithLyingLengthsAreNoRoom) {
   const Bytes data = fits.at(0x40000, 0xC0000);
   fits.workedKey();
   fits.save();
-  EXPECT_FALSE(fits.report.refusal);
+  EXPECT_TRUE(fits.report.ok()) << fits.report.text;
   EXPECT_EQ(fits.report.blocksWritten, 4u);
   EXPECT_EQ(fits.at(0x40000, 0xC0000), data);
   EXPECT_EQ(fits.fw.bin.size(), static_cast<std::size_t>(kSize));
@@ -176,7 +176,7 @@ TEST(Room, TheNumberATitlePushesAnItemOntoIsNeverAFirmwareText) {
   w.workedKey();
   const Bytes table = w.at(kTable + 4 * 4999, 4 * 4);
   w.save();
-  EXPECT_FALSE(w.report.refusal);
+  EXPECT_TRUE(w.report.ok()) << w.report.text;
   EXPECT_EQ(w.at(kTable + 4 * 4999, 4 * 4), table); // 5000 and 5001 untouched
   EXPECT_EQ(w.at(kText, kDa.size()), kDa);
   EXPECT_EQ(w.be32(kSlot), 4096); // straight at Календарь
@@ -227,15 +227,14 @@ TEST(Room, TheLastLanguagesTableEndsAtWhatLiesAboveIt) {
     w.workedKey();
     const Bytes before = w.fw.bin.copy();
     w.save();
-    EXPECT_NE(w.report.refusal.value_or("").find("Свободные номера текстов исчерпаны"),
-              std::string::npos);
+    EXPECT_NE(w.report.text.find("Свободные номера текстов исчерпаны"), std::string::npos);
     EXPECT_EQ(w.at(c.bound, 16), Bytes(before.begin() + c.bound, before.begin() + c.bound + 16));
     EXPECT_EQ(w.fw.bin, before);
 
     // Numbers inside the table are taken as before.
     w.model.freeTextStart = lastInTable - 2;
     w.save();
-    EXPECT_FALSE(w.report.refusal);
+    EXPECT_TRUE(w.report.ok()) << w.report.text;
     EXPECT_EQ(w.be32(kTable + 4 * lastInTable), B + 80 + 16);
     EXPECT_EQ(w.at(c.bound, 16), Bytes(before.begin() + c.bound, before.begin() + c.bound + 16));
   }
@@ -248,7 +247,7 @@ TEST(Room, APointerOfZeroNamesNoText) {
     std::copy_n(be(0).begin(), 4, w.fw.bin.begin() + kTable + 4 * t);
   w.workedKey();
   w.save();
-  EXPECT_FALSE(w.report.refusal);
+  EXPECT_TRUE(w.report.ok()) << w.report.text;
   EXPECT_EQ(w.be32(kTable + 4 * 5000), B + 16); // the title takes 5000
   EXPECT_EQ(w.be32(kTable + 4 * 5002), B + 80 + 16);
   EXPECT_TRUE(w.report.warnings.empty()) << w.report.warnings.at(0);
@@ -284,7 +283,7 @@ TEST(Room, ATextAnEarlierSaveWroteOverAFirmwareTextStaysInUse) {
     std::copy_n(be(kSecond + 16).begin(), 4, w.fw.bin.begin() + kTable + 4 * 5000);
     w.workedKey();
     w.save();
-    EXPECT_FALSE(w.report.refusal);
+    EXPECT_TRUE(w.report.ok()) << w.report.text;
     if (c.inUse) {
       EXPECT_EQ(w.be32(kTable + 4 * 5000), kSecond + 16); // kept
       ASSERT_FALSE(w.report.warnings.empty());

@@ -86,10 +86,10 @@ TEST(Resave, ThirtyRoundsReadBackTheSameAndTouchOnlyTheirOwnBytes) {
       EXPECT_EQ(keyMenuTexts(s->model()), expected);
     }
     const SaveOutcome out = s->save("next.bin");
-    if (s->editor->lastEncode().refusal) {
+    if (const EncodeReport &encoded = s->editor->lastEncode(); !encoded.ok()) {
       ++refused;
-      EXPECT_NE(s->editor->lastEncode().refusal->find("Свободные номера текстов исчерпаны"),
-                std::string::npos);
+      EXPECT_EQ(encoded.status, Status::Refused);
+      EXPECT_NE(encoded.text.find("Свободные номера текстов исчерпаны"), std::string::npos);
       EXPECT_TRUE(out.written.empty());
       EXPECT_FALSE(fileExists(s->dir + "/next.bin"));
       continue;
