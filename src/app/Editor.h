@@ -83,15 +83,12 @@ struct FormState {
 
 inline constexpr int kProgressMax = 100;
 
-// What the rename and title editors make of a typed name (UTF-8): a refusal (control
-// characters), or warnings (an empty name, letters the phone will not show as typed).
-struct NameCheck {
-  std::optional<std::string> refusal;
-  std::vector<std::string> warnings;
-};
-[[nodiscard]] NameCheck checkName(std::string_view utf8);
+// What the rename and title editors make of a typed name (UTF-8): Refused with why (control
+// characters), or Done with warnings (an empty name, letters the phone will not show as
+// typed).
+[[nodiscard]] Outcome checkName(std::string_view utf8);
 // The same checks for a text of the language given new words, in a text's words.
-[[nodiscard]] NameCheck checkText(std::string_view utf8);
+[[nodiscard]] Outcome checkText(std::string_view utf8);
 
 class Editor {
 public:
@@ -276,7 +273,7 @@ private:
   // Checks a typed name (checkName, UTF-8): false, with the refusal said, when it is refused;
   // its warnings go to the status bar's notice.
   bool nameAccepted(std::string_view typed);
-  bool typedAccepted(const NameCheck &check);
+  bool typedAccepted(const Outcome &check);
   // Text number's words become `words` (an edit, its undo or redo), the image's words kept
   // aside while they differ.
   void putTextWords(std::int32_t number, const std::string &words);

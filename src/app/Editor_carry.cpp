@@ -124,14 +124,13 @@ std::vector<std::string> Editor::droppedEdits() const {
 namespace {
 
 // What is said of a typed name or text: `unchanged` when it is refused, `empty` when empty.
-NameCheck checkTyped(std::string_view utf8, std::string_view unchanged, std::string_view empty) {
-  NameCheck check;
+Outcome checkTyped(std::string_view utf8, std::string_view unchanged, std::string_view empty) {
   for (const char c : utf8)
-    if (isControl(static_cast<unsigned char>(c))) {
-      check.refusal = std::string(unchanged) + ": управляющие символы (код " +
-                      std::to_string(static_cast<unsigned char>(c)) + ") в нём недопустимы.";
-      return check;
-    }
+    if (isControl(static_cast<unsigned char>(c)))
+      return Outcome::refused(std::string(unchanged) + ": управляющие символы (код " +
+                              std::to_string(static_cast<unsigned char>(c)) +
+                              ") в нём недопустимы.");
+  Outcome check;
   if (utf8.empty()) {
     check.warnings.push_back(std::string(empty) + ": телефон покажет пустую строку.");
     return check;
@@ -145,11 +144,11 @@ NameCheck checkTyped(std::string_view utf8, std::string_view unchanged, std::str
 
 } // namespace
 
-NameCheck checkName(std::string_view utf8) {
+Outcome checkName(std::string_view utf8) {
   return checkTyped(utf8, "Название не изменено", "Пустое название");
 }
 
-NameCheck checkText(std::string_view utf8) {
+Outcome checkText(std::string_view utf8) {
   return checkTyped(utf8, "Текст не изменён", "Пустой текст");
 }
 

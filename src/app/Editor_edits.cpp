@@ -53,9 +53,9 @@ Outcome Editor::canAdd(const Node *resource) const { return canList(model, resou
 
 bool Editor::nameAccepted(std::string_view typed) { return typedAccepted(checkName(typed)); }
 
-bool Editor::typedAccepted(const NameCheck &check) {
-  if (check.refusal) {
-    refuse(Outcome::refused(*check.refusal));
+bool Editor::typedAccepted(const Outcome &check) {
+  if (!check.ok()) {
+    refuse(check);
     return false;
   }
   for (const std::string &warning : check.warnings) {

@@ -44,7 +44,7 @@ bool Editor::setTextTyped(std::int32_t number, std::string_view typed) {
                             std::to_string(textCount() - 1) + "."));
     return false;
   }
-  const NameCheck check = checkText(typed);
+  const Outcome check = checkText(typed);
   if (!typedAccepted(check))
     return false;
   const std::string words = utf8ToCp1251(typed);

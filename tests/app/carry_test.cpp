@@ -28,10 +28,10 @@ TEST(CheckName, RefusesControlCharactersAndWarnsAboutWhatThePhoneWillNotShow) {
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.typed);
-    const NameCheck c = checkName(row.typed);
-    EXPECT_EQ(c.refusal.has_value(), *row.refusal != '\0');
-    if (c.refusal) {
-      EXPECT_NE(c.refusal->find(row.refusal), std::string::npos) << *c.refusal;
+    const Outcome c = checkName(row.typed);
+    EXPECT_EQ(c.status, *row.refusal != '\0' ? Status::Refused : Status::Done);
+    if (!c.ok()) {
+      EXPECT_NE(c.text.find(row.refusal), std::string::npos) << c.text;
     }
     if (*row.warning == '\0') {
       EXPECT_TRUE(c.warnings.empty()) << c.warnings.front();
