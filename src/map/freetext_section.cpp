@@ -62,10 +62,11 @@ void write(std::string &out, const Firmware &, const Model &model) {
     appendMapLine(out, mapRange(model.freeTextStart, model.freeTextEnd));
 }
 
-// The numeric form moves with the text count; the keyword form holds as it stands.
+// The numeric form moves with the text count; the keyword form (told apart as the reader
+// tells it) holds as it stands.
 bool port(SectionPort &p) {
   const std::string text(p.text);
-  if (text.find("end") != std::string::npos || text.find("END") != std::string::npos) {
+  if (startsWithEnd(splitBounds(text).start)) {
     p.hold(false);
     return true;
   }

@@ -144,3 +144,39 @@ TEST(MapPortCommands, EveryWindowIsCountedAsOftenAsItLiesInTheNewImage) {
     }
   }
 }
+
+// [freetext] moves with the text count in its numeric form, and stands as written in the
+// keyword form, which counts from the image's own texts: the port tells the two forms apart
+// as the reader does, by the start's first three letters in any case.
+TEST(MapPortFreeText, TheRangeMovesWithTheTextCountUnlessItCountsFromIt) {
+  Firmware old, next;
+  image(old);
+  image(next);
+  old.textCount = 100;
+  next.textCount = 120;
+  // One menu found in both images: the new image is another version of the old one.
+  menu(old, 0x1000, 10, 20, 3);
+  menu(next, 0x1000, 10, 20, 3);
+  const struct {
+    const char *line;
+    const char *written;
+    int moved, unchanged;
+  } cases[] = {
+      {"0x200-0x300", "0x214-0x314", 1, 0},
+      {"101-200", "0x79-0xDC", 1, 0},
+      {"end-end*2", "end-end*2", 0, 1},
+      {"END-END*2", "END-END*2", 0, 1},
+      {"End-End*2", "End-End*2", 0, 1},
+      {"eNd-5", "eNd-5", 0, 1},
+      // Numeric: the reader stops at the ";", and the word behind it is no keyword.
+      {"0x65-0xC8 ; end", "0x79-0xDC", 1, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string map = "[menu]\r\nM=0x1000\r\n[freetext]\r\n" + std::string(c.line) + "\r\n";
+    const MapPortResult r = portMap(map, old, next);
+    EXPECT_EQ(r.text, "[menu]\r\nM=0x1000\r\n[freetext]\r\n" + std::string(c.written) + "\r\n");
+    EXPECT_EQ(r.counts[3].moved, c.moved);
+    EXPECT_EQ(r.counts[3].unchanged, c.unchanged);
+  }
+}
