@@ -14,6 +14,7 @@ namespace {
 void (*beforeRenameHook)(std::size_t) = nullptr;
 void (*afterWriteHook)(std::size_t) = nullptr;
 bool unnamedAllowed = true;
+bool mappingAllowed = true;
 std::int64_t stampMarginNs = 3'000'000'000; // past FAT's two-second write times
 } // namespace
 
@@ -43,6 +44,10 @@ void runAfterWriteHook(std::size_t index) {
 }
 
 void setUnnamedTemporariesForTesting(bool allowed) { unnamedAllowed = allowed; }
+
+void setFileMappingForTesting(bool allowed) { mappingAllowed = allowed; }
+
+bool fileMappingAllowed() { return mappingAllowed; }
 
 bool unnamedTemporariesAllowed() { return unnamedAllowed; }
 

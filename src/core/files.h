@@ -143,6 +143,8 @@ void setBeforeRenameHookForTesting(void (*hook)(std::size_t index));
 void setAfterWriteHookForTesting(void (*hook)(std::size_t index));
 // false: temporaries are named files from the start, as on file systems without unnamed ones.
 void setUnnamedTemporariesForTesting(bool allowed);
+// false: mapFileBytes reads every file into memory, as it does where a file cannot be mapped.
+void setFileMappingForTesting(bool allowed);
 bool removeFile(const std::string &path);
 [[nodiscard]] bool isFolder(const std::string &path);
 // A new empty folder NAME.XXXXXX in the system's temporary folder; nothing when it fails.

@@ -152,9 +152,10 @@ std::optional<ImageBuffer> mapFileBytes(const std::string &path, std::uint64_t m
   const auto reserved = static_cast<std::size_t>(
       (std::max<std::uint64_t>(limit, size) + static_cast<std::uint64_t>(page) - 1) /
       static_cast<std::uint64_t>(page) * static_cast<std::uint64_t>(page));
-  void *base = reserved == 0 ? MAP_FAILED
-                             : ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
-                                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void *base = reserved == 0 || !fileMappingAllowed()
+                   ? MAP_FAILED
+                   : ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (base != MAP_FAILED && size > 0 &&
       ::mmap(base, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
     ::munmap(base, reserved);

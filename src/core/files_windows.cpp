@@ -394,10 +394,11 @@ std::optional<ImageBuffer> mapFileBytes(const std::string &path, std::uint64_t m
   // program opening the file in any way. What the system refuses while the view lasts is to
   // cut the file short, replace it or delete it (ImageBuffer::unpinFile lets it go first).
   void *view = nullptr;
-  if (const Handle section(
-          ::CreateFileMappingW(opened->file.get(), nullptr, PAGE_WRITECOPY, 0, 0, nullptr));
-      section.valid())
-    view = ::MapViewOfFile(section.get(), FILE_MAP_COPY, 0, 0, 0);
+  if (fileMappingAllowed())
+    if (const Handle section(
+            ::CreateFileMappingW(opened->file.get(), nullptr, PAGE_WRITECOPY, 0, 0, nullptr));
+        section.valid())
+      view = ::MapViewOfFile(section.get(), FILE_MAP_COPY, 0, 0, 0);
   if (view == nullptr) {
     // No room for the view (or a file system that maps nothing): read as every other file.
     auto bytes = readWhole(*opened);

@@ -40,5 +40,7 @@ void runBeforeRenameHook(std::size_t index);
 void runAfterWriteHook(std::size_t index);
 // Whether temporaries may be unnamed files (false only in tests).
 [[nodiscard]] bool unnamedTemporariesAllowed();
+// Whether mapFileBytes may map files (false only in tests).
+[[nodiscard]] bool fileMappingAllowed();
 
 } // namespace tirvol

@@ -182,3 +182,26 @@ TEST(ImageBuffer, OnWindowsAMappedFileIsReadAndWrittenInPlaceButNeverCutShortOrR
   EXPECT_TRUE(::DeleteFileW(name.c_str()));
 }
 #endif
+
+// Where a file cannot be mapped (no room for the view, a file system that maps nothing) it is
+// read into memory: the same bytes and stamp, a buffer that pins nothing, the same limits.
+TEST(ImageBuffer, AFileThatCannotBeMappedIsReadIntoMemory) {
+  Folder f;
+  const Bytes content = text("an image that is read, not mapped");
+  const std::string path = f.path("s.bin");
+  writeFile(path, content);
+  setFileMappingForTesting(false);
+  FileStamp stamp;
+  auto image = mapFileBytes(path, 1 << 20, &stamp);
+  const auto tooLarge = mapFileBytes(path, content.size() - 1);
+  setFileMappingForTesting(true);
+  ASSERT_TRUE(image);
+  EXPECT_FALSE(image->mapped());
+  EXPECT_FALSE(image->pinsFile());
+  EXPECT_EQ(*image, content);
+  EXPECT_EQ(stamp.size, content.size());
+  EXPECT_EQ(stamp.file, fileStamp(path)->file);
+  EXPECT_FALSE(tooLarge);
+  EXPECT_TRUE(writeFileAtomic(path, text("replaced")).ok());
+  EXPECT_EQ(*image, content);
+}
