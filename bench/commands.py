@@ -97,10 +97,11 @@ def commands_table(build, bench, tirvol, work, runs):
              "user+sys ours / floor | peak | peak limit | |",
              "|---|---|---|---|---|---|---|---|---|---|---|---|"]
     window_rows = {}
+    fresh_notes = []
     try:
         for mib in (16, 256):
             lines += size_rows(mib, tirvol, craft, window, display, work, edits, runs,
-                               window_rows)
+                               window_rows, fresh_notes)
     finally:
         if display:
             display.close()
@@ -112,7 +113,11 @@ def commands_table(build, bench, tirvol, work, runs):
              "map-port the new map, each written, flushed, then their folder); user+sys: the "
              "processor time of the same runs (a save and its floor also wait for the disk, "
              "which moves their wall time most on a shared machine); peak: the largest max RSS "
-             "of the runs."]
+             "of the runs.",
+             "The save of an image copied just before is set beside its peer and its floor each "
+             "run after the same untimed copy (the copy's pages are held in smaller pieces and "
+             "written back while they run, which any program pays); against the floor of the "
+             "old image instead: " + "; ".join(fresh_notes) + "."]
     if window_rows:
         fixed = window_rows.get("fixed")
         notes.append(f"The window's fixed start (its opening at 16 MiB less `tirvol tree` at 16 "
@@ -125,7 +130,7 @@ def commands_table(build, bench, tirvol, work, runs):
     return lines + [""] + [n for n in notes if n]
 
 
-def size_rows(mib, tirvol, craft, window, display, work, edits, runs, window_rows):
+def size_rows(mib, tirvol, craft, window, display, work, edits, runs, window_rows, fresh_notes):
     folder = os.path.join(work, f"cmd{mib}")
     os.makedirs(folder, exist_ok=True)
     old, mapfile, nxt = subprocess.run([craft, folder, "versions", str(mib * MIB)], check=True,
@@ -151,7 +156,8 @@ def size_rows(mib, tirvol, craft, window, display, work, edits, runs, window_row
     rows = []
 
     def row(name, ours, peer_name, peer, floor, goal_text, goal, limit_mib):
-        commands = [ours] + ([peer] if peer else []) + [{"argv": floor}]
+        floor = floor if isinstance(floor, dict) else {"argv": floor}
+        commands = [ours] + ([peer] if peer else []) + [floor]
         results = turns(commands, runs)
         o = results[0]
         pr = results[1] if peer else None
@@ -168,7 +174,7 @@ def size_rows(mib, tirvol, craft, window, display, work, edits, runs, window_row
                     f"{ratio_floor:.2f}× | {goal_text} | "
                     f"{fmt_ms(o[1])} / {fmt_ms(fl[1])} | {peak:.1f} MiB | "
                     f"{f'{limit_mib:.0f} MiB' if limit_mib else '—'} | {verdict(both)} |")
-        return o
+        return o, fl
 
     image_limit = mib + 16
     row("`tirvol diff A B`", {"argv": [tirvol, "diff", old, nxt]}, "`cmp -l` into a file",
@@ -190,16 +196,24 @@ def size_rows(mib, tirvol, craft, window, display, work, edits, runs, window_row
                                                      "-o", p("c.dif"), "--force"]},
         "`cat` of both", {"argv": ["cat", p("a.dif"), p("b.dif")]},
         [craft, "floor", p("a.dif"), p("b.dif")], "—", None, None)
-    row("`tirvol save -o x.dif`, an old image", {"argv": save(old, p("x.dif"))},
-        "`cmp -l` into a file", {"argv": ["cmp", "-l", old, p("applied.bin")], "out": cmp_out},
-        read_old + ["--write", folder] + small, "≤ 2× floor", lambda rp, rf: rf <= 2,
-        image_limit)
-    # A fresh download: copied just before (untimed), then saved.
-    row("`tirvol save -o x.dif`, an image copied just before", {
-        "argv": save(fresh, p("y.dif")), "before": lambda: shutil.copyfile(old, fresh)},
-        "`cmp -l` into a file", {"argv": ["cmp", "-l", old, p("applied.bin")], "out": cmp_out},
-        read_old + ["--write", folder] + small, "≤ 2× floor", lambda rp, rf: rf <= 2,
-        image_limit)
+    _, old_floor = row("`tirvol save -o x.dif`, an old image", {"argv": save(old, p("x.dif"))},
+                       "`cmp -l` into a file",
+                       {"argv": ["cmp", "-l", old, p("applied.bin")], "out": cmp_out},
+                       read_old + ["--write", folder] + small, "≤ 2× floor",
+                       lambda rp, rf: rf <= 2, image_limit)
+    # A fresh download: copied just before (untimed), then saved. The peer and the floor read
+    # the copy made the same way just before them: the system's cache holds a file copied a
+    # moment ago in smaller pieces than one written long ago, and the copy's writing back to
+    # the disk delays every program's flush for a while.
+    copy = lambda: shutil.copyfile(old, fresh)
+    fresh_save, _ = row("`tirvol save -o x.dif`, an image copied just before", {
+        "argv": save(fresh, p("y.dif")), "before": copy},
+        "`cmp -l` into a file, after the same copy",
+        {"argv": ["cmp", "-l", fresh, p("applied.bin")], "out": cmp_out, "before": copy},
+        {"argv": [craft, "floor", fresh, "--write", folder] + small, "before": copy},
+        "≤ 2× floor", lambda rp, rf: rf <= 2, image_limit)
+    fresh_notes.append(f"{mib} MiB: {fmt_ms(fresh_save[0])}, {fresh_save[0] / old_floor[0]:.2f}× "
+                       f"the old image's floor ({fmt_ms(old_floor[0])})")
     row("`tirvol analyse`", {"argv": [tirvol, "analyse", old, "-o", p("found.mnu"), "--force"]},
         "streaming memmem", {"argv": [craft, "memmem", old]}, read_old, "≤ 3× peer",
         lambda rp, rf: rp <= 3, image_limit)

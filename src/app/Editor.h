@@ -104,6 +104,9 @@ public:
   // guarded (core/mapguard.h), so that a file cut short under it leaves an image that is
   // refused for saving instead of a fault. Where the guard cannot work, images are read.
   void mapImageFilesGuarded() { mapImageFiles_ = guardedMapping_ = guardMappings(); }
+  // What follows the opening reads the whole image (an analysis, a comparison): a mapped
+  // image's pages are entered at its opening whenever its file was written.
+  void expectWholeImageReads() { wholeImageReads_ = true; }
   ~Editor();
 
   Firmware fw;
@@ -302,7 +305,22 @@ private:
   void checkLoadedMap(std::string_view content);
   // The other version's image opened for a port, its texts in this image's language.
   bool openOtherVersion(const std::string &path, Firmware &other);
-  void rememberOpenedImage(const FileStamp &stamp);
+  // fromFile: the image was just mapped from its file, which the opening's one pass over the
+  // whole image may read instead of the mapping (readOpenedFile).
+  void rememberOpenedImage(const FileStamp &stamp, bool fromFile);
+  // The part of a mapped image whose pages are always entered at the opening: a save's
+  // search for free space reads it through the mapping (below kScanLimit).
+  static constexpr std::size_t kEnteredAtOnce = std::size_t{16} << 20;
+  struct OpenedRead {
+    std::array<std::int64_t, 2> markers; // the first and last block marker
+    std::optional<std::uint64_t> digest;
+  };
+  // The mapped image's file read once through a small buffer, when it is still the file
+  // stamped at the opening: nothing when it is not, or the image is not mapped.
+  [[nodiscard]] std::optional<OpenedRead> readOpenedFile(const FileStamp &stamp,
+                                                         bool withDigest) const;
+  // The first and last block marker of the image (the blocks of earlier saves).
+  [[nodiscard]] std::array<std::int64_t, 2> blockMarkersOfImage() const;
   // After a whole-image save over the opened image: the saved image is the opened one now.
   void continueOnSavedImage();
 
@@ -315,6 +333,7 @@ private:
   // The mapping watched by the guard, until the editor goes (the image may have moved to the
   // heap since: a save over its own file lets a mapping that pins it go).
   const void *watched_ = nullptr;
+  bool wholeImageReads_ = false;
   // Set before the image file is read: whether anything wrote it since (core/filewatch.h).
   mutable std::optional<FileWatch> watch_;
   std::vector<SkippedLine> mapSkipped_;
@@ -331,6 +350,8 @@ private:
     // the file, and a change of its times is taken for a change of its bytes).
     std::optional<std::uint64_t> digest;
     FileStamp stamp; // the file's, as it was read
+    // The block markers of the bytes opened, when the opening read them from the file.
+    std::optional<std::array<std::int64_t, 2>> markers;
   };
   std::optional<OpenedImage> opened_; // the file's bytes as read at the opening
   EncodeReport lastEncode_;

@@ -10,6 +10,8 @@
 #include <span>
 
 #include "core/files.h"
+#include "output/blocks.h"
+#include "output/freespace.h"
 
 namespace tirvol {
 
@@ -55,35 +57,97 @@ std::uint64_t digestOf(ByteView bytes) {
   return d.value();
 }
 
-// The file read a piece at a time, never held whole beside the image.
+// Hands the file's bytes to `piece` start to end, a piece at a time through one buffer, never
+// held whole beside the image; false when they cannot all be read.
+// From `from` on.
+template <typename Piece>
+bool readInPieces(const FilePieces &file, Piece piece, std::uint64_t from = 0) {
+  constexpr std::size_t kPiece = std::size_t{256} * 1024; // stays in the cache while used
+  Bytes buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, file.size())));
+  for (std::uint64_t at = from; at < file.size(); at += kPiece) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, file.size() - at));
+    if (!file.read(at, std::span(buffer).first(n)))
+      return false;
+    piece(ByteView(buffer).first(n));
+  }
+  return true;
+}
+
 std::optional<std::uint64_t> digestOfFile(const std::string &path) {
   const auto file = FilePieces::open(path);
-  if (!file)
-    return std::nullopt;
-  constexpr std::size_t kPiece = std::size_t{256} * 1024;
-  Bytes piece(kPiece);
   Digest d;
-  for (std::uint64_t at = 0; at < file->size(); at += kPiece) {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, file->size() - at));
-    if (!file->read(at, std::span(piece).first(n)))
-      return std::nullopt;
-    d.add(ByteView(piece).first(n));
-  }
+  if (!file || !readInPieces(*file, [&d](ByteView piece) { d.add(piece); }))
+    return std::nullopt;
   return d.value();
+}
+
+// The same file with the same length and times.
+bool sameFileAndTimes(const FileStamp &a, const FileStamp &b) {
+  return a.device == b.device && a.file == b.file && a.size == b.size && a.modified == b.modified &&
+         a.changed == b.changed;
 }
 
 } // namespace
 
-void Editor::rememberOpenedImage(const FileStamp &stamp) {
+std::optional<Editor::OpenedRead> Editor::readOpenedFile(const FileStamp &stamp,
+                                                         bool withDigest) const {
+  // The opening's one pass over the whole image (the search for the blocks of earlier saves,
+  // and the digest where one is kept) for a file whose pages cost more to enter into the
+  // mapping than to read (Editor::openFirmware): the first kEnteredAtOnce bytes through the
+  // mapping, the rest from the file. Until the image is written, its mapped pages are the
+  // file's own: both hold the same bytes while it is the same file with the same length and
+  // times. Otherwise the mapping is read after all.
+  static_assert(kEnteredAtOnce >= std::size_t{kScanLimit} + 4);
+  if (!fw.bin.mapped())
+    return std::nullopt;
+  BlockMarkerScan markers;
+  Digest d;
+  const auto add = [&](ByteView piece) {
+    markers.add(piece);
+    if (withDigest)
+      d.add(piece);
+  };
+  const ByteView head = ByteView(fw.bin).first(std::min(kEnteredAtOnce, fw.bin.size()));
+  if (head.size() < fw.bin.size()) {
+    FileStamp now;
+    const auto file = FilePieces::open(fw.binPath, &now);
+    if (!file || !sameFileAndTimes(now, stamp) || file->size() != fw.bin.size())
+      return std::nullopt;
+    add(head);
+    if (!readInPieces(*file, add, head.size()))
+      return std::nullopt;
+  } else {
+    add(head);
+  }
+  OpenedRead read{markers.found(), std::nullopt};
+  if (withDigest)
+    read.digest = d.value();
+  return read;
+}
+
+void Editor::rememberOpenedImage(const FileStamp &stamp, bool fromFile) {
   // A mapped image is the file's own pages until written: only a digest taken now keeps what
   // they held. The command line takes it only when neither the times nor a watch set before
   // the reading can tell (without it, a file they say was written since is taken as changed:
   // its runs last milliseconds); the window always, so that a file another program wrote and
   // then put back as it was is saved to.
-  std::optional<std::uint64_t> digest;
-  if (!fw.bin.mapped() || guardedMapping_ || (!settled(stamp) && !watch_))
-    digest = digestOf(fw.bin);
-  opened_ = OpenedImage{fw.bin.size(), digest, stamp};
+  const bool withDigest = !fw.bin.mapped() || guardedMapping_ || (!settled(stamp) && !watch_);
+  OpenedImage opened{fw.bin.size(), std::nullopt, stamp, std::nullopt};
+  if (const auto read = fromFile ? readOpenedFile(stamp, withDigest) : std::nullopt) {
+    opened.digest = read->digest;
+    opened.markers = read->markers;
+  } else if (withDigest) {
+    opened.digest = digestOf(fw.bin);
+  }
+  opened_ = opened;
+}
+
+std::array<std::int64_t, 2> Editor::blockMarkersOfImage() const {
+  // The opening's reading of the file found them, unless a file inserted since changed the
+  // image.
+  if (opened_ && opened_->markers && fw.addBinPos.size() <= 1 && fw.bin.size() == opened_->size)
+    return *opened_->markers;
+  return firstAndLastBlockMarker(fw.bin);
 }
 
 std::optional<std::string> Editor::imageChangedOnDisk() const {
@@ -100,8 +164,7 @@ std::optional<std::string> Editor::imageChangedOnDisk() const {
     if (unchangedSince(opened_->stamp, *now))
       return std::nullopt;
     const FileStamp &then = opened_->stamp;
-    if (watch_ && then.device == now->device && then.file == now->file && then.size == now->size &&
-        then.modified == now->modified && then.changed == now->changed && watch_->quiet())
+    if (watch_ && sameFileAndTimes(then, *now) && watch_->quiet())
       return std::nullopt;
   }
   const auto size = fileSize(fw.binPath);

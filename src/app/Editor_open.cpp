@@ -79,7 +79,16 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
       fw.bin = ImageBuffer(std::move(*read));
     }
   }
-  rememberOpenedImage(stamp);
+  // A file written long before lies in the system's cache in large pieces (2 MiB for one
+  // written in one go), each entered into the mapping in one step: its pages are entered at
+  // once and the opening's pass over the whole image reads them. A file written a moment
+  // before (a copy, a download) lies there in the pieces it was written in, 64 KiB and less,
+  // and entering 256 MiB of them takes 65 536 steps, more than reading the file once through
+  // a small buffer: beyond the part that a save reads through the mapping anyway, that pass
+  // reads the file then (readOpenedFile), unless the command goes on to read the whole image.
+  const bool readFile = fw.bin.mapped() && !settled(stamp) && !wholeImageReads_;
+  enterMappedPages(fw.bin, readFile ? kEnteredAtOnce : fw.bin.size());
+  rememberOpenedImage(stamp, readFile);
 
   fw.binVersion = findVersion(fw);
   if (!fw.binVersion.empty()) {
@@ -99,7 +108,7 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   listLanguages();
   // The one search for the blocks of earlier edits: the indicator shows them, and every save's
   // free-space search starts from what it found.
-  fw.blockMarkers = firstAndLastBlockMarker(fw.bin);
+  fw.blockMarkers = blockMarkersOfImage();
   form.hasAddedBlocks = (*fw.blockMarkers)[0] >= 0;
   return true;
 }

@@ -107,7 +107,7 @@ void Editor::continueOnSavedImage() {
   // the new file. The watch on the old file heard it moved: a new one watches the new file.
   watch_ = FileWatch::start(fw.binPath);
   if (const auto stamp = fileStamp(fw.binPath))
-    rememberOpenedImage(*stamp);
+    rememberOpenedImage(*stamp, false); // the bytes saved vouch, not the file
   fw.blockMarkers = firstAndLastBlockMarker(fw.bin);
   form.hasAddedBlocks = (*fw.blockMarkers)[0] >= 0;
   if (const auto count = readBE32(fw.bin, std::int64_t{fw.textTablePos} - 4))

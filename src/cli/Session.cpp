@@ -17,6 +17,8 @@ Session::Session(const Options &opts) : options(opts) {
   host.errorsOnly = opts.quiet;
   editor = std::make_unique<Editor>(host, opts.mapDir.empty() ? programDirectory() : opts.mapDir);
   editor->mapImageFiles();
+  if (opts.analyse)
+    editor->expectWholeImageReads(); // the analysis searches all of it
   // --map-dir is looked in before every other map folder and takes the maps written.
   editor->model.mapFolders = mapFoldersFromEnvironment();
   editor->model.mapFolders.given = opts.mapDir;

@@ -51,6 +51,8 @@ std::optional<ImageBuffer> readImage(const std::string &path) {
   auto data = mapFileBytes(path, kMaxImageSize);
   if (!data)
     std::cerr << "Не удалось прочитать образ: " << path << '\n';
+  else
+    enterMappedPages(*data); // all of it is written out
   return data;
 }
 

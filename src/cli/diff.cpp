@@ -61,6 +61,7 @@ void diffJson(const ImageDiff &d, nlohmann::json &doc) {
 // messages are not what is asked for.
 int load(Session &s) {
   s.host.quiet = true;
+  s.editor->expectWholeImageReads(); // the two are compared byte for byte
   if (int rc = s.open(); rc != kDone)
     return rc;
   return s.confirm();

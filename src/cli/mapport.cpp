@@ -71,6 +71,7 @@ int mapPort(const Options &o, Report &report) {
   newOptions.map = o.mapFile + ".нет";
   newOptions.inserts.clear();
   Session after(newOptions);
+  after.editor->expectWholeImageReads(); // the port searches all of it
   if (int rc = load(after); rc != kDone)
     return rc;
 

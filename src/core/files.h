@@ -64,15 +64,21 @@ readFileBytes(const std::string &path, std::uint64_t maxSize = UINT64_MAX,
 // while it is mapped makes reading them fail on POSIX systems (SIGBUS; see core/mapguard.h
 // for a long run). Windows instead refuses to cut the file short, replace or delete it while
 // it is mapped: the buffer pins its file (ImageBuffer::pinsFile) until unpinned.
+// Its pages are entered as they are first read.
 [[nodiscard]] std::optional<ImageBuffer>
 mapFileBytes(const std::string &path, std::uint64_t maxSize, FileStamp *stamp = nullptr);
+// Enters the pages of a mapped image's first `length` bytes (all of them by default) for
+// reading now, in one call instead of a fault each, before a pass over them; a write still
+// copies its page first. Nothing for an image in memory, or where the system has no such call.
+void enterMappedPages(const ImageBuffer &image, std::size_t length = SIZE_MAX);
 [[nodiscard]] std::optional<std::uint64_t> fileSize(const std::string &path);
 
 // A file opened for reading pieces of it at given offsets: for comparing with a file a piece
 // at a time, without holding (or mapping) all of it beside the image in memory.
 class FilePieces {
 public:
-  static std::optional<FilePieces> open(const std::string &path);
+  // With stamp, the stamp of the file opened, taken from the open file: which file it is.
+  static std::optional<FilePieces> open(const std::string &path, FileStamp *stamp = nullptr);
   FilePieces(FilePieces &&other) noexcept;
   FilePieces &operator=(FilePieces &&) = delete;
   FilePieces(const FilePieces &) = delete;

@@ -169,22 +169,27 @@ std::optional<ImageBuffer> mapFileBytes(const std::string &path, std::uint64_t m
   if (stamp)
     *stamp = stampOf(st);
   ::close(fd); // the mapping keeps the file
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22
-#endif
-  // The file's pages are entered for reading now, in one call instead of a fault each; a
-  // write still copies its page first. Older systems fault them in as they are read.
-  if (size > 0)
-    ::madvise(base, size, MADV_POPULATE_READ);
   return ImageBuffer::adopt(static_cast<std::uint8_t *>(base), size, reserved,
                             [](std::uint8_t *at, std::size_t length) { ::munmap(at, length); });
 }
 
-std::optional<FilePieces> FilePieces::open(const std::string &path) {
+void enterMappedPages(const ImageBuffer &image, std::size_t length) {
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+  // Older systems fault the pages in as they are read.
+  length = std::min(length, image.size());
+  if (image.mapped() && length > 0)
+    ::madvise(const_cast<std::uint8_t *>(image.data()), length, MADV_POPULATE_READ);
+}
+
+std::optional<FilePieces> FilePieces::open(const std::string &path, FileStamp *stamp) {
   struct stat st {};
   const int fd = openRegular(path, UINT64_MAX, st);
   if (fd < 0)
     return std::nullopt;
+  if (stamp)
+    *stamp = stampOf(st);
   return FilePieces(fd, static_cast<std::uint64_t>(st.st_size));
 }
 

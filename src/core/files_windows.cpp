@@ -416,11 +416,20 @@ std::optional<ImageBuffer> mapFileBytes(const std::string &path, std::uint64_t m
       [](std::uint8_t *at, std::size_t) { ::UnmapViewOfFile(at); }, true);
 }
 
-std::optional<FilePieces> FilePieces::open(const std::string &path) {
+// A view's pages are entered as they are first read.
+void enterMappedPages(const ImageBuffer &, std::size_t) {}
+
+std::optional<FilePieces> FilePieces::open(const std::string &path, FileStamp *stamp) {
   Handle file = openForReading(path);
   LARGE_INTEGER size{};
   if (!file.valid() || !::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0)
     return std::nullopt;
+  if (stamp) {
+    const auto s = stampOf(file.get());
+    if (!s)
+      return std::nullopt;
+    *stamp = *s;
+  }
   const auto handle = reinterpret_cast<std::intptr_t>(file.release());
   return FilePieces(handle, static_cast<std::uint64_t>(size.QuadPart));
 }

@@ -36,13 +36,45 @@ std::optional<std::size_t> findBlockMarker(ByteView bin, std::size_t from) {
 }
 
 std::array<std::int64_t, 2> firstAndLastBlockMarker(ByteView bin) {
-  std::array<std::int64_t, 2> found{-1, -1};
-  for (auto at = findBlockMarker(bin); at; at = findBlockMarker(bin, *at + 1)) {
-    if (found[0] < 0)
-      found[0] = static_cast<std::int64_t>(*at);
-    found[1] = static_cast<std::int64_t>(*at);
+  BlockMarkerScan scan;
+  scan.add(bin);
+  return scan.found();
+}
+
+void BlockMarkerScan::note(std::uint64_t at) {
+  if (found_[0] < 0)
+    found_[0] = static_cast<std::int64_t>(at);
+  found_[1] = static_cast<std::int64_t>(at);
+}
+
+void BlockMarkerScan::add(ByteView piece) {
+  // A marker begun in the tail and ended in this piece: the tail and the piece's first bytes
+  // side by side, searched at the tail's places only (one begun in the piece is found below).
+  constexpr std::size_t kLength = kBlockMarker.size();
+  if (tailSize_ > 0) {
+    std::array<std::uint8_t, 2 * kLength - 2> joint{};
+    const std::size_t head = std::min(piece.size(), kLength - 1);
+    std::copy_n(tail_.begin(), tailSize_, joint.begin());
+    std::copy_n(piece.begin(), head, joint.begin() + static_cast<std::ptrdiff_t>(tailSize_));
+    const ByteView across = ByteView(joint).first(tailSize_ + head);
+    for (std::size_t i = 0; i < tailSize_ && i + kLength <= across.size(); ++i)
+      if (std::equal(kBlockMarker.begin(), kBlockMarker.end(), across.begin() + i))
+        note(offset_ - tailSize_ + i);
   }
-  return found;
+  for (auto at = findBlockMarker(piece); at; at = findBlockMarker(piece, *at + 1))
+    note(offset_ + *at);
+  // What the next piece may end: the last bytes so far, fewer than a marker.
+  if (piece.size() >= kLength - 1) {
+    tailSize_ = kLength - 1;
+    std::copy(piece.end() - static_cast<std::ptrdiff_t>(tailSize_), piece.end(), tail_.begin());
+  } else {
+    const std::size_t keep = std::min(tailSize_, kLength - 1 - piece.size());
+    std::copy(tail_.begin() + static_cast<std::ptrdiff_t>(tailSize_ - keep),
+              tail_.begin() + static_cast<std::ptrdiff_t>(tailSize_), tail_.begin());
+    std::copy(piece.begin(), piece.end(), tail_.begin() + static_cast<std::ptrdiff_t>(keep));
+    tailSize_ = keep + piece.size();
+  }
+  offset_ += piece.size();
 }
 
 bool blockMarkersStillThere(ByteView bin, const std::array<std::int64_t, 2> &markers) {

@@ -57,6 +57,24 @@ struct MarkerRange {
 [[nodiscard]] MarkerRange blockMarkerRange(ByteView bin,
                                            const std::optional<std::array<std::int64_t, 2>> &found);
 
+// The same for bytes that come a piece at a time, in order (an image read from its file
+// through a small buffer): a marker that lies across two pieces is found too.
+class BlockMarkerScan {
+public:
+  void add(ByteView piece);
+  // First and last, -1 for none, counted from the first byte of the first piece.
+  [[nodiscard]] std::array<std::int64_t, 2> found() const { return found_; }
+
+private:
+  void note(std::uint64_t at);
+  // The last bytes of the pieces so far, too few to hold a marker: the start of one that
+  // the next piece may end.
+  std::array<std::uint8_t, kBlockMarker.size() - 1> tail_{};
+  std::size_t tailSize_ = 0;
+  std::uint64_t offset_ = 0; // of the current piece's first byte
+  std::array<std::int64_t, 2> found_{-1, -1};
+};
+
 // A text block: the length field for a stored text of `stored` bytes, and the content's
 // padded size.
 [[nodiscard]] constexpr std::int64_t textBlockLength(std::int64_t stored) {

@@ -9,6 +9,7 @@
 #include "ScriptedHost.h"
 #include "app/Editor.h"
 #include "core/files.h"
+#include "output/blocks.h"
 #include "output/patch.h"
 #include "output/patch_apply.h"
 #include "sample/sample.h"
@@ -219,5 +220,132 @@ TEST(SaveSession, AFreshImageIsSavedAndRefusedOnceWrittenInPlace) {
   EXPECT_TRUE(session.editor.imageChangedOnDisk());
   EXPECT_TRUE(session.save(f.dir + "/b.dif").written.empty());
   EXPECT_FALSE(std::filesystem::exists(f.dir + "/b.dif"));
+}
+#endif
+
+#ifndef _WIN32
+namespace {
+
+enum class Opening { Read, Mapped, Guarded };
+
+// An editor opening path as the window (guarded mapping), tirvol (mapping) or a plain read
+// does, with the sample's own map.
+struct Opened {
+  Opened(Opening how, const std::string &dir, const std::string &path) : editor(host, dir) {
+    if (how == Opening::Mapped)
+      editor.mapImageFiles();
+    else if (how == Opening::Guarded)
+      editor.mapImageFilesGuarded();
+    editor.model.mapPath = dir + "/own.mnu";
+    editor.startUp(path);
+    editor.confirmLanguage();
+  }
+  ScriptedHost host;
+  Editor editor;
+};
+
+const char *nameOf(Opening how) {
+  return how == Opening::Read ? "read" : how == Opening::Mapped ? "mapped" : "guarded";
+}
+
+} // namespace
+
+// The blocks of earlier saves are found wherever they lie, however the image was opened and
+// however long ago its file was written. One written a moment before is read through the
+// mapping for its first 16 MiB and from its file beyond: a marker across that seam, or across
+// two pieces read from the file, counts too.
+TEST(SaveSession, EveryOpeningFindsTheSameBlocksOfEarlierSaves) {
+  constexpr std::size_t kSize = std::size_t{18} << 20, kSeam = std::size_t{16} << 20;
+  const std::size_t last = kSize - kBlockMarker.size();
+  struct Case {
+    std::vector<std::size_t> markers;
+    std::array<std::int64_t, 2> found;
+  };
+  const Case cases[] = {
+      {{kSeam - 2, last}, {kSeam - 2, static_cast<std::int64_t>(last)}},
+      {{kSeam + 0x40000 - 2}, {kSeam + 0x40000 - 2, kSeam + 0x40000 - 2}},
+  };
+  const std::string dir = tempDir("markers");
+  writeFile(dir + "/own.mnu", makeSampleMap());
+  for (const Case &c : cases) {
+    Bytes image = makeSampleImage(kSize); // filler above 1 MiB
+    for (const std::size_t at : c.markers)
+      std::copy(kBlockMarker.begin(), kBlockMarker.end(), image.begin() + static_cast<long>(at));
+    for (const bool fresh : {true, false}) {
+      setStampMarginForTesting(fresh ? 3'000'000'000 : 0);
+      for (const Opening how : {Opening::Read, Opening::Mapped, Opening::Guarded}) {
+        const std::string path = dir + "/s.bin";
+        writeFile(path, image);
+        Opened o(how, dir, path);
+        ASSERT_TRUE(o.editor.fw.blockMarkers) << nameOf(how);
+        EXPECT_EQ(*o.editor.fw.blockMarkers, c.found) << nameOf(how) << (fresh ? ", fresh" : "");
+        EXPECT_FALSE(o.editor.imageChangedOnDisk()) << nameOf(how);
+      }
+    }
+  }
+  setStampMarginForTesting(3'000'000'000);
+}
+
+// A file the map inserts into the image at its opening is part of the image searched, though
+// the image file itself does not hold it.
+TEST(SaveSession, ABlockInAnInsertedFileIsFoundInAFreshMappedImage) {
+  Folder f; // s.bin written just now
+  const std::string part = f.dir + "/part.bin";
+  Bytes inserted(32, 0x11);
+  std::copy(kBlockMarker.begin(), kBlockMarker.end(), inserted.begin() + 8);
+  writeFile(part, inserted);
+  std::string map(reinterpret_cast<const char *>(makeSampleMap().data()), makeSampleMap().size());
+  map += "\r\n[addbin]\r\npart.bin=C0000\r\n";
+  writeFile(f.dir + "/own.mnu", map);
+  ScriptedHost host;
+  Editor editor(host, f.dir);
+  editor.mapImageFiles();
+  editor.model.mapPath = f.dir + "/own.mnu";
+  host.dialogAnswers.push_back(part);
+  editor.startUp(f.dir + "/s.bin");
+  ASSERT_EQ(editor.fw.addBinPath.size(), 2u) << "the file was inserted";
+  ASSERT_TRUE(editor.fw.blockMarkers);
+  EXPECT_EQ(*editor.fw.blockMarkers, (std::array<std::int64_t, 2>{0xC0008, 0xC0008}));
+}
+
+// A fresh image, however opened, is saved as it was opened and refused once another program
+// wrote it in place with its old write time put back. Where a digest of the bytes opened is
+// kept (a read image, the window), the file put back as it was is saved to again.
+TEST(SaveSession, AFreshImageWrittenInPlaceIsRefusedHoweverItWasOpened) {
+  for (const Opening how : {Opening::Read, Opening::Mapped, Opening::Guarded}) {
+    Folder f; // s.bin written just now
+    const std::string path = f.dir + "/s.bin";
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    Opened o(how, f.dir, path);
+    Node *key = o.editor.model.lmenu.find(w1251("kвверх"));
+    ASSERT_NE(key, nullptr);
+    o.editor.rename(key->children.front(), w1251("Игры и приложения"));
+    const auto saveTo = [&o](const std::string &dif) {
+      o.host.dialogAnswers.push_back(dif);
+      o.host.askAnswers.push_back(true);
+      o.editor.save();
+      return o.editor.lastSave().written.size();
+    };
+    EXPECT_EQ(saveTo(f.dir + "/a.dif"), 2u) << nameOf(how);
+
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::size_t at = f.image.size() / 3;
+    const std::uint8_t byte = f.image[at] ^ 0x5a;
+    ASSERT_EQ(::pwrite(fd, &byte, 1, static_cast<off_t>(at)), 1);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
+    EXPECT_TRUE(o.editor.imageChangedOnDisk()) << nameOf(how);
+    EXPECT_EQ(saveTo(f.dir + "/b.dif"), 0u) << nameOf(how);
+    EXPECT_FALSE(std::filesystem::exists(f.dir + "/b.dif")) << nameOf(how);
+
+    if (how != Opening::Mapped) {
+      writeFile(path, f.image);
+      EXPECT_FALSE(o.editor.imageChangedOnDisk()) << nameOf(how);
+      EXPECT_EQ(saveTo(f.dir + "/c.dif"), 2u) << nameOf(how);
+    }
+  }
 }
 #endif
