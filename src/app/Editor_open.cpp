@@ -53,9 +53,9 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   }
   // A file written a moment ago (a fresh download) is watched from before it is stamped and
   // read, so that whatever the watch hears came after. A file last written well before now
-  // needs no watch: its times tell at a save whether anything wrote it since, and closing a
-  // watch holds the process 10 to 20 ms at its end while the system retires it. Written
-  // between this look and the reading, it is stamped unsettled and digested instead.
+  // needs no watch: its times tell at a save whether anything wrote it since, and a watch
+  // costs the system work to set up and retire. Written between this look and the reading,
+  // it is stamped unsettled and digested instead.
   if (const auto before = fileStamp(chosen); !before || !settled(*before))
     watch_ = FileWatch::start(chosen);
   FileStamp stamp;

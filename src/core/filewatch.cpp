@@ -19,11 +19,12 @@ std::optional<FileWatch> FileWatch::start(const std::string &path) {
   // A writer that only opened and closed the file counts too: the bytes are then compared.
   constexpr std::uint32_t kMask =
       IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
-  if (::inotify_add_watch(fd, path.c_str(), kMask) < 0) {
+  const int watch = ::inotify_add_watch(fd, path.c_str(), kMask);
+  if (watch < 0) {
     ::close(fd);
     return std::nullopt;
   }
-  return FileWatch(fd);
+  return FileWatch(fd, watch);
 #else
   (void)path;
   return std::nullopt;
@@ -31,12 +32,14 @@ std::optional<FileWatch> FileWatch::start(const std::string &path) {
 }
 
 FileWatch::FileWatch(FileWatch &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), heard_(other.heard_) {}
+    : fd_(std::exchange(other.fd_, -1)), watch_(std::exchange(other.watch_, -1)),
+      heard_(other.heard_) {}
 
 FileWatch &FileWatch::operator=(FileWatch &&other) noexcept {
   if (this != &other) {
     this->~FileWatch();
     fd_ = std::exchange(other.fd_, -1);
+    watch_ = std::exchange(other.watch_, -1);
     heard_ = other.heard_;
   }
   return *this;
@@ -44,8 +47,13 @@ FileWatch &FileWatch::operator=(FileWatch &&other) noexcept {
 
 FileWatch::~FileWatch() {
 #ifdef __linux__
-  if (fd_ >= 0)
+  // Closing an instance that still holds its watch waits for the system to retire the watch,
+  // often 10 to 20 ms; a watch removed first is retired later, without anyone waiting.
+  if (fd_ >= 0) {
+    if (watch_ >= 0)
+      ::inotify_rm_watch(fd_, watch_);
     ::close(fd_);
+  }
 #endif
 }
 

@@ -24,8 +24,9 @@ public:
   [[nodiscard]] bool quiet();
 
 private:
-  explicit FileWatch(int fd) : fd_(fd) {}
+  FileWatch(int fd, int watch) : fd_(fd), watch_(watch) {}
   int fd_ = -1;
+  int watch_ = -1; // the watch's number on fd_
   bool heard_ = false;
 };
 
