@@ -1,12 +1,17 @@
 // Moving an item in the window's key tree («Переместить вверх», then down again) on the
-// sample's map with n more keys: the edit, the models' notifications, the views' relayout,
-// the selection following the item and the window's refresh, events processed and the key
-// tree drawn, offscreen. n = 0 is the sample itself; the figure should not grow with n.
+// sample's map with n more keys: the edit, the models' notifications, the views' update, the
+// selection following the item and the window's refresh, events processed, which draws what
+// the move changed, offscreen. n = 0 is the sample itself; the figure should not grow with n.
+//
+// BM_WindowMoveItemRedrawn also draws the whole key tree after each move. That adds the
+// drawing of every row on screen, which depends on how many rows there are to show, not on
+// the move: the sample's tree fills less than half of the view, the longer maps all of it.
 
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -23,7 +28,19 @@ namespace {
 // An item of the sample's key menus with an item before it, which may move both ways.
 const std::string kItem = "m231936";
 
-void BM_WindowMoveItem(benchmark::State &state) {
+// Counts the paints of a widget, so that a run that drew nothing shows it.
+class PaintCount : public QObject {
+public:
+  long paints = 0;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+};
+
+void moveItem(benchmark::State &state, bool redrawAll) {
   const int n = static_cast<int>(state.range(0));
   const crafted::Files &files = crafted::filesFor("keys", n);
   crafted::QuietHost host;
@@ -51,21 +68,31 @@ void BM_WindowMoveItem(benchmark::State &state) {
     state.SkipWithError("the window has no «Переместить вверх» / «вниз» actions");
     return;
   }
+  PaintCount count;
+  view->viewport()->installEventFilter(&count);
   bool goingUp = true;
   for (auto _ : state) {
     (goingUp ? up : down)->trigger();
     QApplication::processEvents();
-    view->viewport()->repaint();
+    if (redrawAll)
+      view->viewport()->repaint();
     goingUp = !goingUp;
   }
+  view->viewport()->removeEventFilter(&count);
   state.counters["keys"] = static_cast<double>(window.editor().model.lmenu.roots().size());
+  state.counters["paints"] =
+      benchmark::Counter(static_cast<double>(count.paints), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_WindowMoveItem)
-    ->Arg(0)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
+
+void BM_WindowMoveItem(benchmark::State &state) { moveItem(state, false); }
+void BM_WindowMoveItemRedrawn(benchmark::State &state) { moveItem(state, true); }
+
+// The sample and the sample with 1 000 to 100 000 more keys.
+void keyCounts(benchmark::internal::Benchmark *b) {
+  b->Arg(0)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_WindowMoveItem)->Apply(keyCounts);
+BENCHMARK(BM_WindowMoveItemRedrawn)->Apply(keyCounts);
 
 } // namespace
 

@@ -29,22 +29,27 @@ TreeModel::~TreeModel() { tree_.removeObserver(this); }
 QModelIndex TreeModel::index(int row, int column, const QModelIndex &parent) const {
   if (resetting_ || row < 0 || column != 0 || (parent.isValid() && parent.column() != 0))
     return {};
-  const Node *p = nodeAt(parent);
+  const Node *p = nodeOf(parent);
+  if (parent.isValid() && !p)
+    return {};
   const auto &list = p ? p->children : tree_.roots();
   if (static_cast<std::size_t>(row) >= list.size())
     return {};
-  return createIndex(row, 0, list[static_cast<std::size_t>(row)]);
+  return createIndex(row, 0, p);
 }
 
 QModelIndex TreeModel::parent(const QModelIndex &child) const {
-  const Node *n = resetting_ ? nullptr : nodeAt(child);
-  return n ? indexOf(n->parent) : QModelIndex();
+  if (resetting_ || !child.isValid())
+    return {};
+  return indexOf(static_cast<const Node *>(child.internalPointer()));
 }
 
 int TreeModel::rowCount(const QModelIndex &parent) const {
   if (resetting_ || (parent.isValid() && parent.column() != 0))
     return 0;
-  const Node *p = nodeAt(parent);
+  const Node *p = nodeOf(parent);
+  if (parent.isValid() && !p)
+    return 0;
   return static_cast<int>(p ? p->children.size() : tree_.roots().size());
 }
 
@@ -53,7 +58,7 @@ int TreeModel::columnCount(const QModelIndex &) const { return 1; }
 bool TreeModel::hasChildren(const QModelIndex &parent) const { return rowCount(parent) > 0; }
 
 QVariant TreeModel::data(const QModelIndex &index, int role) const {
-  const Node *n = resetting_ ? nullptr : nodeAt(index);
+  const Node *n = nodeOf(index);
   if (!n)
     return {};
   if (role == Qt::DisplayRole)
@@ -70,7 +75,7 @@ QVariant TreeModel::data(const QModelIndex &index, int role) const {
 }
 
 bool TreeModel::setData(const QModelIndex &index, const QVariant &value, int role) {
-  Node *n = nodeAt(index);
+  Node *n = nodeOf(index);
   if (!n || role != Qt::EditRole || !onEdited_)
     return false;
   clearEditText();
@@ -86,7 +91,7 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex &index) const {
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (onEdited_)
     f |= Qt::ItemIsEditable;
-  const Node *n = nodeAt(index);
+  const Node *n = nodeOf(index);
   if (n && n->children.empty())
     f |= Qt::ItemNeverHasChildren;
   if (n && canDrag_ && canDrag_(*n))
@@ -101,7 +106,7 @@ QStringList TreeModel::mimeTypes() const { return {QString::fromLatin1(kNodeMime
 QMimeData *TreeModel::mimeData(const QModelIndexList &indexes) const {
   // One node at a time: the views select single nodes.
   for (const QModelIndex &index : indexes) {
-    const Node *n = nodeAt(index);
+    const Node *n = nodeOf(index);
     if (!n || !canDrag_ || !canDrag_(*n))
       continue;
     auto *data = new QMimeData;
@@ -140,7 +145,7 @@ bool TreeModel::drop(const QMimeData *data, Qt::DropAction action, int row, int 
   std::string key;
   if (!decodeDrop(data, source, key))
     return false;
-  return onDrop_(source, key, nodeAt(parent), row, apply);
+  return onDrop_(source, key, nodeOf(parent), row, apply);
 }
 
 bool TreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
@@ -158,14 +163,24 @@ Qt::DropActions TreeModel::supportedDropActions() const {
 }
 
 QModelIndex TreeModel::indexOf(const Node *node) const {
-  if (!node)
+  if (!node || resetting_)
     return {};
   const int row = tree_.rowOf(*node);
-  return row < 0 ? QModelIndex() : createIndex(row, 0, node);
+  return row < 0 ? QModelIndex() : createIndex(row, 0, node->parent);
+}
+
+Node *TreeModel::nodeOf(const QModelIndex &index) const {
+  if (resetting_ || !index.isValid() || index.model() != this)
+    return nullptr;
+  const auto *parent = static_cast<const Node *>(index.internalPointer());
+  const ChildList &list = parent ? parent->children : tree_.roots();
+  const auto row = static_cast<std::size_t>(index.row());
+  return row < list.size() ? list[row] : nullptr;
 }
 
 Node *TreeModel::nodeAt(const QModelIndex &index) {
-  return index.isValid() ? static_cast<Node *>(index.internalPointer()) : nullptr;
+  const auto *model = qobject_cast<const TreeModel *>(index.model());
+  return model ? model->nodeOf(index) : nullptr;
 }
 
 void TreeModel::setEditable(EditFn onEdited) { onEdited_ = std::move(onEdited); }

@@ -3,7 +3,14 @@
 // The tree stays the only store: the model hears every change through TreeObserver and
 // reports it with the matching begin/end calls, so the views follow edits row by row; a
 // batch of many changes (an analysis, a map load) arrives as one reset. Rows come from the
-// tree, which knows them without a search. An index's internal pointer is the Node itself.
+// tree, which knows them without a search.
+//
+// An index names a place: a row under a parent node (its internal pointer, nullptr at the top
+// level), as in Qt's own item models, and the node is whatever sits there. Qt's moves carry
+// persistent indexes (selection, current item, expanded nodes) along with their nodes; a view
+// that keeps plain indexes (QTreeView's laid-out rows) still finds the right node in every row
+// after a reorder among siblings, so KeyTreeView redraws those rows instead of laying out the
+// whole tree again.
 //
 // Node texts are Windows-1251; the model hands them to Qt as Unicode.
 //
@@ -69,6 +76,7 @@ public:
 
   [[nodiscard]] Tree &tree() const { return tree_; }
   [[nodiscard]] QModelIndex indexOf(const Node *node) const;
+  // The node at index, of whichever TreeModel it belongs to; nullptr for none.
   [[nodiscard]] static Node *nodeAt(const QModelIndex &index);
 
   // Makes the items editable in place; onEdited receives each committed text.
@@ -107,6 +115,9 @@ private:
   void selectionChanged(const Node *node) override;
   void aboutToReset() override;
   void reset() override;
+
+  // The node at one of this model's indexes; nullptr for none.
+  [[nodiscard]] Node *nodeOf(const QModelIndex &index) const;
 
   Tree &tree_;
   // The node and its source in kNodeMimeType; false when data holds none of this process.

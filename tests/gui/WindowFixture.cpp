@@ -149,6 +149,23 @@ std::vector<std::string> SampleWindow::childKeys(const std::string &lmenuKey) co
   return keys;
 }
 
+std::vector<std::string> SampleWindow::drawnChildKeys(const std::string &lmenuKey) const {
+  QTreeView *view = lmenu();
+  std::vector<std::string> keys;
+  if (pointOf(view, lmenuKey).x() < 0)
+    return keys;
+  const QModelIndex parent = static_cast<TreeModel *>(view->model())->indexOf(node(lmenuKey));
+  view->expand(parent);
+  for (int y = view->visualRect(parent).bottom() + 1; y < view->viewport()->height();) {
+    const QModelIndex i = view->indexAt(QPoint(view->viewport()->width() / 2, y));
+    if (!i.isValid() || i.parent() != parent)
+      break;
+    keys.push_back(TreeModel::nodeAt(i)->key);
+    y = view->visualRect(i).bottom() + 1;
+  }
+  return keys;
+}
+
 QString SampleWindow::caption() const {
   QString title = window->windowTitle();
   return title.replace(QStringLiteral("[*]"),

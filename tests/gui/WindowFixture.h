@@ -56,6 +56,9 @@ public:
   [[nodiscard]] Node *node(const std::string &lmenuKey) const;
   // Keys of a lmenu node's children, in order.
   [[nodiscard]] std::vector<std::string> childKeys(const std::string &lmenuKey) const;
+  // Keys of the rows the key tree draws under the lmenu node (opened, with its parents),
+  // top to bottom, each found at its place in the view: what the user sees of childKeys.
+  [[nodiscard]] std::vector<std::string> drawnChildKeys(const std::string &lmenuKey) const;
   // The caption as the title bar shows it: Qt's "[*]" mark as "*" while the tree is
   // modified, else nothing.
   [[nodiscard]] QString caption() const;

@@ -5,6 +5,8 @@
 #    and another key, and a drag let go outside the window: afterwards the screen is the
 #    very picture it was before (no drop line, no outline, nothing moved);
 #  - the popup opened on an item, the tree's edit keys typed into it, then Esc: the same;
+#  - the item moved up and down by its keys, the highlight a row up or down with it, each
+#    move undone (the very picture before) and redone (the very picture of the move);
 #  - the phone preview (F3), a tool window: its hints to the window manager (xprop) ask for a
 #    title and a close button only, and with its fixed size nothing may maximise it.
 #
@@ -13,7 +15,7 @@
 # While a drag passes over places that refuse it, the key tree shows no drop mark either.
 #
 # OUT_DIR keeps the pictures: before.png, drag-N-during.png / drag-N-after.png, outside-*.png,
-# popup-keys.png, popup-after.png, preview.png.
+# popup-keys.png, popup-after.png, move-*.png, preview.png.
 set -euo pipefail
 
 app=${1:?tirvolx100}
@@ -87,18 +89,22 @@ xdotool key Home Down Down Right Down Down
 sleep 0.5
 shot selected.png
 
-# The selected row: the longest run of highlight pixels down a column of the key tree (the
-# focus frame's edges are single pixels of the same colour).
+# highlight PICTURE: the top and bottom of the selected row, the longest run of highlight
+# pixels down a column of the key tree (the focus frame's edges are single pixels of the same
+# colour).
 column=$((X + WIDTH - 12))
-read -r top bottom < <(convert "$out/selected.png" -crop "1x${HEIGHT}+${column}+${Y}" +repage \
-  -depth 8 txt:- | awk -F'[,:() ]+' -v y0="$Y" '
-    NR == 1 { next }
-    $3 < 90 && $4 > 110 && $5 > 170 {
-      if (start == "" || $2 != last + 1) start = $2
-      last = $2
-      if (last - start > best) { best = last - start; top = start; bottom = last }
-    }
-    END { if (top != "") print top + y0, bottom + y0 }')
+highlight() {
+  convert "$out/$1" -crop "1x${HEIGHT}+${column}+${Y}" +repage -depth 8 txt:- |
+    awk -F'[,:() ]+' -v y0="$Y" '
+      NR == 1 { next }
+      $3 < 90 && $4 > 110 && $5 > 170 {
+        if (start == "" || $2 != last + 1) start = $2
+        last = $2
+        if (last - start > best) { best = last - start; top = start; bottom = last }
+      }
+      END { if (top != "") print top + y0, bottom + y0 }'
+}
+read -r top bottom < <(highlight selected.png)
 [ -n "$top" ] && [ "$bottom" -gt "$top" ] || fail "no selected row in the key tree"
 row=$((bottom - top + 1))
 cy=$(((top + bottom) / 2))
@@ -159,6 +165,36 @@ xdotool key Escape
 rest
 shot popup-after.png
 same before.png popup-after.png "edit keys typed into the popup"
+
+# «+» moves the item above the one before and «-» below the one after: the highlight goes
+# with it, a row up or down; Ctrl+Z puts the screen back as it was, Ctrl+Shift+Z redoes.
+# moved KEYS PICTURE ROWS: after the keys, the selected row lies ROWS rows from where it was.
+moved() {
+  local t b
+  xdotool key --clearmodifiers "$1"
+  rest
+  shot "$2"
+  read -r t b < <(highlight "$2")
+  [ -n "$t" ] && [ $((t - top - $3 * row)) -ge -1 ] && [ $((t - top - $3 * row)) -le 1 ] ||
+    fail "after $1 the selected row is at ${t:-none}, not $3 rows from $top ($out/$2)"
+}
+moved KP_Add move-up.png -1
+# What a move leaves on the screen is what the window draws from scratch (resized and back).
+xdotool windowsize --sync "$win" $((WIDTH + 40)) "$HEIGHT"
+sleep 0.3
+xdotool windowsize --sync "$win" "$WIDTH" "$HEIGHT"
+rest
+shot move-up-redrawn.png
+same move-up.png move-up-redrawn.png "the screen after a move up"
+moved ctrl+z move-up-undone.png 0
+same before.png move-up-undone.png "a move up undone"
+moved KP_Subtract move-down.png 1
+moved ctrl+z move-down-undone.png 0
+same before.png move-down-undone.png "a move down undone"
+moved ctrl+shift+z move-down-redone.png 1
+same move-down.png move-down-redone.png "a move down redone"
+moved ctrl+z move-redo-undone.png 0
+same before.png move-redo-undone.png "a move down redone and undone"
 
 # The preview. The flags of _MOTIF_WM_HINTS say which fields hold (1 functions, 2
 # decorations); functions: 1 all, 8 minimise, 16 maximise, 32 close; decorations: 1 all,

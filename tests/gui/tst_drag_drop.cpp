@@ -146,6 +146,7 @@ void DragDrop::dragWithinMenu() {
     return;
   }
   QCOMPARE(w.childKeys("kc"), order);
+  QCOMPARE(w.drawnChildKeys("kc"), order);
   // The moved item keeps its text and stays selected; Qt's clean-up after a move removes
   // nothing.
   QCOMPARE(w.node(key)->text, text);
@@ -156,6 +157,7 @@ void DragDrop::dragWithinMenu() {
 
   undo(w);
   QCOMPARE(w.childKeys("kc"), before);
+  QCOMPARE(w.drawnChildKeys("kc"), before);
 }
 
 void DragDrop::dragToTopEqualsRepeatedPlus() {

@@ -1,11 +1,14 @@
 // The key tree's commands as the user gives them: keys released in lmenu, the right-click
 // title edit, the popup menu and the in-place rename.
 #include <QAction>
+
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <functional>
 
 #include "TreeModel.h"
 #include "WindowFixture.h"
@@ -35,6 +38,30 @@ std::string selectedKey(const SampleWindow &w) {
   const Node *s = w.window->editor().model.lmenu.selected();
   return s ? s->key : std::string();
 }
+
+// The texts of the rows a tree view draws, top to bottom, each found at its place.
+QStringList shownRows(const QTreeView *view) {
+  QStringList rows;
+  for (int y = 0; y < view->viewport()->height();) {
+    const QModelIndex i = view->indexAt(QPoint(view->viewport()->width() / 2, y));
+    if (!i.isValid())
+      break;
+    rows << i.data().toString();
+    y = view->visualRect(i).bottom() + 1;
+  }
+  return rows;
+}
+
+// The part of a widget painted while it is watched.
+struct Painted : QObject {
+  explicit Painted(QWidget *widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      region += static_cast<QPaintEvent *>(event)->region();
+    return false;
+  }
+  QRegion region;
+};
 
 std::string currentKey(const SampleWindow &w) {
   const Node *n = TreeModel::nodeAt(w.lmenu()->currentIndex());
@@ -111,30 +138,68 @@ void LmenuEditing::keyReleaseOnMiddleItem() {
 void LmenuEditing::moveReachesTheViewAsOneRowMoved() {
   // A move of an item is one row moved past its neighbour, the node itself: no removal and
   // insertion, no reset or relayout of the whole tree (on a map of many keys every such
-  // notification lays out each key's row again), and the key stays open.
+  // notification lays out each key's row again), and the key stays open. The view draws
+  // again the two rows that changed hands, and nothing else of the tree.
   SampleWindow w;
   QVERIFY(w.ready());
   w.openAndConfirm();
+  QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+  QTreeView *view = w.lmenu();
   click(w, kSecond);
   const Node *item = w.node(kSecond);
-  QAbstractItemModel *model = w.lmenu()->model();
+  const QStringList resources = shownRows(w.tMenu());
+  auto *tree = static_cast<TreeModel *>(view->model());
+  QAbstractItemModel *model = tree;
   QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
   QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
   QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
   QSignalSpy layout(model, &QAbstractItemModel::layoutChanged);
   QSignalSpy reset(model, &QAbstractItemModel::modelReset);
-  QTest::keyClick(w.lmenu(), Qt::Key_Plus);
-  QCOMPARE(w.childKeys("kc"), (Keys{kSecond, kFirst, kThird}));
-  QTest::keyClick(w.lmenu(), Qt::Key_Minus);
-  QTest::keyClick(w.lmenu(), Qt::Key_Minus);
-  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kThird, kSecond}));
-  QVERIFY(w.window->editor().undo());
-  QCOMPARE(w.childKeys("kc"), (Keys{kFirst, kSecond, kThird}));
-  QCOMPARE(moved.count(), 4);
+  Painted painted(view->viewport());
+  const int rowHeight = view->visualRect(view->currentIndex()).height();
+
+  struct Step {
+    const char *what;
+    std::function<void()> act;
+    Keys order;
+  };
+  const Step steps[] = {
+      {"+", [&] { QTest::keyClick(view, Qt::Key_Plus); }, {kSecond, kFirst, kThird}},
+      {"-", [&] { QTest::keyClick(view, Qt::Key_Minus); }, {kFirst, kSecond, kThird}},
+      {"- again", [&] { QTest::keyClick(view, Qt::Key_Minus); }, {kFirst, kThird, kSecond}},
+      {"Ctrl+Z",
+       [&] { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); },
+       {kFirst, kSecond, kThird}},
+      {"Ctrl+Shift+Z",
+       [&] { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+       {kFirst, kThird, kSecond}},
+      {"Ctrl+Z again",
+       [&] { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); },
+       {kFirst, kSecond, kThird}},
+  };
+  for (const Step &step : steps) {
+    QCoreApplication::processEvents();
+    painted.region = {};
+    step.act();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.childKeys("kc"), step.order);
+    // Each item is drawn at its place under the open key, the moved one current.
+    const QModelIndex key = tree->indexOf(w.node("kc"));
+    QVERIFY(view->isExpanded(key));
+    QCOMPARE(w.drawnChildKeys("kc"), step.order);
+    QCOMPARE(currentKey(w), kSecond);
+    QCOMPARE(selectedKey(w), kSecond);
+    QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{tree->indexOf(item)});
+    // Only the rows of the key's items were drawn again, across the width of the view.
+    const QRect items(0, view->visualRect(key).bottom() + 1, view->viewport()->width(),
+                      3 * rowHeight);
+    QVERIFY2(!painted.region.isEmpty() && items.contains(painted.region.boundingRect()), step.what);
+  }
+  QCOMPARE(moved.count(), 6);
   QCOMPARE(removed.count() + inserted.count() + layout.count() + reset.count(), 0);
   QCOMPARE(w.node(kSecond), item);
-  QCOMPARE(currentKey(w), kSecond);
-  QVERIFY(w.lmenu()->isExpanded(w.lmenu()->currentIndex().parent()));
+  // The resource tree shows what it showed.
+  QCOMPARE(shownRows(w.tMenu()), resources);
 }
 
 void LmenuEditing::deleteRefusesTheLastItem() {
