@@ -21,11 +21,7 @@ namespace {
 class Checker final : public SectionCheck {
 public:
   Checker(std::string_view content, Firmware &fw) : content_(content), fw_(fw), room_(fw, full_) {
-    full_.tMenu.addRoot("m", "m");
-    full_.tMenu.addRoot("p", "p");
-    SkipList skipped;
-    readMapContent(content, MapPass::Check, fw, full_, {}, skipped);
-    out_ = skipped.finish();
+    out_ = readMapAsChecked(content, fw, full_);
     for (const auto &s : out_)
       readerSkipped_.insert(s.line);
     findEarlierBlocks(room_);

@@ -11,7 +11,6 @@
 
 #include "analysis/analysis.h"
 #include "core/bytes.h"
-#include "map/mapread.h"
 #include "map/reader.h"
 #include "map/sections.h"
 #include "menus/records.h"
@@ -328,15 +327,11 @@ public:
       : map_(map), old_(oldFw), new_(newFw) {
     // The opcodes and the old map's entries as the load reads them.
     Model full;
-    full.tMenu.addRoot("m", "m");
-    full.tMenu.addRoot("p", "p");
     Firmware scratch;
     scratch.textCount = oldFw.textCount;
-    SkipList skipped;
-    readMapContent(map, MapPass::Check, scratch, full, {}, skipped);
-    marks_ = full.marks;
-    for (const auto &s : skipped.finish())
+    for (const auto &s : readMapAsChecked(map, scratch, full))
       readerSkipped_.push_back(s.line);
+    marks_ = full.marks;
   }
 
   MapPortResult run() {

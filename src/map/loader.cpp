@@ -110,6 +110,10 @@ std::vector<SkippedLine> checkMap(std::string_view content, std::int32_t textCou
   Firmware fw;
   fw.textCount = textCount;
   Model model;
+  return readMapAsChecked(content, fw, model);
+}
+
+std::vector<SkippedLine> readMapAsChecked(std::string_view content, Firmware &fw, Model &model) {
   addTMenuRoots(model);
   SkipList skipped;
   readMapContent(content, MapPass::Check, fw, model, {}, skipped);

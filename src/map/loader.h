@@ -73,5 +73,10 @@ struct MenuTexts {
 // Reads map content as the full load would, into scratch trees, and lists every line that
 // is skipped and why (the map author's lint).
 [[nodiscard]] std::vector<SkippedLine> checkMap(std::string_view content, std::int32_t textCount);
+// The same reading into model (its tMenu roots made here), with fw's text count: what the map
+// sets and knows (the opcodes, its menus and commands) for the check of its entries against an
+// image and for the port, and the lines skipped.
+[[nodiscard]] std::vector<SkippedLine> readMapAsChecked(std::string_view content, Firmware &fw,
+                                                        Model &model);
 
 } // namespace tirvol
