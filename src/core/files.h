@@ -60,8 +60,9 @@ readFileBytes(const std::string &path, std::uint64_t maxSize = UINT64_MAX,
 // file: nothing is copied until the image is written, and then only the pages written. On
 // POSIX systems it may grow to maxSize without moving; on Windows to the end of its last
 // page (past that it moves to the heap). Where the file cannot be mapped it is read into
-// memory. A mapping's unwritten pages are the file's own: a program that cuts the file short
-// while it is mapped makes reading them fail on POSIX systems (SIGBUS; see core/mapguard.h
+// memory, as it is on Windows from a drive that may go away while it is mapped (removable,
+// remote, a disc). A mapping's unwritten pages are the file's own: a program that cuts the file
+// short while it is mapped makes reading them fail on POSIX systems (SIGBUS; see core/mapguard.h
 // for a long run). Windows instead refuses to cut the file short, replace or delete it while
 // it is mapped: the buffer pins its file (ImageBuffer::pinsFile) until unpinned.
 // Its pages are entered as they are first read.

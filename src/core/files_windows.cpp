@@ -373,6 +373,18 @@ std::optional<std::vector<std::uint8_t>> readWhole(const OpenedFile &opened) {
   return data;
 }
 
+// Whether path lies on a disk of this computer (or in its memory). A page of a mapped file
+// is read when it is first touched, and again after the system dropped it; on a drive that
+// may go away (a memory stick pulled out, a network share gone, a disc) that read fails and
+// the process faults, so images there are read into memory whole at the opening instead.
+bool onLocalDisk(const std::string &path) {
+  std::wstring volume(MAX_PATH + 1, L'\0');
+  if (!::GetVolumePathNameW(wide(path).c_str(), volume.data(), static_cast<DWORD>(volume.size())))
+    return false;
+  const UINT type = ::GetDriveTypeW(volume.c_str());
+  return type == DRIVE_FIXED || type == DRIVE_RAMDISK;
+}
+
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string &path,
@@ -394,7 +406,7 @@ std::optional<ImageBuffer> mapFileBytes(const std::string &path, std::uint64_t m
   // program opening the file in any way. What the system refuses while the view lasts is to
   // cut the file short, replace it or delete it (ImageBuffer::unpinFile lets it go first).
   void *view = nullptr;
-  if (fileMappingAllowed())
+  if (fileMappingAllowed() && onLocalDisk(path))
     if (const Handle section(
             ::CreateFileMappingW(opened->file.get(), nullptr, PAGE_WRITECOPY, 0, 0, nullptr));
         section.valid())
