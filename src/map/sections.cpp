@@ -1,10 +1,10 @@
-// The kinds of map line. A new kind is a file of its own holding its row (see section.h) and
-// one line here; the order is the one the map writer writes the sections in.
+// The kinds of map line. A new kind is a file of its own holding its row (see section.h), its
+// declaration here and its place in the list, which is the order the map writer writes the
+// sections in.
 
 #include "map/sections.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 
@@ -22,7 +22,7 @@ extern const MapSectionRow kKeysSection;
 
 namespace {
 
-constexpr std::array<const MapSectionRow *, 7> kSections{
+constexpr const MapSectionRow *kSections[] = {
     &kCommandSection, &kAddBinSection, &kFreeMemSection, &kFreeTextSection,
     &kMenuSection,    &kAddSection,    &kKeysSection,
 };
@@ -33,10 +33,12 @@ std::span<const MapSectionRow *const> mapSections() { return kSections; }
 
 const MapSectionRow *sectionOfHeader(std::string_view line) {
   // A line longer than every header is none: it is not lower-cased to find out.
-  static const std::size_t longest = std::strlen(
-      (*std::max_element(kSections.begin(), kSections.end(), [](const auto *a, const auto *b) {
-        return std::strlen(a->header) < std::strlen(b->header);
-      }))->header);
+  static const std::size_t longest = [] {
+    std::size_t n = 0;
+    for (const MapSectionRow *row : kSections)
+      n = std::max(n, std::strlen(row->header));
+    return n;
+  }();
   if (line.size() > longest)
     return nullptr;
   const std::string lower = lowerCp1251(line);
