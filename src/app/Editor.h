@@ -107,6 +107,9 @@ public:
   // What follows the opening reads the whole image (an analysis, a comparison): a mapped
   // image's pages are entered at its opening whenever its file was written.
   void expectWholeImageReads() { wholeImageReads_ = true; }
+  // The run ends after the next save: its look at the image file is the last, and the watch
+  // on the file stops right after it (FileWatch::stop), while the save still writes.
+  void endWatchAtNextSave() { endWatchAtSave_ = true; }
   ~Editor();
 
   Firmware fw;
@@ -334,6 +337,7 @@ private:
   // heap since: a save over its own file lets a mapping that pins it go).
   const void *watched_ = nullptr;
   bool wholeImageReads_ = false;
+  bool endWatchAtSave_ = false;
   // Set before the image file is read: whether anything wrote it since (core/filewatch.h).
   mutable std::optional<FileWatch> watch_;
   std::vector<SkippedLine> mapSkipped_;

@@ -47,7 +47,10 @@ void Editor::save(const std::optional<std::string> &path) {
   lastSave_ = SaveOutcome{};
   lastEncode_ = EncodeReport{};
   lastDropped_.clear();
-  if (const auto changed = imageChangedOnDisk()) {
+  const auto changed = imageChangedOnDisk();
+  if (endWatchAtSave_ && watch_)
+    watch_->stop();
+  if (changed) {
     // The patch would pair the new bytes with bytes this session never saw.
     lastSave_.status = Status::Failed;
     lastSave_.text = *changed;

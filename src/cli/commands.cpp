@@ -132,6 +132,7 @@ int save(const Options &o, Report &report) {
     }
     s.editor->model.insideChecked = true;
   }
+  s.editor->endWatchAtNextSave(); // the command's last look at the image file
   s.editor->save();
   const auto &outcome = s.editor->lastSave();
   report.written = outcome.written;

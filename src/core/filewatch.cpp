@@ -45,10 +45,17 @@ FileWatch &FileWatch::operator=(FileWatch &&other) noexcept {
   return *this;
 }
 
+void FileWatch::stop() {
+  heard_ = true;
+#ifdef __linux__
+  if (fd_ >= 0 && watch_ >= 0)
+    ::inotify_rm_watch(fd_, std::exchange(watch_, -1));
+#endif
+}
+
 FileWatch::~FileWatch() {
 #ifdef __linux__
-  // Closing an instance that still holds its watch waits for the system to retire the watch,
-  // often 10 to 20 ms; a watch removed first is retired later, without anyone waiting.
+  // Closing an instance that still holds its watch waits for the system to retire it.
   if (fd_ >= 0) {
     if (watch_ >= 0)
       ::inotify_rm_watch(fd_, watch_);

@@ -22,6 +22,11 @@ public:
 
   // True while nothing has written, cut, touched, moved or removed the file since start.
   [[nodiscard]] bool quiet();
+  // Hears no more from now on, and is never quiet again: for a run whose last look at the
+  // file was just taken. The system retires a watch some milliseconds after it is stopped,
+  // and closing one that it has not yet retired waits for that (10 to 20 ms); stopped well
+  // before the end of the run, the watch is closed without waiting.
+  void stop();
 
 private:
   FileWatch(int fd, int watch) : fd_(fd), watch_(watch) {}

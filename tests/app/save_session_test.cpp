@@ -348,4 +348,21 @@ TEST(SaveSession, AFreshImageWrittenInPlaceIsRefusedHoweverItWasOpened) {
     }
   }
 }
+
+// A run that ends after its save (tirvol save) stops watching its fresh image once the save
+// has looked at the file: the save goes ahead, and nothing is vouched for after it.
+TEST(SaveSession, AWatchEndedAtTheSaveVouchesForThatSaveOnly) {
+  Folder f; // s.bin written just now: watched
+  Opened o(Opening::Mapped, f.dir, f.dir + "/s.bin");
+  Node *key = o.editor.model.lmenu.find(w1251("kвверх"));
+  ASSERT_NE(key, nullptr);
+  o.editor.rename(key->children.front(), w1251("Игры и приложения"));
+  ASSERT_FALSE(o.editor.imageChangedOnDisk());
+  o.editor.endWatchAtNextSave();
+  o.host.dialogAnswers.push_back(f.dir + "/a.dif");
+  o.host.askAnswers.push_back(true);
+  o.editor.save();
+  EXPECT_EQ(o.editor.lastSave().written.size(), 2u);
+  EXPECT_TRUE(o.editor.imageChangedOnDisk()) << "no watch, no digest: a later save is refused";
+}
 #endif

@@ -55,4 +55,18 @@ TEST(FileWatch, QuietWhileReadAndNotOnceAnythingChangesTheFile) {
   }
   EXPECT_FALSE(FileWatch::start(dir + "/missing.bin").has_value());
 }
+
+TEST(FileWatch, AStoppedWatchVouchesForNothing) {
+  const tirvol::test::Folder folder;
+  const std::string path = folder.dir + "/x.bin";
+  std::ofstream(path, std::ios::binary) << "xxxxxxxx";
+  auto watch = FileWatch::start(path);
+  ASSERT_TRUE(watch.has_value());
+  ASSERT_TRUE(watch->quiet());
+  watch->stop();
+  EXPECT_FALSE(watch->quiet()) << "a write after the stop would go unheard";
+  watch->stop(); // twice is once
+  FileWatch moved = std::move(*watch);
+  EXPECT_FALSE(moved.quiet());
+}
 #endif
