@@ -175,62 +175,81 @@ Explanation explainPatched(const Firmware &fw, const Model &model, ByteView patc
   Reader r{fw, model, patched, original, {}};
   const std::size_t n = patched.size();
 
-  // Added blocks: every block whose header the patch wrote.
+  // Added blocks: every block whose header the patch wrote. Against the ranges a patch wrote
+  // such a header begins at most 15 bytes before one of them or inside it; against a whole
+  // original anywhere.
   constexpr auto kHeader = static_cast<std::size_t>(kBlockHeaderSize);
-  for (std::size_t from = 0; from + kHeader <= n;) {
-    const auto h = findBytes(patched, ByteView(kBlockMagic), from);
-    if (!h)
-      break;
-    const auto header = BlockHeader::parse(patched, *h);
-    if (!header)
-      break;
-    from = *h + 1;
-    bool written = false;
-    for (std::size_t i = *h; i < *h + kHeader; ++i)
-      written = written || r.changed(i);
-    if (!written)
-      continue;
-    const std::uint32_t length = header->length;
-    const std::uint32_t slot = header->slot;
-    const std::uint32_t old = header->oldValue;
-    const std::size_t content = *h + kHeader;
-    std::int32_t running = 0;
-    const auto menu =
-        length % 16 == 0 && content + length <= n
-            ? decodeMenu(patched, static_cast<std::int64_t>(content), model.marks, running)
-            : DecodedMenu{};
-    if (const auto lang = r.languageOfEntry(slot)) {
-      const auto to = static_cast<std::uint32_t>(content);
-      out.tables.push_back({static_cast<std::uint32_t>(*h), *lang, old, to, length / 4,
-                            movedTableNote(fw, *lang, old, to)});
-      r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content + length));
-    } else if (menu.isMenu) {
-      ExplainedMenu m{static_cast<std::uint32_t>(*h), slot, old, r.keyForSlot(slot), {}, {}, {}};
-      if (menu.title) {
-        m.titleNumber = *menu.title;
-        m.title = r.patchedText(*menu.title);
+  std::vector<std::pair<std::size_t, std::size_t>> starts; // [from, to) where a header may begin
+  if (original.ranges) {
+    for (const OriginalRange &w : *original.ranges)
+      starts.emplace_back(w.offset >= kHeader - 1 ? w.offset - (kHeader - 1) : 0,
+                          std::min(n, w.offset + w.bytes.size()));
+  } else {
+    starts.emplace_back(0, n);
+  }
+  std::size_t from = 0;
+  bool cutShort = false; // a header the image's end cuts short: none lies further on
+  for (const auto &[startFrom, startTo] : starts) {
+    from = std::max(from, startFrom);
+    // The magic of a header that begins inside the range may reach past its end.
+    const ByteView within = patched.first(std::min(n, startTo + kBlockMagic.size() - 1));
+    while (!cutShort && from + kHeader <= n) {
+      const auto h = findBytes(within, ByteView(kBlockMagic), from);
+      if (!h)
+        break;
+      const auto header = BlockHeader::parse(patched, *h);
+      if (!header) {
+        cutShort = true;
+        break;
       }
-      for (const auto &item : menu.items)
-        m.items.push_back({item.target, item.textNumber, r.patchedText(item.textNumber),
-                           r.resourceName(item.target)});
-      out.menus.push_back(std::move(m));
-      r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content + length));
-    } else {
-      const std::uint8_t zero = 0;
-      const auto end = findBytes(patched, ByteView(&zero, 1), content);
-      const std::size_t textEnd = end ? *end : n;
-      ExplainedText t;
-      t.block = static_cast<std::uint32_t>(*h);
-      t.slot = slot;
-      t.number = r.textNumberOf(slot);
-      t.text = fromUtf8(patched.subspan(content, textEnd - content));
-      if (t.number >= 0 && static_cast<std::size_t>(t.number) + 1 < fw.texts.size())
-        t.oldText = fw.texts[static_cast<std::size_t>(t.number)];
-      const std::int64_t padded = textBlockPadded(static_cast<std::int64_t>(textEnd - content));
-      r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content) + padded);
-      out.texts.push_back(std::move(t));
+      from = *h + 1;
+      bool written = false;
+      for (std::size_t i = *h; i < *h + kHeader; ++i)
+        written = written || r.changed(i);
+      if (!written)
+        continue;
+      const std::uint32_t length = header->length;
+      const std::uint32_t slot = header->slot;
+      const std::uint32_t old = header->oldValue;
+      const std::size_t content = *h + kHeader;
+      std::int32_t running = 0;
+      const auto menu =
+          length % 16 == 0 && content + length <= n
+              ? decodeMenu(patched, static_cast<std::int64_t>(content), model.marks, running)
+              : DecodedMenu{};
+      if (const auto lang = r.languageOfEntry(slot)) {
+        const auto to = static_cast<std::uint32_t>(content);
+        out.tables.push_back({static_cast<std::uint32_t>(*h), *lang, old, to, length / 4,
+                              movedTableNote(fw, *lang, old, to)});
+        r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content + length));
+      } else if (menu.isMenu) {
+        ExplainedMenu m{static_cast<std::uint32_t>(*h), slot, old, r.keyForSlot(slot), {}, {}, {}};
+        if (menu.title) {
+          m.titleNumber = *menu.title;
+          m.title = r.patchedText(*menu.title);
+        }
+        for (const auto &item : menu.items)
+          m.items.push_back({item.target, item.textNumber, r.patchedText(item.textNumber),
+                             r.resourceName(item.target)});
+        out.menus.push_back(std::move(m));
+        r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content + length));
+      } else {
+        const std::uint8_t zero = 0;
+        const auto end = findBytes(patched, ByteView(&zero, 1), content);
+        const std::size_t textEnd = end ? *end : n;
+        ExplainedText t;
+        t.block = static_cast<std::uint32_t>(*h);
+        t.slot = slot;
+        t.number = r.textNumberOf(slot);
+        t.text = fromUtf8(patched.subspan(content, textEnd - content));
+        if (t.number >= 0 && static_cast<std::size_t>(t.number) + 1 < fw.texts.size())
+          t.oldText = fw.texts[static_cast<std::size_t>(t.number)];
+        const std::int64_t padded = textBlockPadded(static_cast<std::int64_t>(textEnd - content));
+        r.cover(static_cast<std::int64_t>(*h), static_cast<std::int64_t>(content) + padded);
+        out.texts.push_back(std::move(t));
+      }
+      r.cover(slot, std::int64_t{slot} + 4);
     }
-    r.cover(slot, std::int64_t{slot} + 4);
   }
   std::set<std::int64_t> menuTexts;
   for (const auto &m : out.menus) {

@@ -331,6 +331,52 @@ TEST(ExplainBlocks, InPlaceTellsWhatTheCopyTellsAndPutsTheImageBack) {
   EXPECT_EQ(fw.bin, opened);
 }
 
+// The blocks a patch explains are those whose header it wrote, in any byte: a header whose
+// last bytes alone it changed begins before the range it wrote, one whose first byte alone it
+// changed reaches past it. Read from the ranges the patch wrote, as from the whole image.
+TEST(ExplainBlocks, EveryHeaderThePatchTouchedWhereverItBegins) {
+  Firmware fw;
+  fw.bin = pattern(4096, 7);
+  const auto header = [&fw](std::size_t at, char first) {
+    const char magic[] = {first, 'B', 'L', 'K'};
+    std::copy(std::begin(magic), std::end(magic), fw.bin.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::uint8_t rest[] = {0, 0, 0, 16, 0, 0, 0, 0x20, 0, 0, 0, 0};
+    std::copy(std::begin(rest), std::end(rest),
+              fw.bin.begin() + static_cast<std::ptrdiff_t>(at) + 4);
+  };
+  header(0x100, 'M'); // a block of an earlier save
+  header(0x200, 'X'); // made a header by the patch's one byte
+  header(0x280, 'M'); // untouched
+  const Bytes opened = fw.bin.copy();
+  Bytes fresh(32, 0x41);
+  const char magic[] = {'M', 'B', 'L', 'K'};
+  std::copy(std::begin(magic), std::end(magic), fresh.begin());
+  const std::vector<DifBlock> blocks = {
+      {0x10C, Bytes{1, 2, 3, 4}}, // the old value of the header at 0x100
+      {0x150, Bytes{9}},          // inside a block, no header
+      {0x200, Bytes{'M'}},
+      {0x300, fresh},
+  };
+  Bytes patched = fw.bin.copy();
+  ASSERT_TRUE(applyBlocks(patched, blocks).ok());
+  const Model model;
+  const auto blocksOf = [](const Explanation &e) {
+    std::vector<std::uint32_t> at;
+    for (const auto &t : e.texts)
+      at.push_back(t.block);
+    for (const auto &m : e.menus)
+      at.push_back(m.block);
+    std::sort(at.begin(), at.end());
+    return at;
+  };
+  const std::vector<std::uint32_t> expected = {0x100, 0x200, 0x300};
+  EXPECT_EQ(blocksOf(explainPatch(fw, model, patched)), expected);
+  const PatchExplained inPlace = explainBlocks(fw, model, blocks);
+  ASSERT_TRUE(inPlace) << inPlace.text;
+  EXPECT_EQ(blocksOf(inPlace.explanation), expected);
+  EXPECT_EQ(fw.bin, opened);
+}
+
 // Against a whole original, the bytes left over are every maximal run of differing bytes
 // (past the original's end it held zeros), wherever the runs lie against the blocks and
 // words the comparison passes over at once.
