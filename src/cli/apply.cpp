@@ -105,8 +105,8 @@ int apply(const Options &o, Report &report) {
     inputs.push_back({o.image, "исходный образ"});
   if (withUndo)
     inputs.push_back({undoPath, "патч отмены применяемого патча"});
-  if (const auto refusal = outputIsInput({o.output}, inputs)) {
-    std::cerr << *refusal << '\n';
+  if (const Outcome refusal = outputIsInput({o.output}, inputs); !refusal) {
+    std::cerr << refusal.text << '\n';
     return kRefused;
   }
   CliHost host;

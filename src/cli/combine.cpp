@@ -50,15 +50,9 @@ int combine(const Options &o, Report &report) {
       undos[i] = std::move(undo);
     }
   }
-  const auto combined = combinePatches(patches, undos);
-  if (combined.conflict) {
-    const auto &c = *combined.conflict;
-    std::cerr << "Патчи " << o.patches[c.first] << " и " << o.patches[c.second]
-              << " пишут разные байты по смещению 0x" << hexUpper(c.offset) << '\n';
-    return kRefused;
-  }
-  if (!combined.error.empty()) {
-    std::cerr << combined.error << '\n';
+  const CombinedPatch combined = combinePatches(patches, undos, o.patches);
+  if (!combined.ok()) {
+    std::cerr << combined.text << '\n';
     return kRefused;
   }
   if (combined.patch.empty()) {
@@ -74,8 +68,8 @@ int combine(const Options &o, Report &report) {
     inputs.push_back({o.patches[i], "один из объединяемых патчей"});
     inputs.push_back({undoPathFor(o.patches[i]), "патч отмены одного из объединяемых патчей"});
   }
-  if (const auto refusal = outputIsInput(outputs, inputs)) {
-    std::cerr << *refusal << '\n';
+  if (const Outcome refusal = outputIsInput(outputs, inputs); !refusal) {
+    std::cerr << refusal.text << '\n';
     return kRefused;
   }
   CliHost host;

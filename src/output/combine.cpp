@@ -51,18 +51,23 @@ Touched touchedRanges(const std::vector<std::vector<DifBlock>> &patches) {
   return t;
 }
 
+// What the messages call patch i: its name, or its place among the patches.
+std::string nameOf(const std::vector<std::string> &names, std::size_t i) {
+  return i < names.size() ? names[i] : "№ " + std::to_string(i + 1);
+}
+
 } // namespace
 
-CombineResult combinePatches(const std::vector<std::vector<DifBlock>> &patches,
-                             const std::vector<std::optional<std::vector<DifBlock>>> &undos) {
-  CombineResult result;
+CombinedPatch combinePatches(const std::vector<std::vector<DifBlock>> &patches,
+                             const std::vector<std::optional<std::vector<DifBlock>>> &undos,
+                             const std::vector<std::string> &names) {
+  CombinedPatch result;
   const Touched touched = touchedRanges(patches);
   if (touched.ranges.empty())
     return result;
-  if (touched.ranges.back().end > kMaxImageSize) {
-    result.error = "патчи выходят за пределы " + std::string(kMaxImageSizeText);
-    return result;
-  }
+  if (touched.ranges.back().end > kMaxImageSize)
+    return Outcome::refused<CombinedPatch>("патчи выходят за пределы " +
+                                           std::string(kMaxImageSizeText));
   // One byte and its writer per byte the patches touch. A patch's blocks are whole 16-byte
   // groups, so they also carry bytes the patch leaves as they were; where its undo patch
   // shows that, the byte is no change of that patch and gives way to a patch that does
@@ -90,10 +95,13 @@ CombineResult combinePatches(const std::vector<std::vector<DifBlock>> &patches,
         if (firstWriter[at] < 0)
           firstWriter[at] = static_cast<std::int32_t>(p);
         if (owner[at] >= 0 && bytes[at] != b.data[i] && change == changes[at]) {
-          result.conflict = CombineConflict{static_cast<std::uint32_t>(b.offset + i),
-                                            static_cast<std::size_t>(owner[at]), p};
-          result.patch.clear();
-          return result;
+          const CombineConflict conflict{static_cast<std::uint32_t>(b.offset + i),
+                                         static_cast<std::size_t>(owner[at]), p};
+          auto refused = Outcome::refused<CombinedPatch>(
+              "Патчи " + nameOf(names, conflict.first) + " и " + nameOf(names, conflict.second) +
+              " пишут разные байты по смещению 0x" + hexUpper(conflict.offset));
+          refused.conflict = conflict;
+          return refused;
         }
         if (owner[at] < 0 || (change && !changes[at])) {
           owner[at] = static_cast<std::int32_t>(p);

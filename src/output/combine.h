@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Outcome.h"
 #include "output/patch.h"
 
 namespace tirvol {
@@ -18,18 +19,20 @@ struct CombineConflict {
   std::size_t second = 0; // index of the later one
 };
 
-struct CombineResult {
+// The combined patch, or Refused with why: the patches reach beyond the size limit, or two of
+// them write different bytes at one offset (conflict says where and which).
+struct CombinedPatch : Outcome {
   std::vector<DifBlock> patch;
   std::vector<DifBlock> undo; // empty unless every input had an undo patch
   std::optional<CombineConflict> conflict;
-  std::string error; // UTF-8: the patches reach beyond the size limit
 };
 
-// patches[i] with its undo patch undos[i] (an empty optional when it has none). The undo
-// byte of an offset is the one of the first patch that writes it: that is what the image
-// held before any of them.
-[[nodiscard]] CombineResult
+// patches[i] with its undo patch undos[i] (an empty optional when it has none); names[i] is
+// what the messages call patch i. The undo byte of an offset is the one of the first patch
+// that writes it: that is what the image held before any of them.
+[[nodiscard]] CombinedPatch
 combinePatches(const std::vector<std::vector<DifBlock>> &patches,
-               const std::vector<std::optional<std::vector<DifBlock>>> &undos);
+               const std::vector<std::optional<std::vector<DifBlock>>> &undos,
+               const std::vector<std::string> &names);
 
 } // namespace tirvol

@@ -4,13 +4,14 @@
 
 namespace tirvol {
 
-std::optional<std::string> outputIsInput(const std::vector<std::string> &outputs,
-                                         const std::vector<InputFile> &inputs) {
+Outcome outputIsInput(const std::vector<std::string> &outputs,
+                      const std::vector<InputFile> &inputs) {
   for (const auto &out : outputs)
     for (const auto &in : inputs)
       if (sameFile(out, in.path))
-        return "Нельзя записать " + out + ": это " + in.what + ". Выберите другое имя.";
-  return std::nullopt;
+        return Outcome::refused(
+            "Нельзя записать " + out + ": это " + in.what + ". Выберите другое имя.", out);
+  return Outcome::done();
 }
 
 } // namespace tirvol

@@ -39,14 +39,14 @@ std::vector<FileToWrite> wholeImageParts(const Firmware &fw, const std::string &
 
 // A save never writes over what it reads: the image, the inserted files, the map. The first
 // output may be the opened image itself when the save is over it (overOpened).
-std::optional<std::string> inputAmong(const Firmware &fw, const std::vector<std::string> &outputs,
-                                      const std::string &mapPath, bool overOpened) {
+Outcome inputAmong(const Firmware &fw, const std::vector<std::string> &outputs,
+                   const std::string &mapPath, bool overOpened) {
   std::vector<InputFile> inputs;
   for (std::size_t i = 1; i < fw.addBinPath.size(); ++i)
     inputs.push_back({fw.addBinPath[i], "вставленный в образ файл"});
   inputs.push_back({mapPath, "файл карты ресурсов"});
   if (overOpened)
-    if (auto refusal = outputIsInput({outputs.front()}, inputs))
+    if (Outcome refusal = outputIsInput({outputs.front()}, inputs); !refusal)
       return refusal;
   inputs.insert(inputs.begin(), {fw.binPath, "открытый образ"});
   return outputIsInput(
@@ -141,9 +141,9 @@ SaveTargets saveTargets(const Firmware &fw, const std::string &target, const std
     }
   }
   // Every file the save will write is known, and checked, before the first is written.
-  if (auto refusal = inputAmong(fw, targets.outputs, mapPath, targets.overOpened)) {
+  if (Outcome refusal = inputAmong(fw, targets.outputs, mapPath, targets.overOpened); !refusal) {
     targets.status = Status::Refused;
-    targets.text = std::move(*refusal);
+    targets.text = std::move(refusal.text);
     targets.where = target;
   }
   return targets;

@@ -26,7 +26,7 @@ TEST(CombinePatches, MergesInOrderAndRefusesDifferentBytesAtOneOffset) {
   const auto aUndo = blocks({{0x10, {9, 9, 9, 9}}});
   const auto b = blocks({{0x12, {3, 4, 5}}, {0x40, {7}}}); // overlaps a with the same bytes
   const auto bUndo = blocks({{0x12, {3, 4, 8}}, {0x40, {6}}});
-  const auto merged = combinePatches({a, b}, {aUndo, bUndo});
+  const auto merged = combinePatches({a, b}, {aUndo, bUndo}, {"a.dif", "b.dif"});
   ASSERT_FALSE(merged.conflict);
   ASSERT_EQ(merged.patch.size(), 2u);
   EXPECT_EQ(merged.patch[0].offset, 0x10u);
@@ -38,15 +38,20 @@ TEST(CombinePatches, MergesInOrderAndRefusesDifferentBytesAtOneOffset) {
   EXPECT_EQ(merged.undo[1].data, (Bytes{6}));
 
   const auto c = blocks({{0x13, {0xAA}}});
-  const auto conflict = combinePatches({a, b, c}, {aUndo, bUndo, std::nullopt});
+  const auto conflict =
+      combinePatches({a, b, c}, {aUndo, bUndo, std::nullopt}, {"a.dif", "b.dif", "c.dif"});
+  EXPECT_EQ(conflict.status, Status::Refused);
+  EXPECT_EQ(conflict.text, "Патчи a.dif и c.dif пишут разные байты по смещению 0x13");
   ASSERT_TRUE(conflict.conflict);
   EXPECT_EQ(conflict.conflict->offset, 0x13u);
   EXPECT_EQ(conflict.conflict->first, 0u);
   EXPECT_EQ(conflict.conflict->second, 2u);
 
   // Without an undo patch for every input there is no combined undo patch.
-  EXPECT_TRUE(combinePatches({a, b}, {aUndo, std::nullopt}).undo.empty());
-  EXPECT_FALSE(combinePatches({blocks({{0x7FFFFFF0, {1}}})}, {std::nullopt}).error.empty());
+  EXPECT_TRUE(combinePatches({a, b}, {aUndo, std::nullopt}, {}).undo.empty());
+  const auto tooFar = combinePatches({blocks({{0x7FFFFFF0, {1}}})}, {std::nullopt}, {});
+  EXPECT_EQ(tooFar.status, Status::Refused);
+  EXPECT_FALSE(tooFar.text.empty());
 }
 
 TEST(CombinePatches, BlocksFarApartCombineWithoutTheSpanBetweenThem) {
@@ -56,7 +61,8 @@ TEST(CombinePatches, BlocksFarApartCombineWithoutTheSpanBetweenThem) {
   const auto a = blocks({{0x0, Bytes(16, 1)}});
   const auto b = blocks({{far, Bytes(16, 2)}, {0x8, Bytes(4, 1)}});
   const auto merged = combinePatches(
-      {a, b}, {blocks({{0x0, Bytes(16, 0)}}), blocks({{far, Bytes(16, 0)}, {0x8, Bytes(4, 1)}})});
+      {a, b}, {blocks({{0x0, Bytes(16, 0)}}), blocks({{far, Bytes(16, 0)}, {0x8, Bytes(4, 1)}})},
+      {});
   ASSERT_FALSE(merged.conflict);
   ASSERT_EQ(merged.patch.size(), 2u);
   EXPECT_EQ(merged.patch[0].offset, 0x0u);
@@ -75,7 +81,7 @@ TEST(CombinePatches, BytesAPatchLeavesAsTheyWereGiveWayToARealChange) {
   a[2] = 0xA0;
   b[9] = 0xB0;
   const auto merged = combinePatches({blocks({{0x20, a}}), blocks({{0x20, b}})},
-                                     {blocks({{0x20, original}}), blocks({{0x20, original}})});
+                                     {blocks({{0x20, original}}), blocks({{0x20, original}})}, {});
   ASSERT_FALSE(merged.conflict);
   ASSERT_EQ(merged.patch.size(), 1u);
   Bytes both = original;
@@ -85,6 +91,6 @@ TEST(CombinePatches, BytesAPatchLeavesAsTheyWereGiveWayToARealChange) {
   EXPECT_EQ(merged.undo[0].data, original);
   // Without undo patches every carried byte counts as written: a conflict.
   EXPECT_TRUE(
-      combinePatches({blocks({{0x20, a}}), blocks({{0x20, b}})}, {std::nullopt, std::nullopt})
+      combinePatches({blocks({{0x20, a}}), blocks({{0x20, b}})}, {std::nullopt, std::nullopt}, {})
           .conflict);
 }
