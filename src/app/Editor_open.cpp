@@ -47,8 +47,8 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   const std::string chosen = path ? *path : host_.fileDialog(FilePurpose::OpenImage, "");
   if (chosen.empty() || !fileExists(chosen))
     return false;
-  if (const auto tooLarge = sizeOverLimit(chosen, kMaxImageSize)) {
-    show(host_, "Файл " + chosen + " " + *tooLarge);
+  if (const Outcome size = checkSizeLimit(chosen, kMaxImageSize); !size) {
+    show(host_, "Файл " + chosen + " " + size.text);
     return false;
   }
   // A file written a moment ago (a fresh download) is watched from before it is stamped and

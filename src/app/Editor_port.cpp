@@ -37,8 +37,8 @@ bool Editor::openOtherVersion(const std::string &path, Firmware &other) {
     return fail("файл " + path + " не найден");
   if (sameFile(path, fw.binPath))
     return fail(path + " — это открытый образ; укажите образ другой версии");
-  if (const auto tooLarge = sizeOverLimit(path, kMaxImageSize))
-    return fail("файл " + path + " " + *tooLarge);
+  if (const Outcome size = checkSizeLimit(path, kMaxImageSize); !size)
+    return fail("файл " + path + " " + size.text);
   auto data = readFileBytes(path, kMaxImageSize);
   if (!data)
     return fail("не удалось прочитать файл " + path);

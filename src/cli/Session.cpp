@@ -34,8 +34,8 @@ int Session::open() {
   // A map named by --map that is there but is no file (a FIFO, a device, a folder) is refused
   // as every input is; a missing one is what the window says it is.
   if (!options.map.empty() && pathKind(options.map) != PathKind::Missing) {
-    if (const auto problem = notARegularFile(options.map)) {
-      std::cerr << *problem << '\n';
+    if (const Outcome file = checkRegularFile(options.map); !file) {
+      std::cerr << file.text << '\n';
       return kFileError;
     }
   }

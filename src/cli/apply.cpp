@@ -43,8 +43,8 @@ std::optional<ImageBuffer> readImage(const std::string &path) {
     }
     return ImageBuffer(std::move(*data));
   }
-  if (const auto tooLarge = sizeOverLimit(path, kMaxImageSize)) {
-    std::cerr << "Образ " << path << " " << *tooLarge << '\n';
+  if (const Outcome size = checkSizeLimit(path, kMaxImageSize); !size) {
+    std::cerr << "Образ " << path << " " << size.text << '\n';
     return std::nullopt;
   }
   // Mapped: the patch copies only the pages it writes (a run ends on SIGBUS if the file is cut).

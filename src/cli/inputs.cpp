@@ -12,7 +12,9 @@ namespace tirvol::cli {
 std::optional<std::string> inputProblem(const std::string &path) {
   if (path == "-")
     return std::nullopt;
-  return notARegularFile(path);
+  if (Outcome file = checkRegularFile(path); !file)
+    return std::move(file.text);
+  return std::nullopt;
 }
 
 std::optional<std::string> stdinProblem(const std::string &command, const Options &o) {

@@ -51,30 +51,31 @@ bool fileMappingAllowed() { return mappingAllowed; }
 
 bool unnamedTemporariesAllowed() { return unnamedAllowed; }
 
-std::optional<std::string> notARegularFile(const std::string &path) {
+Outcome checkRegularFile(const std::string &path) {
   switch (pathKind(path)) {
   case PathKind::Regular:
-    return std::nullopt;
+    return Outcome::done();
   case PathKind::Missing:
-    return "Файл не найден: " + path;
+    return Outcome::ended(Status::Failed, "Файл не найден: " + path, path);
   case PathKind::Folder:
-    return path + ": это папка, а не файл";
+    return Outcome::ended(Status::Failed, path + ": это папка, а не файл", path);
   case PathKind::Other:
     break;
   }
-  return path + ": это не обычный файл";
+  return Outcome::ended(Status::Failed, path + ": это не обычный файл", path);
 }
 
 FilesWritten writeFileAtomic(const std::string &path, ByteView data) {
   return writeFilesAtomic({{path, data}});
 }
 
-std::optional<std::string> sizeOverLimit(const std::string &path, std::uint64_t maxSize) {
+Outcome checkSizeLimit(const std::string &path, std::uint64_t maxSize) {
   const auto size = fileSize(path);
   if (!size || *size <= maxSize)
-    return std::nullopt;
-  return "слишком большой (" + std::to_string(*size) + " байт, предел " + std::to_string(maxSize) +
-         ")";
+    return Outcome::done();
+  return Outcome::refused("слишком большой (" + std::to_string(*size) + " байт, предел " +
+                              std::to_string(maxSize) + ")",
+                          path);
 }
 
 std::string fileNameOf(const std::string &path) {

@@ -22,10 +22,11 @@ namespace tirvol {
 // FIFO, a device, a link to nowhere or into a loop, a name the system refuses).
 enum class PathKind { Missing, Regular, Folder, Other };
 [[nodiscard]] PathKind pathKind(const std::string &path);
-// Why path cannot be read as a file, for the user: "Файл не найден: X", "X: это папка, а не
-// файл" or "X: это не обычный файл"; nothing when it names a regular file. Every input is
-// checked this way before it is opened, and opened without waiting for a writer (a FIFO).
-[[nodiscard]] std::optional<std::string> notARegularFile(const std::string &path);
+// Whether path can be read as a file: Done when it names a regular file, else Failed with why,
+// for the user: "Файл не найден: X", "X: это папка, а не файл" or "X: это не обычный файл"
+// (where: path). Every input is checked this way before it is opened, and opened without
+// waiting for a writer (a FIFO).
+[[nodiscard]] Outcome checkRegularFile(const std::string &path);
 
 // Which file a path names and when it last changed, as the system tells it: the device and
 // the file's number there, its length, the time of its last write and of its last change of
@@ -131,9 +132,9 @@ struct FileToWrite {
 // names: links, "./", other spellings of the folder).
 [[nodiscard]] bool sameFile(const std::string &a, const std::string &b);
 
-// "слишком большой (N байт, предел M)" when the file exists and is larger than maxSize.
-[[nodiscard]] std::optional<std::string> sizeOverLimit(const std::string &path,
-                                                       std::uint64_t maxSize);
+// Refused when the file exists and is larger than maxSize, its text the reason alone for the
+// caller's sentence: "слишком большой (N байт, предел M)" (where: path); else Done.
+[[nodiscard]] Outcome checkSizeLimit(const std::string &path, std::uint64_t maxSize);
 
 // SIGTERM, SIGINT and SIGHUP (those not ignored) end the process with status 128 + N after
 // removing the temporaries its writes have named: a write that is stopped leaves its target

@@ -6,10 +6,10 @@
 namespace tirvol {
 
 PatchBlocks readDifFile(const std::string &path) {
-  if (auto problem = notARegularFile(path))
-    return Outcome::ended<PatchBlocks>(Status::Failed, std::move(*problem), path);
-  if (const auto tooLarge = sizeOverLimit(path, kMaxPatchFileSize))
-    return Outcome::ended<PatchBlocks>(Status::Failed, "Патч " + path + " " + *tooLarge, path);
+  if (Outcome file = checkRegularFile(path); !file)
+    return Outcome::ended<PatchBlocks>(Status::Failed, std::move(file.text), path);
+  if (const Outcome size = checkSizeLimit(path, kMaxPatchFileSize); !size)
+    return Outcome::ended<PatchBlocks>(Status::Failed, "Патч " + path + " " + size.text, path);
   const auto data = readFileBytes(path, kMaxPatchFileSize);
   if (!data)
     return Outcome::ended<PatchBlocks>(Status::Failed, "Не удалось прочитать патч: " + path, path);

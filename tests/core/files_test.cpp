@@ -110,12 +110,15 @@ TEST(SameFile, ComparesFolders) {
   EXPECT_FALSE(sameFile(f.dir, f.path("sub")));
 }
 
-TEST(SizeOverLimit, SaysTheSizeAndTheLimit) {
+TEST(SizeLimit, SaysTheSizeAndTheLimit) {
   Folder f;
   writeFile(f.path("a.bin"), Bytes(100, 0));
-  EXPECT_EQ(sizeOverLimit(f.path("a.bin"), 99), "слишком большой (100 байт, предел 99)");
-  EXPECT_EQ(sizeOverLimit(f.path("a.bin"), 100), std::nullopt);
-  EXPECT_EQ(sizeOverLimit(f.path("missing.bin"), 1), std::nullopt);
+  const Outcome over = checkSizeLimit(f.path("a.bin"), 99);
+  EXPECT_EQ(over.status, Status::Refused);
+  EXPECT_EQ(over.text, "слишком большой (100 байт, предел 99)");
+  EXPECT_EQ(over.where, f.path("a.bin"));
+  EXPECT_TRUE(checkSizeLimit(f.path("a.bin"), 100).ok());
+  EXPECT_TRUE(checkSizeLimit(f.path("missing.bin"), 1).ok());
 }
 
 TEST(FileStamp, TrustedOnlyForTheSameSettledFileWithTheSameTimes) {
