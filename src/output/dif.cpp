@@ -183,14 +183,14 @@ std::string hexOffset(std::uint32_t v) { return "0x" + hexUpper(v); }
 // What no save writes and no reader can apply one way only: a block without data, and
 // blocks that overlap (which of them wins would depend on the reader). Blocks out of order
 // or at any alignment are fine where they do not overlap.
-std::optional<std::string> ambiguousBlocks(const std::vector<DifBlock> &blocks) {
+Outcome ambiguousBlocks(const std::vector<DifBlock> &blocks) {
   const std::string of = " из " + std::to_string(blocks.size());
   std::vector<std::size_t> order(blocks.size());
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     order[i] = i;
     if (blocks[i].data.empty())
-      return "блок " + std::to_string(i + 1) + of + " (смещение " + hexOffset(blocks[i].offset) +
-             ") без байтов данных";
+      return Outcome::refused("блок " + std::to_string(i + 1) + of + " (смещение " +
+                              hexOffset(blocks[i].offset) + ") без байтов данных");
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return blocks[a].offset < blocks[b].offset;
@@ -200,14 +200,15 @@ std::optional<std::string> ambiguousBlocks(const std::vector<DifBlock> &blocks) 
     const DifBlock &after = blocks[order[k]];
     if (std::uint64_t{after.offset} < std::uint64_t{before.offset} + before.data.size()) {
       const auto [first, second] = std::minmax(order[k - 1], order[k]);
-      return "блоки " + std::to_string(first + 1) + " и " + std::to_string(second + 1) + of +
-             " перекрываются: " + hexOffset(before.offset) + "–" +
-             hexOffset(before.offset + static_cast<std::uint32_t>(before.data.size()) - 1) + " и " +
-             hexOffset(after.offset) + "–" +
-             hexOffset(after.offset + static_cast<std::uint32_t>(after.data.size()) - 1);
+      return Outcome::refused(
+          "блоки " + std::to_string(first + 1) + " и " + std::to_string(second + 1) + of +
+          " перекрываются: " + hexOffset(before.offset) + "–" +
+          hexOffset(before.offset + static_cast<std::uint32_t>(before.data.size()) - 1) + " и " +
+          hexOffset(after.offset) + "–" +
+          hexOffset(after.offset + static_cast<std::uint32_t>(after.data.size()) - 1));
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 } // namespace
@@ -247,8 +248,8 @@ PatchBlocks parseDif(ByteView file) {
   if (at != file.size())
     return Outcome::refused<PatchBlocks>("после " + std::to_string(count) +
                                          " блоков в файле остаются лишние байты");
-  if (auto error = ambiguousBlocks(blocks))
-    return Outcome::refused<PatchBlocks>(std::move(*error));
+  if (Outcome ambiguous = ambiguousBlocks(blocks); !ambiguous)
+    return Outcome::refused<PatchBlocks>(std::move(ambiguous.text));
   PatchBlocks result;
   result.blocks = std::move(blocks);
   return result;
