@@ -37,8 +37,6 @@ KeyCommand commandForKeyCode(int code) {
   }
 }
 
-using Refusal = std::optional<std::string>;
-
 bool anyNode(const Editor &, const Node *node) { return node != nullptr; }
 bool always(const Editor &, const Node *) { return true; }
 bool deletable(const Editor &editor, const Node *node) {
@@ -48,55 +46,55 @@ bool movable(const Editor &editor, const Node *node) {
   return node != nullptr && editor.canMove(node).ok();
 }
 
-Refusal rename(Editor &editor, Node *node, std::string_view text) {
+Outcome rename(Editor &editor, Node *node, std::string_view text) {
   editor.renameTyped(node, text);
   return {};
 }
-Refusal title(Editor &editor, Node *node, std::string_view text) {
+Outcome title(Editor &editor, Node *node, std::string_view text) {
   editor.setTitleTyped(node, text);
   return {};
 }
-Refusal remove(Editor &editor, Node *node, std::string_view) {
+Outcome remove(Editor &editor, Node *node, std::string_view) {
   editor.deleteItem(node);
   return {};
 }
-Refusal pressCode(Editor &editor, Node *node, std::string_view text) {
+Outcome pressCode(Editor &editor, Node *node, std::string_view text) {
   int code = 0;
   if (!parseCode(text, code))
-    return "код клавиши не число: " + std::string(text);
+    return Outcome::refused("код клавиши не число: " + std::string(text));
   editor.pressKey(node, commandForKeyCode(code));
   return {};
 }
-Refusal up(Editor &editor, Node *node, std::string_view) {
+Outcome up(Editor &editor, Node *node, std::string_view) {
   editor.pressKey(node, KeyCommand::Up);
   return {};
 }
-Refusal down(Editor &editor, Node *node, std::string_view) {
+Outcome down(Editor &editor, Node *node, std::string_view) {
   editor.pressKey(node, KeyCommand::Down);
   return {};
 }
-Refusal add(Editor &editor, Node *node, std::string_view text) {
+Outcome add(Editor &editor, Node *node, std::string_view text) {
   const Node *resource = editor.model.tMenu.find(utf8ToCp1251(text));
   if (!resource)
-    return "нет узла " + std::string(text) + " в дереве ресурсов";
+    return Outcome::refused("нет узла " + std::string(text) + " в дереве ресурсов");
   editor.addResource(resource, node);
   return {};
 }
 // The new words go as typed, checked before letters Windows-1251 lacks are lost.
-Refusal setText(Editor &editor, Node *, std::string_view text) {
+Outcome setText(Editor &editor, Node *, std::string_view text) {
   const auto sp = text.find(' ');
   const std::string_view number = text.substr(0, sp);
   int n = 0;
   if (!parseCode(number, n, 9))
-    return "номер текста не число: " + std::string(number);
+    return Outcome::refused("номер текста не число: " + std::string(number));
   editor.setTextTyped(n, sp == std::string_view::npos ? std::string_view{} : text.substr(sp + 1));
   return {};
 }
-Refusal undo(Editor &editor, Node *, std::string_view) {
+Outcome undo(Editor &editor, Node *, std::string_view) {
   editor.undo();
   return {};
 }
-Refusal redo(Editor &editor, Node *, std::string_view) {
+Outcome redo(Editor &editor, Node *, std::string_view) {
   editor.redo();
   return {};
 }

@@ -3,10 +3,11 @@
 // the window's entry and key, when the command applies and what it does. The edit script
 // and the window's menu bar and popup are all built from these rows.
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "core/Outcome.h"
 
 namespace tirvol {
 
@@ -33,9 +34,10 @@ struct EditAction {
   bool takesText; // words after the KEY; otherwise words there are a mistake
   // Whether it applies to the node now (the window greys it otherwise).
   bool (*can)(const Editor &editor, const Node *node);
-  // Does it: `text` is what follows the target, as typed (UTF-8). A refusal of the line
-  // itself (a code that is not a number, no such resource) comes back as its reason.
-  std::optional<std::string> (*run)(Editor &editor, Node *node, std::string_view text);
+  // Does it: `text` is what follows the target, as typed (UTF-8). A line that cannot be run
+  // (a code that is not a number, no such resource) is Refused with why; a refusal of the
+  // edit itself is the editor's to say, and the line is Done.
+  Outcome (*run)(Editor &editor, Node *node, std::string_view text);
   bool startsGroup = false; // the window sets it off from the entries before it
 };
 

@@ -101,8 +101,8 @@ int runEditText(Editor &editor, std::string_view script, int *saveFailure,
                         std::string(text) + "»");
       words = text;
     }
-    if (const auto refusal = action->run(editor, node, words))
-      return fail(name, lineNo, *refusal);
+    if (const Outcome line = action->run(editor, node, words); !line)
+      return fail(name, lineNo, line.text);
   }
   return kDone;
 }
