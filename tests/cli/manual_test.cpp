@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CliRun.h"
+#include "app/editactions.h"
 #include "cli/manual.h"
 
 using namespace tirvol;
@@ -82,6 +83,19 @@ TEST(Manual, ThePageListsEveryCommandOfTheTableAndNoOther) {
     }
   }
   EXPECT_TRUE(manualPage("no mark here\n", commandTable()).empty());
+}
+
+// The edit script's grammar is written by hand: it names every edit command of the editor's
+// table (a new command must be told there too).
+TEST(Manual, TheEditScriptsGrammarNamesEveryEditCommand) {
+  const std::string page = pageTemplate();
+  const std::size_t from = page.find(".SH СЦЕНАРИЙ ПРАВОК\n");
+  ASSERT_NE(from, std::string::npos);
+  const std::string section = page.substr(from, page.find("\n.SH ", from + 1) - from);
+  for (const EditAction &action : editActions()) {
+    SCOPED_TRACE(action.verb);
+    EXPECT_NE(section.find("\\fB" + std::string(action.verb) + "\\fP"), std::string::npos);
+  }
 }
 
 TEST(Manual, ThePageReadsWithoutAWarning) {
