@@ -199,6 +199,15 @@ public:
   // box it has always shown said it. What may move, be deleted or added is decided by
   // canMove / canDelete / canAdd alone; the window asks them before offering a drop.
   // text and title are Windows-1251, as the tree holds them.
+  //
+  // The way every edit of the key tree is made, and all a new edit command needs: `can`
+  // (canMove, canDelete, ... or the rule's own check) tells whether `rule` may change target;
+  // when it may and target is a node of the key tree, the rule runs as one undoable step
+  // with target selected. A refusal, of the check or of the rule, is said. True when the
+  // rule ran and was Done.
+  using EditCheck = std::function<Outcome(const Model &, const Node *)>;
+  using EditRule = std::function<Outcome(Model &, Node &)>;
+  bool applyEdit(Node *target, const EditCheck &can, const EditRule &rule);
   void rename(Node *node, const std::string &text);
   void setTitle(Node *key, const std::string &title);
   // The same edits with the text as the user typed it (UTF-8: the window's in-place editor,

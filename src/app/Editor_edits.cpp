@@ -111,34 +111,32 @@ std::string Editor::beginTitleEdit(Node &key) {
   return tirvol::beginTitleEdit(model, key);
 }
 
-void Editor::deleteItem(Node *item) {
-  // The delete checks canDelete itself: the last item of a menu is refused with its box.
-  Outcome outcome = canDelete(item);
-  if (item != nullptr && model.lmenu.find(item->key) == item)
-    recordEdit([&] { outcome = tirvol::deleteItem(model, *item); }, item);
+bool Editor::applyEdit(Node *target, const EditCheck &can, const EditRule &rule) {
+  Outcome outcome = can(model, target);
+  // A node of another tree (the resources) or one deleted since is not the key tree's to edit.
+  const bool inTree = target != nullptr && model.lmenu.find(target->key) == target;
+  if (outcome && inTree)
+    recordEdit([&] { outcome = rule(model, *target); }, target);
   refuse(outcome);
+  return inTree && outcome.ok();
 }
 
+// The delete checks canDelete itself: the last item of a menu is refused with its box.
+void Editor::deleteItem(Node *item) { applyEdit(item, tirvol::canDelete, tirvol::deleteItem); }
+
 void Editor::moveItem(Node *item, Direction direction) {
-  Outcome outcome = canMove(item);
-  if (outcome)
-    recordEdit([&] { outcome = tirvol::moveItem(model, *item, direction); }, item);
-  refuse(outcome);
+  applyEdit(item, tirvol::canMove,
+            [direction](Model &m, Node &n) { return tirvol::moveItem(m, n, direction); });
 }
 
 void Editor::dragItemTo(Node *item, int index) {
-  Outcome outcome = canMove(item);
-  if (outcome)
-    recordEdit([&] { outcome = moveItemTo(model, *item, index); }, item);
-  refuse(outcome);
+  applyEdit(item, tirvol::canMove, [index](Model &m, Node &n) { return moveItemTo(m, n, index); });
 }
 
 bool Editor::addResource(const Node *resource, Node *target) {
-  Outcome outcome = canAdd(resource, target);
-  if (outcome)
-    recordEdit([&] { outcome = tirvol::addResource(model, *resource, *target); }, target);
-  refuse(outcome);
-  return outcome.ok();
+  return applyEdit(
+      target, [resource](const Model &m, const Node *t) { return tirvol::canAdd(m, resource, t); },
+      [resource](Model &m, Node &t) { return tirvol::addResource(m, *resource, t); });
 }
 
 void Editor::pressKey(Node *node, KeyCommand command) {

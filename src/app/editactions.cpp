@@ -102,28 +102,26 @@ Outcome redo(Editor &editor, Node *, std::string_view) {
 constexpr auto kKey = EditTarget::Key;
 
 const std::array kActions{
-    EditAction{"rename", "  rename KEY TEXT    переименовать пункт (у кнопки — заголовок её меню)",
+    EditAction{"rename", "KEY TEXT", "переименовать пункт (у кнопки — заголовок её меню)",
                "Переименовать", "F2", "actRename", kKey, true, anyNode, rename},
-    EditAction{"title", "  title KEY TEXT     заголовок меню кнопки (правый щелчок по кнопке)", "",
-               "", "", kKey, true, anyNode, title},
-    EditAction{"delete", "  delete KEY         «Удалить»", "Удалить", "Del", "actDelete", kKey,
-               false, deletable, remove},
-    EditAction{"key",
-               "  key KEY CODE       отпустить клавишу: 46 Delete, 107 и 187 «+», 109 и 189 «-»",
-               "", "", "", kKey, true, anyNode, pressCode},
-    EditAction{"up", "  up KEY / down KEY  «+» / «-»: пункт выше или ниже", "Переместить вверх",
-               "+", "actUp", kKey, false, movable, up, true},
-    EditAction{"down", "", "Переместить вниз", "-", "actDown", kKey, false, movable, down},
-    EditAction{"add", "  add KEY RESOURCE   двойной щелчок по RESOURCE: в конец меню кнопки KEY",
-               "", "", "", kKey, true, anyNode, add},
-    EditAction{"text",
-               "  text N TEXT        новые слова текста № N выбранного языка (--lang): при\n"
-               "                     сохранении — блок текста, как у текстов меню",
+    EditAction{"title", "KEY TEXT", "заголовок меню кнопки (правый щелчок по кнопке)", "", "", "",
+               kKey, true, anyNode, title},
+    EditAction{"delete", "KEY", "«Удалить»", "Удалить", "Del", "actDelete", kKey, false, deletable,
+               remove},
+    EditAction{"key", "KEY CODE", "отпустить клавишу: 46 Delete, 107 и 187 «+», 109 и 189 «-»", "",
+               "", "", kKey, true, anyNode, pressCode},
+    EditAction{"up", "KEY", "«+» / «-»: пункт выше или ниже", "Переместить вверх", "+", "actUp",
+               kKey, false, movable, up, true},
+    EditAction{"down", "KEY", "", "Переместить вниз", "-", "actDown", kKey, false, movable, down},
+    EditAction{"add", "KEY RESOURCE", "двойной щелчок по RESOURCE: в конец меню кнопки KEY", "", "",
+               "", kKey, true, anyNode, add},
+    EditAction{"text", "N TEXT",
+               "новые слова текста № N выбранного языка (--lang): при\n"
+               "сохранении — блок текста, как у текстов меню",
                "", "", "", EditTarget::Text, true, always, setText},
-    EditAction{"undo", "  undo / redo        Ctrl+Z / Ctrl+Shift+Z", "Отменить", "Ctrl+Z", "undo",
-               EditTarget::None, false, [](const Editor &e, const Node *) { return e.canUndo(); },
-               undo, true},
-    EditAction{"redo", "", "Повторить", "Ctrl+Shift+Z; Ctrl+Y", "redo", EditTarget::None, false,
+    EditAction{"undo", "", "Ctrl+Z / Ctrl+Shift+Z", "Отменить", "Ctrl+Z", "undo", EditTarget::None,
+               false, [](const Editor &e, const Node *) { return e.canUndo(); }, undo, true},
+    EditAction{"redo", "", "", "Повторить", "Ctrl+Shift+Z; Ctrl+Y", "redo", EditTarget::None, false,
                [](const Editor &e, const Node *) { return e.canRedo(); }, redo},
 };
 
@@ -136,6 +134,18 @@ const EditAction *findEditAction(std::string_view verb) {
     if (action.verb == verb)
       return &action;
   return nullptr;
+}
+
+std::vector<std::span<const EditAction>> editHelpGroups(std::span<const EditAction> actions) {
+  std::vector<std::span<const EditAction>> groups;
+  for (std::size_t at = 0; at < actions.size();) {
+    std::size_t end = at + 1;
+    while (end < actions.size() && actions[end].help.empty())
+      ++end;
+    groups.push_back(actions.subspan(at, end - at));
+    at = end;
+  }
+  return groups;
 }
 
 } // namespace tirvol

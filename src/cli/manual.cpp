@@ -132,21 +132,45 @@ std::string manualCommands(const std::vector<CommandSpec> &commands) {
   return out;
 }
 
-std::string manualPage(std::string_view page, const std::vector<CommandSpec> &commands) {
+std::string manualEditCommands(std::span<const EditAction> actions) {
+  std::string out;
+  for (std::span<const EditAction> group : editHelpGroups(actions)) {
+    out += out.empty() ? "\\fIкоманда\\fR ::= " : "         | ";
+    for (const EditAction &action : group) {
+      if (&action != &group.front())
+        out += " | ";
+      out += bold(action.verb);
+      if (!action.arguments.empty())
+        out += " " + italic(action.arguments);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+std::string manualPage(std::string_view page, const std::vector<CommandSpec> &commands,
+                       std::span<const EditAction> actions) {
+  std::string out;
+  bool listed = false, edits = false;
   for (std::size_t at = 0; at < page.size();) {
     std::size_t end = page.find('\n', at);
     if (end == std::string_view::npos)
       end = page.size();
-    if (page.substr(at, end - at) == kCommandsMark) {
-      std::string out(page.substr(0, at));
+    const std::string_view line = page.substr(at, end - at);
+    if (line == kCommandsMark) {
       out += manualCommands(commands);
+      listed = true;
+    } else if (line == kEditCommandsMark) {
+      out += manualEditCommands(actions);
+      edits = true;
+    } else {
+      out.append(line);
       if (end < page.size())
-        out += page.substr(end + 1);
-      return out;
+        out += '\n';
     }
     at = end + 1;
   }
-  return {};
+  return listed && edits ? out : std::string();
 }
 
 } // namespace tirvol::cli

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/editactions.h"
 #include "cli/table.h"
 
 namespace tirvol::cli {
@@ -20,9 +21,20 @@ inline constexpr std::string_view kCommandsMark =
 // out bold, Latin capitals (IMAGE, OUT.mnu) italic, as the rest of the page sets them.
 [[nodiscard]] std::string manualCommands(const std::vector<CommandSpec> &commands);
 
-// The page: page (a template holding kCommandsMark on a line of its own) with that line
-// replaced by manualCommands. Empty when the template has no such line.
+// The line of the edit script's grammar (in no-fill mode) that the edit commands replace.
+inline constexpr std::string_view kEditCommandsMark =
+    ".\\\" The edit commands: made from the editor's table of edits when the page is built.";
+
+// The edit commands' lines of the script's grammar, in roff no-fill mode, in the table's
+// order: the first "команда ::= rename KEY TEXT", then a line for each group of rows told
+// together ("| up KEY | down KEY"), verbs bold and their arguments italic.
+[[nodiscard]] std::string manualEditCommands(std::span<const EditAction> actions);
+
+// The page: page (a template holding kCommandsMark and kEditCommandsMark, each on a line of
+// its own) with those lines replaced by manualCommands and manualEditCommands. Empty when the
+// template lacks either line.
 [[nodiscard]] std::string manualPage(std::string_view page,
-                                     const std::vector<CommandSpec> &commands);
+                                     const std::vector<CommandSpec> &commands,
+                                     std::span<const EditAction> actions = editActions());
 
 } // namespace tirvol::cli

@@ -48,9 +48,22 @@ std::string editsHelp() {
       "Сценарий правок (--edits FILE): UTF-8, одна строка — одно действие окна;\n"
       "пустые строки и строки с # пропускаются. KEY и RESOURCE — ключи узлов, как их\n"
       "печатает tree (kвверх, m4096, p8192).\n";
-  for (const EditAction &action : editActions())
-    if (!action.help.empty())
-      help.append(action.help).append("\n");
+  // "  up KEY / down KEY  what it does": the words at column 21, as a line goes on too.
+  constexpr std::size_t kColumn = 21;
+  for (std::span<const EditAction> group : editHelpGroups(editActions())) {
+    std::string line = "  ";
+    for (const EditAction &action : group) {
+      if (&action != &group.front())
+        line += " / ";
+      line.append(action.verb);
+      if (!action.arguments.empty())
+        line.append(" ").append(action.arguments);
+    }
+    line.resize(std::max(line.size() + 2, kColumn), ' ');
+    for (char c : group.front().help)
+      line += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
+    help.append(line).append("\n");
+  }
   return help +
          "  save PATH          «Сохранить» с ответом PATH в диалоге: *.dif — патч и патч\n"
          "                     отмены, имя на bin — весь образ (с разбиением по вставкам)\n"

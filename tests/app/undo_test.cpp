@@ -1,11 +1,7 @@
 // Undo and redo restore the exact key tree, for every kind of edit.
 #include <gtest/gtest.h>
 
-#include "ImageBuilder.h"
-#include "ScriptedHost.h"
-#include "app/Editor.h"
-#include "cli/edits.h"
-#include "sample/sample.h"
+#include "SampleEditor.h"
 #include "text/cp1251.h"
 
 using namespace tirvol;
@@ -34,17 +30,8 @@ std::string dump(const Tree &tree) {
   return out;
 }
 
-struct Sample {
-  Sample() : dir(tempDir("undo")), editor(host, dir) {
-    writeFile(dir + "/s.bin", makeSampleImage());
-    writeFile(dir + "/" + sampleVersion() + ".mnu", makeSampleMap());
-    editor.startUp(dir + "/s.bin");
-    editor.confirmLanguage();
-  }
-  void run(const std::string &script) { cli::runEditText(editor, script); }
-  std::string dir;
-  ScriptedHost host;
-  Editor editor;
+struct Sample : SampleEditor {
+  Sample() : SampleEditor("undo") {}
 };
 
 } // namespace

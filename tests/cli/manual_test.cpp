@@ -85,17 +85,35 @@ TEST(Manual, ThePageListsEveryCommandOfTheTableAndNoOther) {
   EXPECT_TRUE(manualPage("no mark here\n", commandTable()).empty());
 }
 
-// The edit script's grammar is written by hand: it names every edit command of the editor's
-// table (a new command must be told there too).
-TEST(Manual, TheEditScriptsGrammarNamesEveryEditCommand) {
-  const std::string page = pageTemplate();
-  const std::size_t from = page.find(".SH СЦЕНАРИЙ ПРАВОК\n");
-  ASSERT_NE(from, std::string::npos);
-  const std::string section = page.substr(from, page.find("\n.SH ", from + 1) - from);
+// The edit script's grammar gets its edit commands from the editor's table: the hand-written
+// lines around them are the script's own (comments, save, analyse).
+TEST(Manual, TheEditScriptsGrammarNamesEveryEditCommandOfTheTable) {
+  const auto section = [](const std::string &page) {
+    const std::size_t from = page.find(".SH СЦЕНАРИЙ ПРАВОК\n");
+    EXPECT_NE(from, std::string::npos);
+    return page.substr(from, page.find("\n.SH ", from + 1) - from);
+  };
+  const std::string hand = section(pageTemplate());
+  EXPECT_NE(hand.find("\n" + std::string(kEditCommandsMark) + "\n"), std::string::npos);
+  EXPECT_EQ(hand.find("::= \\fBrename"), std::string::npos);
+
+  const std::string page = section(manualPage(pageTemplate(), commandTable()));
+  EXPECT_EQ(page.find(kEditCommandsMark), std::string::npos);
   for (const EditAction &action : editActions()) {
     SCOPED_TRACE(action.verb);
-    EXPECT_NE(section.find("\\fB" + std::string(action.verb) + "\\fP"), std::string::npos);
+    EXPECT_NE(page.find("\\fB" + std::string(action.verb) + "\\fR"), std::string::npos);
   }
+  EXPECT_TRUE(manualPage(std::string(kCommandsMark) + "\n", commandTable()).empty());
+
+  // The rows told together share a line; arguments are set as they are typed.
+  const EditAction rows[] = {
+      {"move", "KEY N-1", "на место", "", "", "", EditTarget::Key, true, nullptr, nullptr},
+      {"back", "", "", "", "", "", EditTarget::None, false, nullptr, nullptr},
+      {"clear", "", "всё", "", "", "", EditTarget::None, false, nullptr, nullptr},
+  };
+  EXPECT_EQ(manualEditCommands(rows), "\\fIкоманда\\fR ::= \\fBmove\\fR \\fIKEY N\\-1\\fR | "
+                                      "\\fBback\\fR\n"
+                                      "         | \\fBclear\\fR\n");
 }
 
 TEST(Manual, ThePageReadsWithoutAWarning) {
@@ -114,6 +132,9 @@ TEST(Manual, ThePageReadsWithoutAWarning) {
   EXPECT_NE(run.out.find("map-port OLD MAP NEW -o OUT\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("combine PATCHES... -o OUT\n"), std::string::npos);
   EXPECT_NE(run.out.find("save IMAGE -o OUT\n              Как tree,"), std::string::npos);
+  // The edit script's grammar, its first line made from the table.
+  EXPECT_NE(run.out.find("команда ::= rename KEY TEXT\n"), std::string::npos);
+  EXPECT_NE(run.out.find("| up KEY | down KEY\n"), std::string::npos);
 }
 
 } // namespace
