@@ -90,7 +90,7 @@ void BM_FullLoadWithRefill(benchmark::State &state) {
     Model model;
     model.mapPath = mapPath;
     const auto report = loadMapBin(fw, model, MapPass::FullLoad);
-    benchmark::DoNotOptimize(report.fileRead);
+    benchmark::DoNotOptimize(report.status);
     benchmark::DoNotOptimize(model.lmenu.size());
   }
   Model check;
@@ -124,7 +124,7 @@ void BM_FullLoad(benchmark::State &state) {
     model->mapPath = mapPath;
     state.ResumeTiming();
     const auto report = loadMapBin(fw, *model, MapPass::FullLoad);
-    benchmark::DoNotOptimize(report.fileRead);
+    benchmark::DoNotOptimize(report.status);
     state.PauseTiming();
     nodes = model->tMenu.size() + model->lmenu.size();
     model.reset();

@@ -94,7 +94,7 @@ bool Editor::openFirmware(const std::optional<std::string> &path) {
   if (!fw.binVersion.empty()) {
     form.caption += " (" + cp1251ToUtf8(fw.binVersion) + ")";
     const MapLoadReport inserted = loadMapBin(fw, model, MapPass::Insertion, mapChoices());
-    for (const std::string &why : inserted.notInserted)
+    for (const std::string &why : inserted.warnings)
       host_.message(why, "", Icon::Warning);
   } else {
     show(host_, "Тип прошивки не удалось определить");
@@ -168,10 +168,11 @@ void Editor::confirmLanguage() {
   form.lmenuVisible = true;
   form.label = "Ресурсы прошивки";
   const MapLoadReport loaded = loadMapBin(fw, model, MapPass::FullLoad, mapChoices());
-  const bool portAsked =
-      loaded.missing && host_.offer("Файл ресурсов не найден.", "", kPortMapAction);
+  // Unchanged: no map is where the lookup ended, and one of another version may be carried.
+  const bool portAsked = loaded.status == Status::Unchanged &&
+                         host_.offer("Файл ресурсов не найден.", "", kPortMapAction);
   mapSkipped_ = loaded.skipped;
-  mapRead_ = loaded.fileRead;
+  mapRead_ = loaded.ok();
   if (mapRead_)
     if (const auto bytes = readFileBytes(model.mapPath, kMaxMapSize))
       checkLoadedMap({reinterpret_cast<const char *>(bytes->data()), bytes->size()});

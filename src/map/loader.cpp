@@ -1,6 +1,8 @@
 #include "map/loader.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/files.h"
 #include "map/mapread.h"
@@ -64,23 +66,27 @@ std::string deriveMapPath(const Firmware &fw, const Model &model, const MapChoic
 
 MapLoadReport loadMapBin(Firmware &fw, Model &model, MapPass pass, const MapChoices &choices) {
   MapLoadReport report;
+  report.status = Status::Unchanged;
   if (pass == MapPass::FullLoad || pass == MapPass::Insertion) {
     if (pass == MapPass::FullLoad)
       addTMenuRoots(model);
     if (model.mapPath.empty())
       model.mapPath = deriveMapPath(fw, model, choices);
-    if (!fileExists(model.mapPath)) {
-      report.missing = true;
-    } else if (const auto bytes = readFileBytes(model.mapPath, kMaxMapSize)) {
-      // A map that cannot be read counts as an empty one.
-      report.fileRead = true;
+    report.where = model.mapPath;
+    // No map there leaves the report Unchanged; one that cannot be read counts as empty.
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (fileExists(model.mapPath)) {
+      bytes = readFileBytes(model.mapPath, kMaxMapSize);
+      report.status = bytes ? Status::Done : Status::Failed;
+    }
+    if (bytes) {
       const std::string_view content(reinterpret_cast<const char *>(bytes->data()), bytes->size());
       SkipList skipped;
       const Tree::Batch keys(model.lmenu), resources(model.tMenu);
       const InsertFn insert = [&](std::int32_t offset) {
         const std::string file = choices.fileToInsert ? choices.fileToInsert() : std::string();
         if (const Outcome inserted = addBinFile(fw, file, offset); !inserted.text.empty())
-          report.notInserted.push_back(inserted.text);
+          report.warnings.push_back(inserted.text);
       };
       readMapContent(content, pass, fw, model, insert, skipped);
       report.skipped = skipped.finish();
@@ -96,7 +102,7 @@ MapLoadReport loadMapBin(Firmware &fw, Model &model, MapPass pass, const MapChoi
 }
 
 MapLoadReport loadMapText(Firmware &fw, Model &model, std::string_view content) {
-  MapLoadReport report;
+  MapLoadReport report; // Done: the content is the map read
   const Tree::Batch keys(model.lmenu), resources(model.tMenu);
   addTMenuRoots(model);
   SkipList skipped;

@@ -18,11 +18,18 @@
 
 namespace tirvol {
 
-struct MapLoadReport {
-  bool fileRead = false;                // a map file was found and read
-  bool missing = false;                 // no map file is where the lookup ended
-  std::vector<SkippedLine> skipped;     // lines skipped by this pass
-  std::vector<std::string> notInserted; // the [addbin] files left out, each with why (UTF-8)
+// How a pass over the map ended. The status says whether a map was taken in:
+//   Done       the map was read (from its file, or the content given to loadMapText);
+//   Unchanged  no map was read: none is where the lookup ended (where is the path looked
+//              for, the one a map of another version could be carried to), or the pass reads
+//              none (the refill, where "");
+//   Failed     a map file is there but could not be read (too large, unreadable): the load
+//              went on as with an empty map, and nothing is said of it.
+// where is the map file, text stays "" (the load has nothing of its own to tell), the
+// warnings are the [addbin] files left out, each with why, and skipped the lines this pass
+// skipped.
+struct MapLoadReport : Outcome {
+  std::vector<SkippedLine> skipped;
 };
 
 // What the load is told instead of asking the user. Either may be left out: then none.

@@ -195,7 +195,7 @@ TEST(MapText, WrittenMapReadsBackAsTheSameMap) {
   Model loaded;
   loaded.mapPath = path;
   const MapLoadReport report = loadMapBin(again, loaded, MapPass::FullLoad);
-  EXPECT_TRUE(report.fileRead);
+  EXPECT_EQ(report.status, Status::Done);
   EXPECT_TRUE(report.skipped.empty());
   EXPECT_EQ(loaded.marks.codemenuMark, (std::array<std::uint8_t, 2>{0x02, 0x05}));
   EXPECT_EQ(mapText(again, loaded), written);

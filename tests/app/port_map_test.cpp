@@ -2,6 +2,8 @@
 // firmware, and the findings of the map against the image in the first status panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ImageBuilder.h"
 #include "ScriptedHost.h"
 #include "app/Editor.h"
@@ -107,6 +109,24 @@ TEST(PortMap, OfferedWhenTheMapIsMissingAndWritesWhatMapPortWrites) {
     if (cp1251ToUtf8(m->text) != "Сервисы")
       theirs.push_back(m->key + "=" + cp1251ToUtf8(m->text));
   EXPECT_EQ(ported, theirs);
+}
+
+// A map that is where the lookup ends but cannot be read (larger than a map may be) is no
+// missing map: the message and its offer stay away, the load goes on as with an empty map,
+// and the File menu still carries one from another version.
+TEST(PortMap, NotOfferedForAMapThatIsThereButCannotBeRead) {
+  Versions v;
+  writeFile(v.nextMap(), makeSampleMap(SampleVersion::Next));
+  std::filesystem::resize_file(v.nextMap(), kMaxMapSize + 1);
+  ScriptedHost host;
+  Editor e(host, v.dir);
+  e.startUp(v.next());
+  e.confirmLanguage();
+  EXPECT_EQ(e.model.mapPath, v.nextMap());
+  EXPECT_TRUE(host.offers.empty());
+  EXPECT_TRUE(host.texts().empty());
+  EXPECT_TRUE(e.model.lmenu.empty());
+  EXPECT_TRUE(e.canPortMap());
 }
 
 // Declined in the message, the port stays in the File menu until a map, an edit or the

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(AddBin, FileRightBehindTheImageEnd) {
   const auto file = part("a.bin", 0x20000, 0x11);
-  EXPECT_TRUE(insert(crlf({"[AddBin]", "C:\\old\\other.bin=100000"}), {file}).notInserted.empty());
+  EXPECT_TRUE(insert(crlf({"[AddBin]", "C:\\old\\other.bin=100000"}), {file}).warnings.empty());
   ASSERT_EQ(fw.bin.size(), 0x120000u);
   EXPECT_TRUE(allEqual(0, 0x100000, 0xAA));
   EXPECT_TRUE(allEqual(0x100000, 0x120000, 0x11));
@@ -105,10 +105,10 @@ TEST_F(AddBin, OffsetsTheMapCannotMean) {
     EXPECT_EQ(fw.bin.size(), 0x100000u);
     EXPECT_EQ(fw.addBinPos.size(), 1u);
     EXPECT_EQ(host.dialogs.size(), c.dialogs);
-    EXPECT_EQ(report.notInserted.size(), c.said ? 1u : 0u);
+    EXPECT_EQ(report.warnings.size(), c.said ? 1u : 0u);
     EXPECT_EQ(report.skipped.size(), c.skipped ? 1u : 0u);
   }
-  EXPECT_EQ(insert(crlf({"[addbin]", "x=80000000"}), {file}).notInserted,
+  EXPECT_EQ(insert(crlf({"[addbin]", "x=80000000"}), {file}).warnings,
             std::vector<std::string>{
                 "Файл " + file + " не вставлен: смещение 0x80000000 выходит за пределы 256 МБ."});
 }

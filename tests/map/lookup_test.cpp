@@ -65,16 +65,16 @@ TEST_F(MapLookup, FirstDotOfThePathAndPathsWithoutDot) {
 TEST_F(MapLookup, NoMapAnywhere) {
   // Opening: the insertion pass asks once and says nothing when cancelled.
   auto report = loadMapBin(fw, model, MapPass::Insertion, answers());
-  EXPECT_FALSE(report.fileRead);
-  EXPECT_TRUE(report.missing);
+  EXPECT_EQ(report.status, Status::Unchanged);
+  EXPECT_EQ(report.where, programDir + "/fw.mnu");
   EXPECT_EQ(host.dialogs.size(), 1u);
   EXPECT_EQ(model.mapPath, programDir + "/fw.mnu");
   EXPECT_TRUE(model.tMenu.empty()) << "the insertion pass makes no roots";
 
   // Choosing a language: the path is reused, the roots made, the map still missing.
   report = loadMapBin(fw, model, MapPass::FullLoad, answers());
-  EXPECT_FALSE(report.fileRead);
-  EXPECT_TRUE(report.missing);
+  EXPECT_EQ(report.status, Status::Unchanged);
+  EXPECT_EQ(report.where, programDir + "/fw.mnu");
   EXPECT_EQ(host.dialogs.size(), 1u);
   EXPECT_EQ(model.tMenu.size(), 2u);
   EXPECT_TRUE(model.lmenu.empty());
@@ -88,11 +88,11 @@ TEST_F(MapLookup, FoundMapIsReusedByTheFullLoad) {
   EXPECT_TRUE(model.lmenu.empty()) << "the insertion pass reads [addbin] only";
   fw.binVersion = "V2"; // the path is derived once
   const auto report = loadMapBin(fw, model, MapPass::FullLoad, answers());
-  EXPECT_TRUE(report.fileRead);
+  EXPECT_EQ(report.status, Status::Done);
   EXPECT_EQ(model.mapPath, programDir + "/V1.mnu");
+  EXPECT_EQ(report.where, model.mapPath);
   EXPECT_TRUE(model.lmenu.contains("kup"));
   EXPECT_TRUE(host.dialogs.empty());
-  EXPECT_FALSE(report.missing);
 }
 
 TEST_F(MapLookup, OversizedMapIsReadAsEmpty) {
@@ -100,8 +100,9 @@ TEST_F(MapLookup, OversizedMapIsReadAsEmpty) {
   writeFile(path, crlf({"[keys]", "up=4"}));
   std::filesystem::resize_file(path, 65 * 1024 * 1024);
   const auto report = loadMapBin(fw, model, MapPass::FullLoad, answers());
-  EXPECT_FALSE(report.fileRead);
-  EXPECT_FALSE(report.missing); // there, but too large: read as empty
+  EXPECT_EQ(report.status, Status::Failed); // there, but too large: read as empty
+  EXPECT_EQ(report.where, path);
+  EXPECT_TRUE(report.text.empty());
   EXPECT_TRUE(model.lmenu.empty());
   EXPECT_EQ(model.tMenu.size(), 2u);
 }
@@ -110,7 +111,8 @@ TEST_F(MapLookup, WithoutLodsOnlyTheRefillRuns) {
   model.lmenu.addRoot("kup", "up", 0);
   fw.bin = ImageBuilder(16).be32(0, 8).build();
   const auto report = loadMapBin(fw, model, MapPass::Refill, answers());
-  EXPECT_FALSE(report.fileRead);
+  EXPECT_EQ(report.status, Status::Unchanged) << "the refill reads no map";
+  EXPECT_TRUE(report.where.empty());
   EXPECT_TRUE(model.mapPath.empty());
   EXPECT_TRUE(model.tMenu.empty());
   EXPECT_EQ(childKeys(model.lmenu.find("kup")), (std::vector<std::string>{"m8"}));

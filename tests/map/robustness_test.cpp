@@ -60,7 +60,7 @@ TEST_F(MapRobustness, RandomImageUnderTheKeys) {
 
 TEST_F(MapRobustness, EmptyMap) {
   const auto report = load("");
-  EXPECT_TRUE(report.fileRead);
+  EXPECT_EQ(report.status, Status::Done);
   EXPECT_TRUE(report.skipped.empty());
   EXPECT_EQ(model.tMenu.size(), 2u);
   EXPECT_TRUE(checkMap("", 0).empty());

@@ -10,7 +10,7 @@ using MapSections = MapFixture;
 TEST_F(MapSections, KeyNumberFormsGiveOneNode) {
   const auto report = load(crlf({"[keys]", "Вверх=0x1C2E34", "вверх=&H1C2E34", "ВВЕРХ=1846836",
                                  "a=0X1C2E34", "b= 0x10", "c= 1846836,ignored tag"}));
-  EXPECT_TRUE(report.fileRead);
+  EXPECT_EQ(report.status, Status::Done);
   ASSERT_EQ(model.lmenu.roots().size(), 2u);
   const Node *up = model.lmenu.roots()[0];
   EXPECT_EQ(up->key, "k" + w1251("вверх"));
