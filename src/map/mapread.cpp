@@ -29,7 +29,8 @@ namespace {
 
 // Room in each tree's key index for the entries the map may add to it, counted in a first
 // walk over the lines (which only classifies them): the index then never grows, and never
-// holds its old table beside the new one, during a long load.
+// holds its old table beside the new one, during a long load. A key's node is followed by
+// the refill's item under it (one for most keys), so the keys' tree gets room for both.
 void reserveForEntries(std::string_view content, Model &model) {
   std::size_t keys = 0, resources = 0;
   MapReader reader(content);
@@ -39,7 +40,7 @@ void reserveForEntries(std::string_view content, Model &model) {
       keys += line.section->tree == &Model::lmenu;
       resources += line.section->tree == &Model::tMenu;
     }
-  model.lmenu.reserve(model.lmenu.size() + keys);
+  model.lmenu.reserve(model.lmenu.size() + 2 * keys);
   model.tMenu.reserve(model.tMenu.size() + resources);
 }
 
